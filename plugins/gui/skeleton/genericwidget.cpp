@@ -94,6 +94,9 @@ struct Shown {
     QStringList texts;
     QString toolTip;
     QString whatsThis;
+    // A line edit's entry in progress: the form's text set over it clears both.
+    bool typing = false;
+    int cursor = 0;
 };
 
 QStringList textsOf(QWidget* w)
@@ -109,7 +112,7 @@ QStringList textsOf(QWidget* w)
     return texts;
 }
 
-void showTexts(QWidget* w, const QStringList& texts)
+void showTexts(QWidget* w, const QStringList& texts, bool typing, int cursor)
 {
     if (auto* list = qobject_cast<QListWidget*>(w))
         for (int i = 0; i < texts.size() && i < list->count(); ++i)
@@ -118,11 +121,8 @@ void showTexts(QWidget* w, const QStringList& texts)
         // An entry being typed stays one, where the operator left the cursor: a value
         // arriving later must not replace it.
         const QString text = texts.value(0);
-        if (edit->text() == text)
-            return;
-        const bool typing = edit->isModified();
-        const int cursor = edit->cursorPosition();
-        edit->setText(text);
+        if (edit->text() != text)
+            edit->setText(text);
         edit->setCursorPosition(cursor);
         edit->setModified(typing);
     }
@@ -143,14 +143,22 @@ void GenericWidget::retranslateForm()
     for (QWidget* w : findChildren<QWidget*>()) {
         if (!showsPublication(w))
             continue;
-        bound << Shown{w, w->blockSignals(true), 0, textsOf(w), w->toolTip(), w->whatsThis()};
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        bound << Shown{w,
+                       w->blockSignals(true),
+                       0,
+                       textsOf(w),
+                       w->toolTip(),
+                       w->whatsThis(),
+                       edit && edit->isModified(),
+                       edit ? edit->cursorPosition() : 0};
     }
     QList<Shown> padded;
     for (const FormList& form : qAsConst(formLists)) {
         QListWidget* list = form.list;
         if (!list || list->count() >= form.rows)
             continue;
-        padded << Shown{list, list->blockSignals(true), list->count(), {}, {}, {}};
+        padded << Shown{list, list->blockSignals(true), list->count(), {}, {}, {}, false, 0};
         while (list->count() < form.rows)
             list->addItem(QString());
     }
@@ -167,7 +175,7 @@ void GenericWidget::retranslateForm()
     for (const Shown& b : qAsConst(bound)) {
         if (!b.widget)
             continue;
-        showTexts(b.widget, b.texts);
+        showTexts(b.widget, b.texts, b.typing, b.cursor);
         b.widget->setToolTip(b.toolTip);
         b.widget->setWhatsThis(b.whatsThis);
         b.widget->blockSignals(b.blocked);

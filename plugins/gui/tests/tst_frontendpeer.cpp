@@ -62,6 +62,7 @@ class TestFrontEndPeer : public QObject {
 private slots:
     void remotePublicationsOfARealPeer();
     void peerBackWithAPublicationInAnotherShape();
+    void frontEndLoadedAfterThePeerJoined();
 };
 
 void TestFrontEndPeer::remotePublicationsOfARealPeer()
@@ -189,6 +190,54 @@ void TestFrontEndPeer::peerBackWithAPublicationInAnotherShape()
     QCOMPARE(rows->text(), QStringLiteral("1"));
     QCOMPARE(name->text(), horse);
     QVERIFY(stopPeer(daemon));
+}
+
+// A frontend loaded while the peer link is already joined learns the remote names from what the
+// core has gathered, not from a new report; the one it chooses shows its values, and goes down
+// with the peer as in the frontend that was there first.
+void TestFrontEndPeer::frontEndLoadedAfterThePeerJoined()
+{
+    qRegisterMetaType<QListWidgetItem*>();
+    QTemporaryDir dir;
+    const quint16 port = freePort();
+    writePeerSettings(dir, port);
+    QProcess daemon;
+    QVERIFY(startPeer(daemon, dir));
+
+    GuiHarness gui;
+    tarl::PluginInterface* first = gui.loadWindowPlugin("frontend", "fe1");
+    QVERIFY(first);
+    QWidget* firstWindow = gui.window(first);
+    QVERIFY(firstWindow);
+    const QString peer = QStringLiteral("127.0.0.1:%1").arg(port);
+    QVERIFY(gui.platform().loadPlugin(PlatformHarness::pluginFile("multipeer"), peer));
+    const QString horse = QStringLiteral("g.Pretty.Horse");
+    auto* firstRemotes = firstWindow->findChild<QListWidget*>("listWidgetListOfRemotes");
+    QTRY_VERIFY_WITH_TIMEOUT(!firstRemotes->findItems(horse, Qt::MatchExactly).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(firstRemotes->count() > 1, 30000);
+
+    tarl::PluginInterface* second = gui.loadWindowPlugin("frontend", "fe2");
+    QVERIFY(second);
+    QWidget* window = gui.window(second);
+    QVERIFY(window);
+    auto* remotes = window->findChild<QListWidget*>("listWidgetListOfRemotes");
+    QTRY_COMPARE_WITH_TIMEOUT(remotes->count(), firstRemotes->count(), 30000);
+    const QList<QListWidgetItem*> found = remotes->findItems(horse, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    remotes->setCurrentItem(found.first());
+    QVERIFY(QMetaObject::invokeMethod(window, "slot_remoteItemClicked", Q_ARG(QListWidgetItem*, found.first())));
+    QVERIFY(window->findChild<QLineEdit*>("lineEditRemotePublicationSelected")->text().contains(peer));
+    QVERIFY(window->findChild<QLineEdit*>("lineEditPluginId")->text().isEmpty());
+    QCOMPARE(window->findChild<QLineEdit*>("lineEditColumns")->text(), QStringLiteral("2"));
+    auto* values = window->findChild<QTextEdit*>("textEditValues");
+    QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().startsWith(horse + " [0..1] "), 30000);
+
+    QVERIFY(stopPeer(daemon));
+    QTRY_VERIFY_WITH_TIMEOUT(remotes->findItems(horse, Qt::MatchExactly).isEmpty(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(remotes->count(), 0, 30000);
+    QCOMPARE(firstRemotes->count(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(values->toPlainText().endsWith(": publisher down"), 30000);
+    QVERIFY(window->windowTitle().contains("<" + horse + ">"));
 }
 
 QTEST_MAIN(TestFrontEndPeer)

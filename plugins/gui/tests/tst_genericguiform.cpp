@@ -94,6 +94,8 @@ private slots:
     void tableCellTextThatIsNoNumber();
     void operatorActionsWithoutAPublisher_data();
     void operatorActionsWithoutAPublisher();
+    void languageChangeWhileTheOperatorTypes();
+    void languageChangeWhileAStatisticsCellIsEdited();
 
 private:
     GuiHarness* gui = nullptr;
@@ -537,6 +539,87 @@ void TestGenericGuiForm::operatorActionsWithoutAPublisher()
     QCOMPARE(fake->requests().size(), 0);
     QCOMPARE(fake->stored(name), (QVariantList{0.0, 2.0, 3.0}));
     w->close();
+}
+
+// The operator is typing a value into the line edit when the language changes: the entry stays
+// theirs, where they left the cursor, through a value arriving afterwards, and Return writes it.
+void TestGenericGuiForm::languageChangeWhileTheOperatorTypes()
+{
+    const QString instance = QStringLiteral("typing");
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    auto closeWindow = qScopeGuard([w] { w->close(); });
+    const QString name = instance + QStringLiteral(".NotYetAssigned");
+    FakePublisher* fake = gui->startFakePublisher(
+        instance, {tarl::test::FakeEntry{QStringLiteral(".NotYetAssigned"), QVariant::Double, 1, 1, {1.5}}});
+    auto* edit = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEdit"));
+    QVERIFY(edit);
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("1.5"), 30000);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("7.25"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QCOMPARE(edit->cursorPosition(), 3);
+
+    gui->changeLanguage(QStringLiteral("de"));
+    gui->changeLanguage(QStringLiteral("en"));
+    QCOMPARE(edit->text(), QStringLiteral("7.25"));
+    QCOMPARE(edit->cursorPosition(), 3);
+    QVERIFY(edit->hasFocus());
+
+    fake->publishValues(name, {2.5});
+    fake->settle();
+    QCOMPARE(edit->text(), QStringLiteral("7.25"));
+    QVERIFY(fake->requests().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).values, QVariantList{7.25});
+    QCOMPARE(fake->stored(name), QVariantList{7.25});
+}
+
+// The operator is typing into a statistics cell when the language changes and a new value of
+// that element arrives: the entry stays open with what was typed, and Return writes it.
+void TestGenericGuiForm::languageChangeWhileAStatisticsCellIsEdited()
+{
+    const QString instance = QStringLiteral("celltyping");
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    auto closeWindow = qScopeGuard([w] { w->close(); });
+    const QString name = instance + QStringLiteral(".MappedProfile.Stats");
+    FakePublisher* fake = gui->startFakePublisher(
+        instance, {tarl::test::FakeEntry{QStringLiteral(".MappedProfile.Stats"), QVariant::Double, 1, 9, {1.5}}});
+    auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QVERIFY(table);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text() == QLatin1String("1.5"), 30000);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    table->setFocus();
+    table->setCurrentCell(3, 0);
+    table->editItem(table->item(3, 0));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = table->viewport()->findChild<QLineEdit*>()) && editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("42.5"));
+
+    gui->changeLanguage(QStringLiteral("de"));
+    gui->changeLanguage(QStringLiteral("en"));
+    QCOMPARE(table->verticalHeaderItem(3)->text(), QStringLiteral("AVRG"));
+    fake->publishValues(name, {2.5}, 3);
+    fake->settle();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("42.5"));
+    QVERIFY(fake->requests().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).index, 3);
+    QCOMPARE(fake->requests().at(0).values, QVariantList{42.5});
 }
 
 QTEST_MAIN(TestGenericGuiForm)

@@ -23,6 +23,7 @@
 
 #include <cmath>
 
+using tarl::TarnVArray;
 using tarl::PluginInterface;
 using tarl::test::FakeEntry;
 using tarl::test::FakePublisher;
@@ -125,6 +126,12 @@ private slots:
     void demonstrationPlotViewFromAnEditedFile_data();
     void demonstrationPlotViewFromAnEditedFile();
     void frontEndFollowsACdControlBackWithAnotherZoneCount();
+    void twoFrontEndsAndAnOutsideWriterOnOnePublication();
+    void demonstrationTableAndFrontEndWriteOneAnothersStatistics();
+    void frontEndLoadedAgainWhileItsChoiceIsDown();
+    void frontEndTableEditAfterAShapeChange_data();
+    void frontEndTableEditAfterAShapeChange();
+    void twoDemonstrationWindowsOfOneInstance();
 
 private:
     GuiHarness* gui = nullptr;
@@ -499,6 +506,324 @@ void TestGuiStories::frontEndFollowsACdControlBackWithAnotherZoneCount()
     }
     gui->unloadFromManager(plugin);
     p.unload(cd->GetLocalPluginId());
+}
+
+// Two frontends show one publication while a client of its own writes it: each value text names
+// the writer of the last change, the embedded tables show it, and one frontend's table edit
+// reaches the publication once, under its tag. A frontend that closes its subscription, and
+// then goes, takes nothing from the other.
+void TestGuiStories::twoFrontEndsAndAnOutsideWriterOnOnePublication()
+{
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("two"), {FakeEntry{".P", QVariant::Double, 1, 3, doubles({1, 2, 3})}});
+    QList<PluginInterface*> plugins;
+    QList<QPointer<QWidget>> windows;
+    for (const QString& instance : {QStringLiteral("fa"), QStringLiteral("fb")}) {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+        QVERIFY(plugin);
+        QPointer<QWidget> w = frontEndWindow(before);
+        QVERIFY(w);
+        QVERIFY(gui->registerWindowPlugin(plugin, instance) > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(choose(w, "two.P"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(valueText(w), QStringLiteral("two.P [0..2] <\"publisher\"> = 1, 2, 3"), 30000);
+        plugins << plugin;
+        windows << w;
+    }
+    const auto sourceOf = [](QWidget* w) { return child<QLineEdit>(w, "lineEditUpdateSource")->text(); };
+    auto& p = gui->platform();
+
+    QVERIFY(p.requestUpdate(QStringLiteral("two.P"), TarnVArray{5.5}, 1, QStringLiteral("client2")));
+    for (QWidget* w : qAsConst(windows)) {
+        QTRY_COMPARE_WITH_TIMEOUT(valueText(w), QStringLiteral("two.P [1..1] <\"client2\"> = 5.5"), 30000);
+        QCOMPARE(sourceOf(w), QStringLiteral("client2"));
+        QTRY_COMPARE_WITH_TIMEOUT(cellsOf(child<TarnTableWidget>(w, "tarnTableValues")),
+                                  (QStringList{"1", "5.5", "3"}), 30000);
+    }
+
+    auto* table = child<TarnTableWidget>(windows.at(0), "tarnTableValues");
+    table->setCurrentCell(2, 0);
+    table->item(2, 0)->setText(QStringLiteral("9"));
+    for (QWidget* w : qAsConst(windows)) {
+        QTRY_COMPARE_WITH_TIMEOUT(valueText(w), QStringLiteral("two.P [2..2] <\"frontend::tarnTableValues\"> = 9"),
+                                  30000);
+        QTRY_COMPARE_WITH_TIMEOUT(cellsOf(child<TarnTableWidget>(w, "tarnTableValues")),
+                                  (QStringList{"1", "5.5", "9"}), 30000);
+    }
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 2);
+    QCOMPARE(fake->requests().at(1).index, 2);
+    QCOMPARE(fake->requests().at(1).values, QVariantList{9.0});
+    QCOMPARE(fake->requests().at(1).source.toString(), QStringLiteral("frontend::tarnTableValues"));
+    QCOMPARE(fake->stored(".P"), doubles({1, 5.5, 9}));
+
+    // The second closes its subscription; the client writes on.
+    QTest::mouseClick(child<QPushButton>(windows.at(1), "pushButtonUnSubscribe"), Qt::LeftButton);
+    QCOMPARE(valueText(windows.at(1)), QStringLiteral("gone..."));
+    QVERIFY(p.requestUpdate(QStringLiteral("two.P"), TarnVArray{-1.0, -2.0}, 0, QStringLiteral("client2")));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(windows.at(0)), QStringLiteral("two.P [0..1] <\"client2\"> = -1, -2"), 30000);
+    fake->settle();
+    QCOMPARE(valueText(windows.at(1)), QStringLiteral("gone..."));
+    QCOMPARE(child<TarnTableWidget>(windows.at(1), "tarnTableValues")->rowCount(), 0);
+
+    // The second goes while the client writes; the first shows every change and edits on.
+    QVERIFY(p.requestUpdate(QStringLiteral("two.P"), TarnVArray{4.0}, 0, QStringLiteral("client2")));
+    gui->unloadFromManager(plugins.at(1));
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(windows.at(1).isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(windows.at(0)), QStringLiteral("two.P [0..0] <\"client2\"> = 4"), 30000);
+    table->setCurrentCell(1, 0);
+    table->item(1, 0)->setText(QStringLiteral("7"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(windows.at(0)),
+                              QStringLiteral("two.P [1..1] <\"frontend::tarnTableValues\"> = 7"), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 5);
+    QCOMPARE(fake->stored(".P"), doubles({4, 7, 9}));
+    gui->unloadFromManager(plugins.at(0));
+}
+
+// The demonstration window and a frontend show the same statistics and write them in turn: the
+// frontend names the demonstration table as the writer of its change, the demonstration table
+// shows the frontend's change, and each edit reaches the publication once. The statistics go
+// and come back shorter meanwhile; both follow, and an edit then still reaches the element it
+// was made on.
+void TestGuiStories::demonstrationTableAndFrontEndWriteOneAnothersStatistics()
+{
+    const QString name = QStringLiteral("demoS.MappedProfile.Stats");
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("demoS"),
+        {FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 9, doubles({1, 120, 54.25, 50.5, 47.75, 6.5, 3.25, 12.87, 6.43})}});
+    QWidget* demo = gui->openWindow(QStringLiteral("genericgui"), QStringLiteral("demoS"));
+    QVERIFY(demo);
+    auto* stats = demo->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+    QVERIFY(stats);
+    const auto column = [](QTableWidget* t) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+        return out;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(column(stats).value(3), QStringLiteral("50.5"), 30000);
+
+    const QWidgetList before = QApplication::topLevelWidgets();
+    PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+    QVERIFY(plugin);
+    QPointer<QWidget> fe = frontEndWindow(before);
+    QVERIFY(fe);
+    QVERIFY(gui->registerWindowPlugin(plugin, QStringLiteral("feS")) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(choose(fe, name), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).startsWith(name + " [0..8] "), 30000);
+    auto* values = child<TarnTableWidget>(fe, "tarnTableValues");
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(values).size(), 9, 30000);
+
+    // The demonstration table writes AVRG.
+    stats->setCurrentCell(3, 0);
+    stats->clearSelection();
+    stats->item(3, 0)->setSelected(true);
+    stats->item(3, 0)->setText(QStringLiteral("42.5"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        valueText(fe), name + QStringLiteral(" [3..3] <\"genericgui<demoS>::tarnTableMappedProfileStats\"> = 42.5"),
+        30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(values).value(3), QStringLiteral("42.5"), 30000);
+    // The frontend's table writes MIN.
+    values->setCurrentCell(4, 0);
+    values->item(4, 0)->setText(QStringLiteral("-3"));
+    QTRY_COMPARE_WITH_TIMEOUT(column(stats).value(4), QStringLiteral("-3"), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 2);
+    QCOMPARE(fake->requests().at(0).index, 3);
+    QCOMPARE(fake->requests().at(1).index, 4);
+    QCOMPARE(fake->requests().at(1).values, QVariantList{-3.0});
+    QCOMPARE(fake->stored(".MappedProfile.Stats").mid(3, 2), doubles({42.5, -3}));
+
+    // Back with four statistics only.
+    fake->withdraw(".MappedProfile.Stats");
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).endsWith(": publisher down"), 30000);
+    fake->addEntry(FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 4, doubles({2, 3, 4, 5})});
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), name + QStringLiteral(" [0..3] <\"publisher\"> = 2, 3, 4, 5"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(values), (QStringList{"2", "3", "4", "5"}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(stats).mid(0, 4), (QStringList{"2", "3", "4", "5"}), 30000);
+    QCOMPARE(stats->rowCount(), 9);
+    stats->setCurrentCell(1, 0);
+    stats->clearSelection();
+    stats->item(1, 0)->setSelected(true);
+    stats->item(1, 0)->setText(QStringLiteral("30"));
+    QTRY_COMPARE_WITH_TIMEOUT(cellsOf(values), (QStringList{"2", "30", "4", "5"}), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 3);
+    QCOMPARE(fake->requests().at(2).index, 1);
+    QCOMPARE(fake->stored(".MappedProfile.Stats"), doubles({2, 30, 4, 5}));
+    gui->unloadFromManager(plugin);
+    demo->close();
+}
+
+// The frontend is unloaded while the publication it shows is down, and loaded again under its
+// instance name: the new window starts with nothing chosen, lists the publication when it comes
+// back without subscribing to it by itself, and shows it once chosen.
+void TestGuiStories::frontEndLoadedAgainWhileItsChoiceIsDown()
+{
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("away"), {FakeEntry{".P", QVariant::Int, 1, 2, {1, 2}},
+                                 FakeEntry{".Q", QVariant::Int, 1, 1, {3}}});
+    QWidgetList before = QApplication::topLevelWidgets();
+    PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+    QVERIFY(plugin);
+    QPointer<QWidget> fe = frontEndWindow(before);
+    QVERIFY(fe);
+    QVERIFY(gui->registerWindowPlugin(plugin, QStringLiteral("feA")) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(choose(fe, "away.P"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("away.P [0..1] <\"publisher\"> = 1, 2"), 30000);
+    fake->withdraw(".P");
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("away.P <\"Publication Down\"> : publisher down"), 30000);
+
+    gui->unloadFromManager(plugin);
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(fe.isNull());
+    before = QApplication::topLevelWidgets();
+    plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+    QVERIFY(plugin);
+    fe = frontEndWindow(before);
+    QVERIFY(fe);
+    QVERIFY(gui->registerWindowPlugin(plugin, QStringLiteral("feA")) > 0);
+    auto* list = child<QListWidget>(fe, "listWidgetListOfPublications");
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 30000);
+    fake->addEntry(FakeEntry{".P", QVariant::Int, 1, 3, {4, 5, 6}});
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 30000);
+    fake->publishValues(".P", {7}, 0);
+    fake->settle();
+    QCOMPARE(valueText(fe), QString());
+    QVERIFY(!list->currentItem());
+    QCOMPARE(child<TarnTableWidget>(fe, "tarnTableValues")->rowCount(), 0);
+    QVERIFY(choose(fe, "away.P"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("away.P [0..2] <\"publisher\"> = 7, 5, 6"), 30000);
+    QCOMPARE(child<QLineEdit>(fe, "lineEditColumns")->text(), QStringLiteral("3"));
+    fake->settle();
+    QVERIFY(fake->requests().isEmpty());
+    gui->unloadFromManager(plugin);
+}
+
+void TestGuiStories::frontEndTableEditAfterAShapeChange_data()
+{
+    // The publication chosen, then the one it comes back as (no columns: it stays), the cell
+    // edited and the element that edit asks for.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("backRows");
+    QTest::addColumn<int>("backColumns");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("element");
+    QTest::newRow("two rows as they are") << 2 << 3 << 0 << 0 << 1 << 2 << 5;
+    QTest::newRow("three rows of two") << 3 << 2 << 0 << 0 << 2 << 0 << 4;
+    QTest::newRow("one row swapped") << 1 << 6 << 0 << 0 << 4 << 0 << 4;
+    QTest::newRow("one row, back as two") << 1 << 6 << 2 << 3 << 1 << 0 << 3;
+    QTest::newRow("two rows, back as one") << 2 << 3 << 1 << 4 << 3 << 0 << 3;
+    QTest::newRow("three rows, back as two of four") << 3 << 2 << 2 << 4 << 1 << 3 << 7;
+}
+
+// The frontend's table writes the element of the cell edited, in the shape the publication has
+// when the edit is made, also after it came back in another shape while chosen.
+void TestGuiStories::frontEndTableEditAfterAShapeChange()
+{
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(int, backRows);
+    QFETCH(int, backColumns);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, element);
+    const auto numbers = [](int n) {
+        QVariantList out;
+        for (int i = 0; i < n; ++i)
+            out << 10 * (i + 1);
+        return out;
+    };
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("shape"), {FakeEntry{".M", QVariant::Int, rows, columns, numbers(rows * columns)}});
+    const QWidgetList before = QApplication::topLevelWidgets();
+    PluginInterface* plugin = gui->createWindowPlugin(QStringLiteral("frontend"));
+    QVERIFY(plugin);
+    QPointer<QWidget> fe = frontEndWindow(before);
+    QVERIFY(fe);
+    QVERIFY(gui->registerWindowPlugin(plugin, QStringLiteral("feM")) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(choose(fe, "shape.M"), 30000);
+    auto* table = child<TarnTableWidget>(fe, "tarnTableValues");
+    int n = rows * columns;
+    if (backColumns > 0) {
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).startsWith(QStringLiteral("shape.M [0..%1]").arg(n - 1)), 30000);
+        fake->withdraw(".M");
+        QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).endsWith(": publisher down"), 30000);
+        n = backRows * backColumns;
+        fake->addEntry(FakeEntry{".M", QVariant::Int, backRows, backColumns, numbers(n)});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe).startsWith(QStringLiteral("shape.M [0..%1]").arg(n - 1)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(row, column) &&
+                                 table->item(row, column)->text() == QString::number(10 * (element + 1)),
+                             30000);
+    QCOMPARE(table->rowCount() * table->columnCount(), n);
+    table->setCurrentCell(row, column);
+    table->item(row, column)->setText(QStringLiteral("-1"));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).index, element);
+    QCOMPARE(fake->requests().at(0).values, QVariantList{-1});
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe), QStringLiteral("shape.M [%1..%1] <\"frontend::tarnTableValues\"> = -1").arg(element),
+                              30000);
+    gui->unloadFromManager(plugin);
+}
+
+// Two demonstration windows serve the same instance: an edit in either reaches the statistics
+// once and shows in both; the one closed first takes nothing of the other's, which goes on
+// showing and writing the statistics, also after they came back.
+void TestGuiStories::twoDemonstrationWindowsOfOneInstance()
+{
+    FakePublisher* fake = gui->startFakePublisher(
+        QStringLiteral("twin"), {FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 9, doubles({1, 2, 3, 4, 5, 6, 7, 8, 9})}});
+    const auto column = [](QTableWidget* t) {
+        QStringList out;
+        for (int r = 0; r < t->rowCount(); ++r)
+            out << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+        return out;
+    };
+    const auto editCell = [](QTableWidget* t, int row, const QString& text) {
+        t->setCurrentCell(row, 0);
+        t->clearSelection();
+        t->item(row, 0)->setSelected(true);
+        t->item(row, 0)->setText(text);
+    };
+    QList<PluginInterface*> plugins;
+    QList<QPointer<QTableWidget>> tables;
+    for (int i = 0; i < 2; ++i) {
+        PluginInterface* window = gui->loadWindowPlugin(QStringLiteral("genericgui"), QStringLiteral("twin"));
+        QVERIFY(window);
+        QWidget* w = gui->window(window);
+        QVERIFY(w && gui->waitBound(w));
+        plugins << window;
+        tables << w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
+        QTRY_COMPARE_WITH_TIMEOUT(column(tables.last()).value(8), QStringLiteral("9"), 30000);
+    }
+    editCell(tables.at(0), 2, QStringLiteral("30"));
+    editCell(tables.at(1), 5, QStringLiteral("60"));
+    for (QTableWidget* t : qAsConst(tables))
+        QTRY_COMPARE_WITH_TIMEOUT(column(t), (QStringList{"1", "2", "30", "4", "5", "60", "7", "8", "9"}), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 2);
+
+    gui->unloadFromManager(plugins.at(0));
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(tables.at(0).isNull());
+    fake->publishValues(".MappedProfile.Stats", {-4.0}, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(column(tables.at(1)).value(3), QStringLiteral("-4"), 30000);
+    fake->withdraw(".MappedProfile.Stats");
+    QTRY_VERIFY_WITH_TIMEOUT(tables.at(1)->toolTip().contains("down"), 30000);
+    fake->addEntry(FakeEntry{".MappedProfile.Stats", QVariant::Double, 1, 9, doubles({9, 8, 7, 6, 5, 4, 3, 2, 1})});
+    QTRY_COMPARE_WITH_TIMEOUT(column(tables.at(1)), (QStringList{"9", "8", "7", "6", "5", "4", "3", "2", "1"}), 30000);
+    editCell(tables.at(1), 0, QStringLiteral("0.5"));
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 3);
+    QCOMPARE(fake->requests().at(2).index, 0);
+    QCOMPARE(fake->stored(".MappedProfile.Stats").value(0), QVariant(0.5));
+    gui->unloadFromManager(plugins.at(1));
 }
 
 QTEST_MAIN(TestGuiStories)
