@@ -96,6 +96,7 @@ private slots:
     void lineEditUpdateWhileTheOperatorTypes_data();
     void lineEditUpdateWhileTheOperatorTypes();
     void lineEditShowsAValueWiderThanItsLimit();
+    void lineEditLimitNarrowedWhileRunning();
     void lineEditItemTextNotWrittenBack();
     void lineEditReadOnlyAndUpdateTarn();
     void lineEditEntryOfThePublicationsType_data();
@@ -1805,6 +1806,25 @@ void TestEntryWidgets::lineEditShowsAValueWiderThanItsLimit()
     fixture->update(name, {999});
     QCOMPARE(edit.text(), QStringLiteral("999"));
     QCOMPARE(edit.maxLength(), 4);
+}
+
+// The form narrows the length the operator may type while a longer value is on show: Qt would
+// cut the text to the limit, another number that leaving the field would write. The value stays
+// whole, and the form's limit is back once a value that fits is shown.
+void TestEntryWidgets::lineEditLimitNarrowedWhileRunning()
+{
+    TarnLineEditWidget edit;
+    const QString name = freshPublication(QVariant::Int, {12345});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+    edit.setMaxLength(3);
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+    focusOut(&edit);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), QVariantList{12345});
+    fixture->update(name, {42});
+    QCOMPARE(edit.text(), QStringLiteral("42"));
+    QCOMPARE(edit.maxLength(), 3);
 }
 
 void TestEntryWidgets::lineEditItemTextNotWrittenBack()
