@@ -144,9 +144,11 @@ void TarnSliderWidget::sliderChange(SliderChange change)
         // handle shows it again, not the bound it was moved to.
         if (!clampingToRange && value() != lastValue && lastValue >= minimum() && lastValue <= maximum() &&
             !isSliderDown() && getTarnSubscription(0) && holdsOwnElement()) {
+            // Also while a received value widens the range: that one is being shown already.
+            const bool receiving = showingReceived;
             showingReceived = true;
             setValue(lastValue);
-            showingReceived = false;
+            showingReceived = receiving;
         }
         return;
     }
