@@ -16,6 +16,14 @@ TarnLineEditWidget::TarnLineEditWidget(QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!valueShown && !isModified())
             shownText = t;
+        // The form narrowed the length the operator may type under a longer value on show: Qt cut
+        // the text to the limit, another number that leaving the field would write. The value is
+        // shown whole, as one that arrives wider than the limit is.
+        else if (valueShown && !isModified() && t.size() == maxLength() && t.size() < shownText.size() &&
+                 shownText.startsWith(t)) {
+            typedLimit = -1;
+            showText(shownText);
+        }
     });
 }
 

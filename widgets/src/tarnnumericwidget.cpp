@@ -202,7 +202,15 @@ void TarnNumericWidget::UserUpdate(const QString&, TarnVArray& array, int index,
                 showReceived(x);
         }
         else if (number && !v.isNull() && std::isfinite(x)) {
-            // The number in force again: the field shows it, unless it lies beyond the range.
+            // The number in force again: the field shows it, unless it lies beyond the range. One
+            // the range held back before (the form narrowed it, and has widened it again since)
+            // is shown now, not the bound left on show.
+            if (value() != x && x >= minimum() && x <= maximum()) {
+                if (hasFocus() && (arrivedWhileTyping || typed || cleanText() != textFromValue(value())))
+                    arrivedWhileTyping = true;
+                else
+                    showReceived(x);
+            }
             boundShown = value() != x;
         }
         else {

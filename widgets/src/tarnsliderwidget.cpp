@@ -140,6 +140,16 @@ void TarnSliderWidget::sliderChange(SliderChange change)
     // value (by the form, while running) moves the handle, which is no entry of the operator's.
     if (change == SliderRangeChange) {
         clampingToRange = value() < minimum() || value() > maximum();
+        // Widened again to take in the value in force that a narrower range held back: the
+        // handle shows it again, not the bound it was moved to.
+        if (!clampingToRange && value() != lastValue && lastValue >= minimum() && lastValue <= maximum() &&
+            !isSliderDown() && getTarnSubscription(0) && holdsOwnElement()) {
+            // Also while a received value widens the range: that one is being shown already.
+            const bool receiving = showingReceived;
+            showingReceived = true;
+            setValue(lastValue);
+            showingReceived = receiving;
+        }
         return;
     }
     if (change != SliderValueChange)
@@ -194,7 +204,9 @@ void TarnSliderWidget::UserUpdate(const QString&, TarnVArray& array, int index, 
     if (picked && readsWhole && isFiniteNumber(v) &&
         isWholeWithin(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())) {
         const int n = v.toInt();
-        if (n != lastValue) {
+        // The value in force again, while the handle stands elsewhere (the form narrowed the range
+        // past it): the range widens to it as for any value received.
+        if (n != lastValue || (n != value() && !isSliderDown())) {
             lastValue = n;
             showingReceived = true;
             // Widen the range to the value; the far end follows where the span would grow

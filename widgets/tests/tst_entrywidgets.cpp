@@ -31,6 +31,7 @@ private slots:
     void numericClampShownNotWritten();
     void numericRangeNarrowedWhileRunning_data();
     void numericRangeNarrowedWhileRunning();
+    void numericRangeWidenedAgain();
     void numericOperatorWrites();
     void numericWritesInThePublicationsType_data();
     void numericWritesInThePublicationsType();
@@ -46,6 +47,8 @@ private slots:
     void sliderRangeStaysPaintable();
     void sliderRangeNarrowedWhileRunning_data();
     void sliderRangeNarrowedWhileRunning();
+    void sliderRangeNarrowedThenTheValueInForce_data();
+    void sliderRangeNarrowedThenTheValueInForce();
     void sliderOperatorWrites();
     void positionsInThePublicationsType_data();
     void positionsInThePublicationsType();
@@ -93,6 +96,7 @@ private slots:
     void lineEditUpdateWhileTheOperatorTypes_data();
     void lineEditUpdateWhileTheOperatorTypes();
     void lineEditShowsAValueWiderThanItsLimit();
+    void lineEditLimitNarrowedWhileRunning();
     void lineEditItemTextNotWrittenBack();
     void lineEditReadOnlyAndUpdateTarn();
     void lineEditEntryOfThePublicationsType_data();
@@ -246,6 +250,27 @@ void TestEntryWidgets::numericRangeNarrowedWhileRunning()
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).values, QVariantList{bound});
+}
+
+// The form narrows the range past the value in force and widens it again: the field, which
+// showed the bound, shows the value in force once the publication brings it, not the bound
+// left over from the narrow range. Nothing is written on the way.
+void TestEntryWidgets::numericRangeWidenedAgain()
+{
+    TarnNumericWidget field;
+    field.setDecimals(0);
+    field.setRange(0, 100);
+    const QString name = freshPublication(QVariant::Double, {40.0});
+    fixture->bind(&field, &field, name);
+    field.setRange(0, 10);
+    QCOMPARE(field.value(), 10.0);
+    fixture->update(name, {40.0});
+    QCOMPARE(field.value(), 10.0);
+    field.setRange(0, 100);
+    fixture->update(name, {40.0});
+    QCOMPARE(field.value(), 40.0);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), QVariantList{40.0});
 }
 
 void TestEntryWidgets::numericBoundTypedOverAValueBeyondIt_data()
@@ -577,6 +602,39 @@ void TestEntryWidgets::sliderRangeNarrowedWhileRunning()
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).values, QVariantList{maximum == 10 ? minimum : maximum});
+}
+
+void TestEntryWidgets::sliderRangeNarrowedThenTheValueInForce_data()
+{
+    // What follows the narrowing: the value in force arriving again, or the form widening the
+    // range again with no update at all.
+    QTest::addColumn<bool>("arrives");
+    QTest::newRow("the value arrives again") << true;
+    QTest::newRow("the range widened again") << false;
+}
+
+// The form narrows the range past the value in force; the slider, which showed the bound, shows
+// the value in force again when it arrives (widening its range to it, as for any value received)
+// or when the form widens the range again. Nothing is written on the way.
+void TestEntryWidgets::sliderRangeNarrowedThenTheValueInForce()
+{
+    QFETCH(bool, arrives);
+    TarnSliderWidget slider;
+    slider.setRange(0, 100);
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&slider, &slider, name);
+    slider.setRange(0, 10);
+    QCOMPARE(slider.value(), 10);
+    if (arrives) {
+        fixture->update(name, {40});
+        QCOMPARE(slider.maximum(), 40);
+    }
+    else {
+        slider.setRange(0, 100);
+    }
+    QCOMPARE(slider.value(), 40);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), QVariantList{40});
 }
 
 void TestEntryWidgets::sliderOperatorWrites()
@@ -1748,6 +1806,25 @@ void TestEntryWidgets::lineEditShowsAValueWiderThanItsLimit()
     fixture->update(name, {999});
     QCOMPARE(edit.text(), QStringLiteral("999"));
     QCOMPARE(edit.maxLength(), 4);
+}
+
+// The form narrows the length the operator may type while a longer value is on show: Qt would
+// cut the text to the limit, another number that leaving the field would write. The value stays
+// whole, and the form's limit is back once a value that fits is shown.
+void TestEntryWidgets::lineEditLimitNarrowedWhileRunning()
+{
+    TarnLineEditWidget edit;
+    const QString name = freshPublication(QVariant::Int, {12345});
+    fixture->bind(&edit, &edit, name);
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+    edit.setMaxLength(3);
+    QCOMPARE(edit.text(), QStringLiteral("12345"));
+    focusOut(&edit);
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), QVariantList{12345});
+    fixture->update(name, {42});
+    QCOMPARE(edit.text(), QStringLiteral("42"));
+    QCOMPARE(edit.maxLength(), 3);
 }
 
 void TestEntryWidgets::lineEditItemTextNotWrittenBack()

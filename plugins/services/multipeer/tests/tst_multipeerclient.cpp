@@ -5,6 +5,7 @@
 #include "multipeer.h"
 #include "peerremote.h"
 #include "peersimdaemon.h"
+#include "pluginregistry.h"
 #include "remotepublisher.h"
 #include "peertestlog.h"
 #include "publication.h"
@@ -716,6 +717,42 @@ private slots:
         QVERIFY(w.waitFor("0 0 [8] 4"));
         QCOMPARE(again.countLines("Update3 1 "), 0);
         QCOMPARE(again.countLines("Update3 11 0 watcher [9]"), 0);
+    }
+
+    // The link's plug-in unloaded and loaded again under the same instance name while its daemon
+    // stays up and a subscription of this process waits: the subscription sees the mirror go with
+    // the old link and come back from the new one, and changes go over the new link once.
+    void aLinkLoadedAgainMirrorsAgain()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const QString instance = f.peer->GetPluginInstanceName();
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(1), array({1.0}));
+        QVERIFY(w.waitFor("0 1 [1] SERVER_ANS_ATTACH"));
+        const PLUGINID old = f.peer->GetLocalPluginId();
+        f.harness.unload(old);
+        QVERIFY(w.waitFor("0 -1 [] Publication Down"));
+        QTRY_VERIFY_WITH_TIMEOUT(!IsPluginRegistered(old), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.daemon.connectionCount(), 0, 30000);
+
+        auto* again = new MultiPeer;
+        again->SetLocalPluginFileName(QStringLiteral("tarnmultipeer.so"));
+        f.harness.registerPlugin(again, instance);
+        QTRY_COMPARE_WITH_TIMEOUT(f.daemon.connectionCount(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.daemon.countLines("Attach 1"), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.lines.count("0 1 [1] SERVER_ANS_ATTACH"), 2, 30000);
+        QList<RemoteSper> names;
+        again->getRemotePublicationNameInfo(names);
+        QCOMPARE(names.size(), 1);
+        QCOMPARE(names.at(0).name, QStringLiteral("r.A"));
+
+        TarnVArray change = array({5.0});
+        w.sub.RequestUpdate(change, 0);
+        QVERIFY(f.daemon.waitForLine("Update3 1 0 watcher [5]"));
+        f.daemon.forward(1, 0, array({6.0}), 4);
+        QVERIFY(w.waitFor("0 0 [6] 4"));
+        QCOMPARE(f.daemon.countLines("Update3 1 0 watcher [5]"), 1);
     }
 
     // A client loaded while its daemon is not up yet, with a subscription waiting for a name of it:
