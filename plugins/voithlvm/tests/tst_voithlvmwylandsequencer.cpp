@@ -118,6 +118,7 @@ private slots:
     void presetAnswered();
     void setpointChangedWhileRunning();
     void reloadedOnStoredSetpoints();
+    void setpointGivenWhileTheLinkIsDown();
     void lineCutMidReply();
     void calibrationStateWrittenFromOutside_data();
     void calibrationStateWrittenFromOutside();
@@ -675,6 +676,38 @@ void TestVoithLvmWylandSequencer::reloadedOnStoredSetpoints()
     QCOMPARE(kept.size(), 20);
     QCOMPARE(kept.value(3).toDouble(), 58.0);
     QCOMPARE(kept.value(2).toDouble(), 50.0);
+}
+
+// The device server goes away; an operator moves a setpoint before it is back. The link takes it
+// (no line to write it on yet), and once the server is back the actuator is moved there from the
+// position read on the new connection.
+void TestVoithLvmWylandSequencer::setpointGivenWhileTheLinkIsDown()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    const quint16 port = master.port();
+    PlatformHarness h;
+    VoithLvm* plugin = loadPolling(h, wylandTo(port));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("50"), ReadyMs);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+
+    master.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{58.0}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("58"), ReadyMs);
+    const int before = master.commandLog.size();
+    QVERIFY(master.start(port));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    // 58 % is raw (58 - 100) x -40 = 1680.
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(3), 1680, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("58"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("58"));
+    QCOMPARE(master.positionOf(2), 2000);
+    // Moved from the position read on the new connection.
+    const int read = findCommand(master, QStringLiteral("I"), before);
+    const int written = findCommand(master, QStringLiteral("P"), before);
+    QVERIFY(read >= 0);
+    QVERIFY2(written > read, qPrintable(commandsFrom(master, before).join(' ')));
 }
 
 // The device server goes away halfway through a reply and comes back. The silence timed on the
