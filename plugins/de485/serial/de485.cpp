@@ -117,8 +117,6 @@ bool DE485::Load()
                                                                            : storedVolts.toString());
 
     QString device = settingValue(deviceSetting).toString();
-    if (device.isEmpty())
-        device = QStringLiteral("com1");
     // A device handed over as a file URL (a desktop's copy of its path) is that device: taken as a
     // name it would be looked for under /dev and never opened. One of another host names none here.
     if (device.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
@@ -133,10 +131,17 @@ bool DE485::Load()
         linkSettings = QStringLiteral("9600,e,8,1");
     PortSettings settings = TransCeiver::ParsePortSettings(linkSettings);
     settings.Timeout_Millisec = PortReadTimeoutMs;
-    transceiver = new TransCeiver(device, settings);
-    connect(transceiver, &TransCeiver::SignalSendInputs, this, &DE485::SlotAnswersWith, Qt::QueuedConnection);
-    connect(this, &DE485::SignalSendOutputs, transceiver, &TransCeiver::SlotSendOutputs, Qt::QueuedConnection);
-    transceiver->start(QThread::InheritPriority);
+    // A setting left empty names no line. The default "com1" is not put in its place: the link
+    // would drive whatever answers there, with nothing to tell that the setting was cleared.
+    if (device.trimmed().isEmpty()) {
+        serialTrace(LoadMethod) << QStringLiteral("Link device \"%1\" names no line: no port is opened").arg(device);
+    }
+    else {
+        transceiver = new TransCeiver(device, settings);
+        connect(transceiver, &TransCeiver::SignalSendInputs, this, &DE485::SlotAnswersWith, Qt::QueuedConnection);
+        connect(this, &DE485::SignalSendOutputs, transceiver, &TransCeiver::SlotSendOutputs, Qt::QueuedConnection);
+        transceiver->start(QThread::InheritPriority);
+    }
 
     pollTimer = new QTimer(this);
     connect(pollTimer, &QTimer::timeout, this, &DE485::SlotTimeOut);

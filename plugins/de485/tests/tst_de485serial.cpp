@@ -171,6 +171,8 @@ private slots:
     void deviceGivenAsFileUrl();
     void fileThatIsNoLineIsNotOpened_data();
     void fileThatIsNoLineIsNotOpened();
+    void deviceThatNamesNothing_data();
+    void deviceThatNamesNothing();
     void statusAnswers_data();
     void statusAnswers();
     void changesPastTheZones();
@@ -185,6 +187,7 @@ private slots:
     void storedDisplayModeTracedAsStored_data();
     void storedDisplayModeTracedAsStored();
     void calibrationTickedAgainBeforeTheNextPoll();
+    void displayModeKeptOverARestart();
     void changesMadeWhileTheLinkIsBusy();
     void daemonStopsDuringDiscovery();
     void unloadDuringAListFreesTheLine();
@@ -919,6 +922,31 @@ void TestDe485Serial::fileThatIsNoLineIsNotOpened()
     harness.unload(id);
 }
 
+void TestDe485Serial::deviceThatNamesNothing_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks") << "   ";
+}
+
+// A device setting that an installer cleared names no line: the link says so and opens none. Taken
+// for the default "com1" it would drive whatever line answers there, with nothing to tell that the
+// setting was empty.
+void TestDe485Serial::deviceThatNamesNothing()
+{
+    QFETCH(QString, stored);
+    PlatformHarness harness;
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485.db");
+    QVERIFY(replaceStoredSetting(db, QStringLiteral(".Link.Device"), {stored}, QStringLiteral("QString")));
+    tarl::test::MessageCapture trace("tarn.de485");
+    const tarl::PLUGINID id = loadSerialLink(harness, db);
+    QTRY_VERIFY_WITH_TIMEOUT(!trace.containing(QStringLiteral("names no line")).isEmpty(), 30000);
+    QCOMPARE(trace.containing(QStringLiteral("com1")), QStringList());
+    QCOMPARE(trace.containing(QStringLiteral("not opened")), QStringList());
+    QCOMPARE(valuesOf(harness, QStringLiteral("de1.Link.Device")).value(0).toString(), stored);
+    harness.unload(id);
+}
+
 void TestDe485Serial::statusAnswers_data()
 {
     QTest::addColumn<QVariantList>("later");
@@ -1300,6 +1328,41 @@ void TestDe485Serial::calibrationTickedAgainBeforeTheNextPoll()
         QVERIFY(!valuesOf(harness, flag).value(0).toBool());
     }
     harness.unload(line.id);
+}
+
+// The display mode an operator chose is stored and is the actuators' again after a restart: the
+// link starts from position units, and the first poll after the zones are found again switches
+// every zone to volts, once.
+void TestDe485Serial::displayModeKeptOverARestart()
+{
+    PlatformHarness harness;
+    const QString p = QStringLiteral("de1");
+    const QString volts = p + ".System.DisplayInVolts";
+    const QVariantList all{"[D01:POSITION:1000]", "[D02:POSITION:1010]"};
+    const QStringList on{"[D01:VOLT:ON]", "[D02:VOLT:ON]"};
+    {
+        HandedAnswers line(harness);
+        line.discover(all);
+        QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 30000));
+        QVERIFY(harness.requestUpdate(volts, {true}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, volts).value(0), QVariant(true), 30000);
+        line.answer(1, all);
+        QCOMPARE(line.sent.size(), 1);
+        QCOMPARE(toStrings(line.sent.at(0)), on);
+        harness.unload(line.id);
+    }
+    HandedAnswers again(harness);
+    QVERIFY(harness.waitForPublication(volts, 30000));
+    QCOMPARE(valuesOf(harness, volts).value(0), QVariant(true));
+    again.discover(all);
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 30000));
+    again.answer(1, all);
+    QCOMPARE(again.sent.size(), 1);
+    QCOMPARE(toStrings(again.sent.at(0)), on);
+    again.answer(1, all);
+    QCOMPARE(again.sent.size(), 0);
+    QCOMPARE(valuesOf(harness, volts).value(0), QVariant(true));
+    harness.unload(again.id);
 }
 
 // Changes an operator makes before the zones are found, and while a zone is still moving, are

@@ -117,6 +117,8 @@ private slots:
     void presetAnswered_data();
     void presetAnswered();
     void setpointChangedWhileRunning();
+    void reloadedOnStoredSetpoints();
+    void setpointGivenWhileTheLinkIsDown();
     void lineCutMidReply();
     void calibrationStateWrittenFromOutside_data();
     void calibrationStateWrittenFromOutside();
@@ -638,6 +640,74 @@ void TestVoithLvmWylandSequencer::setpointChangedWhileRunning()
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("40"), 30000);
     QCOMPARE(zoneValue(plugin, ".Set.Position", 1), QStringLiteral("70"));
     QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("40"));
+}
+
+// The link loaded again on the setpoints it stored in its last run, while the actuators stand
+// elsewhere (moved by hand meanwhile, or the last run cut off by the unload): nothing is written
+// or started before the positions are read, the positions read become the setpoints (and are
+// stored), and a setpoint given then moves the actuator from where it stands.
+void TestVoithLvmWylandSequencer::reloadedOnStoredSetpoints()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Link.PollCycle"), 1000);
+    QVariantList stored;
+    for (int z = 0; z < 20; ++z)
+        stored << 80.0 - z;
+    settings.insert(QStringLiteral(".Set.Position"), stored);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {settings}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), repeated(20, "50").join(','), ReadyMs);
+    QCOMPARE(findCommand(master, QStringLiteral("P")), -1);
+    QCOMPARE(findCommand(master, QStringLiteral("S")), -1);
+    QVERIFY(findCommand(master, QStringLiteral("I")) >= 0);
+
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{58.0}, 3));
+    // 58 % is raw (58 - 100) x -40 = 1680; the others stay where they were read.
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(3), 1680, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("58"), ReadyMs);
+    QCOMPARE(master.positionOf(2), 2000);
+    h.unload(id);
+    StoredSettings after(db);
+    const QVariantList kept = after.last(QStringLiteral(".Set.Position"));
+    QCOMPARE(kept.size(), 20);
+    QCOMPARE(kept.value(3).toDouble(), 58.0);
+    QCOMPARE(kept.value(2).toDouble(), 50.0);
+}
+
+// The device server goes away; an operator moves a setpoint before it is back. The link takes it
+// (no line to write it on yet), and once the server is back the actuator is moved there from the
+// position read on the new connection.
+void TestVoithLvmWylandSequencer::setpointGivenWhileTheLinkIsDown()
+{
+    WylandMaster master(20);
+    QVERIFY(master.start());
+    const quint16 port = master.port();
+    PlatformHarness h;
+    VoithLvm* plugin = loadPolling(h, wylandTo(port));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("50"), ReadyMs);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+
+    master.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), ReadyMs);
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Position"), TarnVArray{58.0}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("58"), ReadyMs);
+    const int before = master.commandLog.size();
+    QVERIFY(master.start(port));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    // 58 % is raw (58 - 100) x -40 = 1680.
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(3), 1680, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("58"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("58"));
+    QCOMPARE(master.positionOf(2), 2000);
+    // Moved from the position read on the new connection.
+    const int read = findCommand(master, QStringLiteral("I"), before);
+    const int written = findCommand(master, QStringLiteral("P"), before);
+    QVERIFY(read >= 0);
+    QVERIFY2(written > read, qPrintable(commandsFrom(master, before).join(' ')));
 }
 
 // The device server goes away halfway through a reply and comes back. The silence timed on the
