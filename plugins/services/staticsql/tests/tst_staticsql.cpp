@@ -1192,6 +1192,55 @@ private slots:
         QCOMPARE(fixture::select(next, "SELECT * FROM Speeds"), QStringList{"1|7|7"});
     }
 
+    // A file picked in the dialog that the mount refuses takes nothing away: the rows mounted before
+    // go on being written into their file, and that file is still the one the next load mounts.
+    void aRefusedFileKeepsTheMountedOne_data()
+    {
+        QTest::addColumn<QString>("content"); // SQL statements, or the bytes of a file that is none
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("another application's database")
+            << "CREATE TABLE Orders ( id INTEGER PRIMARY KEY, item TEXT )"
+            << "holds other tables but no TarnPublications table";
+        QTest::newRow("no database at all") << "bytes:A list of felts, not a database.\n"
+                                            << "file is not a database";
+    }
+    void aRefusedFileKeepsTheMountedOne()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, warning);
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
+                             {".Grid", "", "g", "int", "0", "2", "1", 0, 1}});
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        const QString other = h->tempPath() + "/other.db";
+        if (content.startsWith("bytes:")) {
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content.mid(6).toUtf8());
+        } else {
+            fixture::withDb(other, [&](QSqlDatabase& d) { QVERIFY(fixture::exec(d, content)); });
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot mount .*other.db.*" + warning));
+        QMetaObject::invokeMethod(s, "NewDatabase", Qt::QueuedConnection, Q_ARG(QString, other));
+        runIn(s, [] {});
+
+        QVERIFY(h->requestUpdate("mill.Value", TarnVArray{QVariant(4)}, 0));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(6)}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid"), QStringList{"1|0|6"}, 30000);
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Value'"),
+                 QStringList{"4"});
+        {
+            QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+            QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
+        }
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value"), 30000);
+        mount("mill", h->tempPath() + "/none.staticsql.db");
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"4"});
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"0", "6"}));
+    }
+
     // One file is mounted by one instance: a second one, under another spelling too, would keep
     // values of its own and write over the first one's. Once the first has gone, it may.
     // A file handed over as a file URL (a desktop's copy of its path) is that file.
