@@ -948,6 +948,41 @@ private slots:
         QCOMPARE(targetUpdates, before + 1 + own);
     }
 
+    // A followed publication that holds no values yet (made, not yet updated) hands the link only
+    // the text that says so: the row keeps what the file holds until real values come.
+    void aliasWaitsForRealValues_data()
+    {
+        QTest::addColumn<bool>("followedFirst");
+        QTest::newRow("followed publication made before the mount") << true;
+        QTest::newRow("followed publication made after the mount") << false;
+    }
+    void aliasWaitsForRealValues()
+    {
+        QFETCH(bool, followedFirst);
+        Publication* note = nullptr;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            note = new Publication(p, "fix.Note", UserDataProperty("note", 1, 1, QVariant::String));
+        };
+        owner->onUnload = [&](RecordingPlugin*) { delete note; };
+        fixture::makeDb(db, {{".Note", "fix.Note", "note", "QString", "kept", "1", "1", 0, 1}});
+        if (followedFirst)
+            h->registerPlugin(owner, "fix");
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Note"));
+        if (!followedFirst)
+            h->registerPlugin(owner, "fix");
+        QVERIFY(h->waitForPublication("fix.Note"));
+        runIn(owner, [] {});
+        runIn(s, [] {});
+        QCOMPARE(texts(valuesOf("mill.Note")), QStringList{"kept"});
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"kept"});
+        runIn(owner, [&] { note->Update(QVariant(QString("real")), 0, QVariant("publisher")); });
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"real"},
+                                  30000);
+        QCOMPARE(texts(valuesOf("mill.Note")), QStringList{"real"});
+    }
+
     // Rows whose alias names a row of the same file, itself or one that names it back: the mount
     // ends, and a change reaches each linked row and the file once rather than going round.
     void aliasRowsOfOneFileDoNotCircle_data()
