@@ -1238,6 +1238,8 @@ private slots:
             << "holds other tables but no TarnPublications table";
         QTest::newRow("no database at all") << "bytes:A list of felts, not a database.\n"
                                             << "file is not a database";
+        QTest::newRow("a file another instance has mounted") << "mounted:press"
+                                                             << "already open in this process";
     }
     void aRefusedFileKeepsTheMountedOne()
     {
@@ -1252,6 +1254,10 @@ private slots:
             QFile file(other);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content.mid(6).toUtf8());
+        } else if (content.startsWith("mounted:")) {
+            fixture::makeDb(other, {{".Other", "", "o", "int", "1", "1", "1", 0, 1}});
+            mount(content.mid(8), other);
+            QVERIFY(h->waitForPublication(content.mid(8) + ".Other"));
         } else {
             fixture::withDb(other, [&](QSqlDatabase& d) { QVERIFY(fixture::exec(d, content)); });
         }
