@@ -10,7 +10,9 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using namespace tarl;
@@ -757,6 +759,83 @@ private slots:
         // Free again for this thread.
         p.lock();
         p.unlock();
+    }
+
+    // Plug-ins registered one after another while a publication is renamed back and forth in
+    // another thread: each learns of every entry it hears go, and of none twice; the one entry it
+    // is left with is the publication as it stands.
+    void registeredWhileAPublicationIsRenamed()
+    {
+        std::atomic<bool> stop{false};
+        std::atomic<bool> settled{false};
+        std::atomic<bool> checked{false};
+        std::atomic<TARNID> finalId{-1};
+        std::atomic<int> renames{0};
+        QString finalName;
+        std::thread renamer([&] {
+            Publication p(owner, "swing.a", UserDataProperty("swing"));
+            for (int i = 0; !stop; ++i) {
+                p.Rename(i % 2 ? QStringLiteral("swing.a") : QStringLiteral("swing.b"));
+                ++renames;
+            }
+            finalName = p.getName();
+            finalId = p.getTARNID();
+            settled = true;
+            while (!checked)
+                std::this_thread::yield();
+        });
+        auto joiner = qScopeGuard([&] {
+            stop = true;
+            checked = true;
+            renamer.join();
+        });
+        QList<RecordingPlugin*> late;
+        QList<PLUGINID> lateIds;
+        auto unloader = qScopeGuard([&] {
+            for (PLUGINID id : qAsConst(lateIds))
+                UnLoadPlugin(id);
+            qDeleteAll(late);
+        });
+        for (int k = 0; k < 12; ++k) {
+            auto* r = new RecordingPlugin;
+            r->SetLocalPluginFileName("/p/tarnlate.so");
+            late << r;
+            lateIds << RegisterPlugin(r, QString("late%1").arg(k), "late.db");
+        }
+        // The last one registered hears renames too.
+        const int registered = renames;
+        QTRY_VERIFY_WITH_TIMEOUT(renames > registered + 10, 30000);
+        stop = true;
+        QTRY_VERIFY_WITH_TIMEOUT(settled.load(), 30000);
+        for (RecordingPlugin* r : qAsConst(late)) {
+            // Everything posted to it before the renames stopped has run once this has.
+            tarl::test::runIn(r, [] {});
+            QMap<TARNID, QList<bool>> heard;
+            QMap<TARNID, QString> names;
+            for (const auto& e : r->publicationEvents()) {
+                if (!e.name.startsWith("swing."))
+                    continue;
+                heard[e.entryId] << e.status;
+                if (e.status)
+                    names[e.entryId] = e.name;
+            }
+            QList<TARNID> open;
+            for (auto it = heard.cbegin(); it != heard.cend(); ++it) {
+                const QList<bool>& s = it.value();
+                const bool once = s == QList<bool>{true, false} || s == QList<bool>{true};
+                QVERIFY2(once,
+                         qPrintable(QString("entry %1 heard as %2 times true of %3")
+                                        .arg(it.key())
+                                        .arg(s.count(true))
+                                        .arg(s.size())));
+                if (s.size() == 1)
+                    open << it.key();
+            }
+            QCOMPARE(open, QList<TARNID>{finalId.load()});
+            QCOMPARE(names.value(finalId), finalName);
+            if (r == late.last())
+                QVERIFY(heard.size() > 10);
+        }
     }
 
     void lockedPublicationOutlivesItsDestructor()

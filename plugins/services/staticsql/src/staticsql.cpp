@@ -313,6 +313,10 @@ void StaticSql::AliasUserUpdateWithNameSlot(const QString& publicationName, cons
         ++it;
     if (it == entriesByAlias.constEnd() || it.key() != publicationName)
         return;
+    // A followed publication that holds no values yet hands over the text that says so: no value
+    // of it, the row keeps what the file holds until real ones come.
+    if (index == 0 && Publication::IsPlaceholder(array))
+        return;
     // Taken as a requested change of the row would be: within the row and in its own type, or
     // not at all. The alias publication may hold another type than the row and the file.
     TarnVArray values = array;

@@ -71,7 +71,7 @@ private:
     // What the file's publication table is: Current and Older are mounted, Missing (a file
     // without any table) gets the table, Refused leaves the file untouched.
     enum Layout { Current, Older, Missing, Refused };
-    Layout tableLayout(const QString& dbName);
+    Layout tableLayout(QSqlDatabase& db, const QString& dbName);
     void createTable(const QString& dbName);
     void convertOlderTable(const QString& dbName, const QList<Row>& rows);
     // False when the row is skipped.

@@ -192,10 +192,23 @@ void StaticSql::NewDatabase(QString dbName)
     databaseName = dbName;
     const QString sourceTag =
         QStringLiteral("initial sql update ") + dbName.mid(dbName.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString rememberKey = prefix + QStringLiteral(".sqldatabase/database");
+    QVariant rememberedBefore;
     {
         TarnSettings settings(QStringLiteral("TarnPlugins"));
-        settings.scfg()->setValue(prefix + QStringLiteral(".sqldatabase/database"), rememberedName(dbName));
+        rememberedBefore = settings.scfg()->value(rememberKey);
+        settings.scfg()->setValue(rememberKey, rememberedName(dbName));
     }
+    // A file the mount refuses is no mount: the file mounted before (if any) stays the one in
+    // use and the one the next load mounts.
+    const auto refuse = [&] {
+        databaseName = mountedBefore;
+        TarnSettings settings(QStringLiteral("TarnPlugins"));
+        if (rememberedBefore.isValid())
+            settings.scfg()->setValue(rememberKey, rememberedBefore);
+        else
+            settings.scfg()->remove(rememberKey);
+    };
 
     const QString connection = connectionName();
     if (!database.isValid() && QSqlDatabase::contains(connection)) {
@@ -203,6 +216,7 @@ void StaticSql::NewDatabase(QString dbName)
         // taking it over would cut that instance off its file.
         staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ": the connection"
                                                          << connection << "is in use by another instance";
+        refuse();
         return;
     }
     // The file this instance holds already is mounted again as it stands.
@@ -219,6 +233,7 @@ void StaticSql::NewDatabase(QString dbName)
                        !QFileInfo(QFileInfo(file).absolutePath()).isWritable();
             if (!readOnly) {
                 staticSqlWarning("tarl::StaticSql::NewDatabase") << "cannot mount" << dbName << ":" << problem;
+                refuse();
                 return;
             }
             staticSqlWarning("tarl::StaticSql::NewDatabase")
@@ -226,6 +241,31 @@ void StaticSql::NewDatabase(QString dbName)
                 << "in a folder that cannot be written; changes are published but not kept";
             guard.reset();
         }
+    }
+    // What the file holds decides what the mount may write: a file of another application, or a
+    // table of another layout, is left exactly as it is. It is looked at over a connection of its
+    // own, before the connection to the file mounted now is let go: the rows of that file go on
+    // being written into it when this one is refused.
+    Layout layout = Refused;
+    bool looked = false;
+    {
+        const QString lookName = connection + QStringLiteral(".look");
+        {
+            QSqlDatabase look = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lookName);
+            look.setDatabaseName(dbName);
+            if (readOnly)
+                look.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (look.open()) {
+                looked = true;
+                layout = tableLayout(look, dbName);
+                look.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(lookName);
+    }
+    if (looked && layout == Refused) {
+        refuse();
+        return;
     }
     if (database.isValid()) {
         database.close();
@@ -248,9 +288,8 @@ void StaticSql::NewDatabase(QString dbName)
         return;
     }
 
-    // What the file holds decides what the mount may write: a file of another application, or a
-    // table of another layout, is left exactly as it is.
-    const Layout layout = tableLayout(dbName);
+    if (!looked)
+        layout = tableLayout(database, dbName);
     if (layout == Refused)
         return;
 
@@ -313,7 +352,7 @@ void StaticSql::NewDatabase(QString dbName)
     }
 }
 
-StaticSql::Layout StaticSql::tableLayout(const QString& dbName)
+StaticSql::Layout StaticSql::tableLayout(QSqlDatabase& db, const QString& dbName)
 {
     static const QStringList expected = {
         QStringLiteral("name"),   QStringLiteral("alias"),    QStringLiteral("desc"), QStringLiteral("type"),
@@ -321,7 +360,7 @@ StaticSql::Layout StaticSql::tableLayout(const QString& dbName)
         QStringLiteral("global"), QStringLiteral("config")};
     QStringList tables;
     {
-        QSqlQuery q(database);
+        QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"))) {
             staticSqlWarning("tarl::StaticSql::NewDatabase")
                 << "cannot mount" << dbName << ":" << q.lastError().text() << "; the file is left as it is";
@@ -340,7 +379,7 @@ StaticSql::Layout StaticSql::tableLayout(const QString& dbName)
             << "table; the file is left as it is";
         return Refused;
     }
-    const QSqlRecord record = database.record(QLatin1String(TableName));
+    const QSqlRecord record = db.record(QLatin1String(TableName));
     QStringList missing;
     for (const QString& column : expected) {
         if (record.indexOf(column) < 0)

@@ -948,6 +948,41 @@ private slots:
         QCOMPARE(targetUpdates, before + 1 + own);
     }
 
+    // A followed publication that holds no values yet (made, not yet updated) hands the link only
+    // the text that says so: the row keeps what the file holds until real values come.
+    void aliasWaitsForRealValues_data()
+    {
+        QTest::addColumn<bool>("followedFirst");
+        QTest::newRow("followed publication made before the mount") << true;
+        QTest::newRow("followed publication made after the mount") << false;
+    }
+    void aliasWaitsForRealValues()
+    {
+        QFETCH(bool, followedFirst);
+        Publication* note = nullptr;
+        auto* owner = new RecordingPlugin;
+        owner->onLoad = [&](RecordingPlugin* p) {
+            note = new Publication(p, "fix.Note", UserDataProperty("note", 1, 1, QVariant::String));
+        };
+        owner->onUnload = [&](RecordingPlugin*) { delete note; };
+        fixture::makeDb(db, {{".Note", "fix.Note", "note", "QString", "kept", "1", "1", 0, 1}});
+        if (followedFirst)
+            h->registerPlugin(owner, "fix");
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Note"));
+        if (!followedFirst)
+            h->registerPlugin(owner, "fix");
+        QVERIFY(h->waitForPublication("fix.Note"));
+        runIn(owner, [] {});
+        runIn(s, [] {});
+        QCOMPARE(texts(valuesOf("mill.Note")), QStringList{"kept"});
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"kept"});
+        runIn(owner, [&] { note->Update(QVariant(QString("real")), 0, QVariant("publisher")); });
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT data FROM TarnPublications"), QStringList{"real"},
+                                  30000);
+        QCOMPARE(texts(valuesOf("mill.Note")), QStringList{"real"});
+    }
+
     // Rows whose alias names a row of the same file, itself or one that names it back: the mount
     // ends, and a change reaches each linked row and the file once rather than going round.
     void aliasRowsOfOneFileDoNotCircle_data()
@@ -1190,6 +1225,61 @@ private slots:
             QStringList{"done"}, 30000);
         QCOMPARE(texts(valuesOf("mill.Speeds")), (QStringList{"5", "1"}));
         QCOMPARE(fixture::select(next, "SELECT * FROM Speeds"), QStringList{"1|7|7"});
+    }
+
+    // A file picked in the dialog that the mount refuses takes nothing away: the rows mounted before
+    // go on being written into their file, and that file is still the one the next load mounts.
+    void aRefusedFileKeepsTheMountedOne_data()
+    {
+        QTest::addColumn<QString>("content"); // SQL statements, or the bytes of a file that is none
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("another application's database")
+            << "CREATE TABLE Orders ( id INTEGER PRIMARY KEY, item TEXT )"
+            << "holds other tables but no TarnPublications table";
+        QTest::newRow("no database at all") << "bytes:A list of felts, not a database.\n"
+                                            << "file is not a database";
+        QTest::newRow("a file another instance has mounted") << "mounted:press"
+                                                             << "already open in this process";
+    }
+    void aRefusedFileKeepsTheMountedOne()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, warning);
+        fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
+                             {".Grid", "", "g", "int", "0", "2", "1", 0, 1}});
+        StaticSql* s = mount();
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        const QString other = h->tempPath() + "/other.db";
+        if (content.startsWith("bytes:")) {
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content.mid(6).toUtf8());
+        } else if (content.startsWith("mounted:")) {
+            fixture::makeDb(other, {{".Other", "", "o", "int", "1", "1", "1", 0, 1}});
+            mount(content.mid(8), other);
+            QVERIFY(h->waitForPublication(content.mid(8) + ".Other"));
+        } else {
+            fixture::withDb(other, [&](QSqlDatabase& d) { QVERIFY(fixture::exec(d, content)); });
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot mount .*other.db.*" + warning));
+        QMetaObject::invokeMethod(s, "NewDatabase", Qt::QueuedConnection, Q_ARG(QString, other));
+        runIn(s, [] {});
+
+        QVERIFY(h->requestUpdate("mill.Value", TarnVArray{QVariant(4)}, 0));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(6)}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT * FROM Grid"), QStringList{"1|0|6"}, 30000);
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Value'"),
+                 QStringList{"4"});
+        {
+            QSettings settings(h->tempPath() + "/TarnPlugins", QSettings::IniFormat);
+            QCOMPARE(settings.value("mill.sqldatabase/database").toString(), db);
+        }
+        runIn(s, [s] { s->Unload(); });
+        QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Value"), 30000);
+        mount("mill", h->tempPath() + "/none.staticsql.db");
+        QVERIFY(h->waitForPublication("mill.Grid"));
+        QCOMPARE(texts(valuesOf("mill.Value")), QStringList{"4"});
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"0", "6"}));
     }
 
     // One file is mounted by one instance: a second one, under another spelling too, would keep
