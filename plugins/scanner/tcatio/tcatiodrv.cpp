@@ -142,7 +142,14 @@ void refreshSettings(Unit& u)
         return;
     u.lastSettingsLook = now;
     const QFileInfo info(u.settingsPath);
-    const qint64 stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    // A file gone for a moment (an editor that saves by removing and writing anew) leaves the unit
+    // as it was: taken for no settings, it would give an all-zero input image - main power off,
+    // every switch open, the encoder at 0 - until the file is back. It is said once.
+    if (!info.exists()) {
+        settingsTrouble(u, QStringLiteral("cannot read %1").arg(u.settingsPath));
+        return;
+    }
+    const qint64 stamp = info.lastModified().toMSecsSinceEpoch();
     if (stamp != u.settingsStamp) {
         readSettings(u);
         return;

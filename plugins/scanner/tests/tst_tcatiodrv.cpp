@@ -66,6 +66,7 @@ private slots:
     void failingCalls();
     void settingsFile();
     void settingsFileChanges();
+    void settingsFileGoneForAMoment();
     void badInputIsIgnored();
     void unreadableSettingsAreSaidOnce();
     void settingsThatAreNoFile_data();
@@ -254,6 +255,49 @@ void TestTCatIoDrv::settingsFileChanges()
     writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000003\n"));
     QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 30000);
     QCOMPARE(bytesAt(in, 12).toHex(), QByteArray("000000000000000000000003"));
+}
+
+// An editor may save the file by taking it away and writing it anew. While it is gone the unit
+// keeps what the file said: read as no settings, the unit would give an all-zero input image, and
+// the plug-in would publish main power off, every switch open and the encoder at 0 for that time.
+void TestTCatIoDrv::settingsFileGoneForAMoment()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 0040ffbf0000000001001234\n"));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    TCatIoOpen();
+    void* in = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    const QByteArray image = QByteArray::fromHex("0040ffbf0000000001001234");
+    QCOMPARE(bytesAt(in, 12), image);
+
+    QVERIFY(QFile::remove(ini));
+    // The unit says so when it next looks at the file; the polls until then and after it keep
+    // the image.
+    bool kept = true;
+    const QByteArray said = standardErrorOf([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (kept && waited.elapsed() < 30000) {
+            kept = TCatIoInputUpdate(301) == 0 && bytesAt(in, 12) == image;
+            std::fflush(stderr);
+            struct stat st;
+            if (fstat(STDERR_FILENO, &st) == 0 && st.st_size > 0)
+                break;
+            QThread::yieldCurrentThread();
+        }
+    });
+    QVERIFY(kept);
+    QVERIFY2(said.contains("cannot read " + ini.toLocal8Bit()), said.constData());
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    QCOMPARE(bytesAt(in, 12), image);
+
+    // Written anew, it is taken.
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000002\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0 && bytesAt(in, 12).toHex() == "000000000000000000000002",
+                             30000);
 }
 
 void TestTCatIoDrv::badInputIsIgnored()
