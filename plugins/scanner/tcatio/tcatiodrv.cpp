@@ -76,6 +76,9 @@ void applySettings(Unit& u, const QByteArray& content)
     u.outputLog.clear();
     bool inSection = false;
     bool inputSeen = false;
+    // An input that is no image is passed over: the unit keeps the image it had, as a field bus
+    // keeps its image when a frame is garbled. Only a file that names no input gives zeros.
+    bool inputGarbled = false;
     QTextStream in(content);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
@@ -98,6 +101,7 @@ void applySettings(Unit& u, const QByteArray& content)
             }
             else {
                 warn(QStringLiteral("input must be 24 hex digits, not \"%1\"").arg(value));
+                inputGarbled = true;
             }
         }
         else if (key == QLatin1String("outputlog")) {
@@ -119,7 +123,7 @@ void applySettings(Unit& u, const QByteArray& content)
             }
         }
     }
-    if (!inputSeen)
+    if (!inputSeen && !inputGarbled)
         u.field = QByteArray(12, '\0');
 }
 
