@@ -4,8 +4,9 @@
 //
 // The simulator holds racks, each with a CPU in slot 0 and I/O modules in slots 1..n. Racks come
 // either from the file named by TARN_MXIO_SIM (read at the first MXIO call, and again when its
-// modification time changes; its keys are described in simconfig.cpp) or from the calls below. One mutex
-// guards all state, so plug-in threads may call MXIO at once; no call blocks or waits.
+// modification time, size or bytes change; its keys are described in simconfig.cpp) or from the
+// calls below. One mutex guards all state, so plug-in threads may call MXIO at once; no call
+// blocks or waits.
 //
 // A rack is named by the address text that MXEIO_Connect receives. An address that no rack
 // carries, and a rack that is off line, answer 2001 at once.

@@ -284,8 +284,22 @@ bool readConfig(const QString& path, State& s)
             << "simulator file" << path << "is larger than" << kMaxConfigBytes << "bytes, not read";
         return false;
     }
-    applyConfig(file.read(kMaxConfigBytes), path, s);
+    s.configContent = file.read(kMaxConfigBytes);
+    applyConfig(s.configContent, path, s);
     return true;
+}
+
+void rereadConfigIfOtherBytes(const QString& path, State& s)
+{
+    // Looked at quietly: the file was read under this stamp, and a fault is said when it changes.
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = file.read(kMaxConfigBytes + 1);
+    if (bytes.size() > kMaxConfigBytes || bytes == s.configContent)
+        return;
+    s.configContent = bytes;
+    applyConfig(bytes, path, s);
 }
 
 void applyConfig(const QByteArray& bytes, const QString& path, State& s)

@@ -90,6 +90,7 @@ void State::resetLocked()
     configPath.clear();
     configModified = QDateTime();
     configSize = -1;
+    configContent.clear();
     lastConfigCheck = -1e300;
     version = kDefaultVersion;
     buildDate = kDefaultBuildDate;
@@ -138,8 +139,10 @@ void State::refreshConfigLocked()
     // A file that vanished for a moment (an editor saving it) keeps the racks as they were.
     if (!info.exists())
         return;
-    if (info.lastModified() == configModified && info.size() == configSize)
+    if (info.lastModified() == configModified && info.size() == configSize) {
+        rereadConfigIfOtherBytes(configPath, *this);
         return;
+    }
     configModified = info.lastModified();
     configSize = info.size();
     readConfig(configPath, *this);

@@ -81,6 +81,9 @@ struct State {
     QString configPath;
     QDateTime configModified;
     qint64 configSize = -1;
+    // The bytes the racks were last read from. File systems stamp a file with a coarse clock:
+    // two rewrites of the same size within one tick leave stamp and size as they were.
+    QByteArray configContent;
     double lastConfigCheck = -1e300;
 
     int32_t version = kDefaultVersion;
@@ -120,6 +123,8 @@ State& state();
 // Reads a simulator file into racks and library settings; keeps the outputs and status words of
 // racks already known unless their keys changed. False when the file cannot be read.
 bool readConfig(const QString& path, State& s);
+// Reads the file again when it holds other bytes than those last read (its stamp and size unchanged).
+void rereadConfigIfOtherBytes(const QString& path, State& s);
 // The same from the file's bytes; `path` only names the file in warnings.
 void applyConfig(const QByteArray& bytes, const QString& path, State& s);
 

@@ -382,6 +382,40 @@ private slots:
         QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 0);
     }
 
+    // File systems stamp a file with a coarse clock: two rewrites of the same size within one tick
+    // carry one modification time. The second is taken all the same, at the next look; a rack
+    // left with the inputs of the first would show them until the file changes again.
+    void rewriteWithinOneClockTick()
+    {
+        SimFile file;
+        const QByteArray head = "[r]\naddress = r\nslots = 0x2400,0x1400\n";
+        QVERIFY(file.write(head + "in2 = 0x1\n"));
+        Simulator::setClock([this] { return now; });
+        QVERIFY(Simulator::setConfigFile(file.path()));
+        const int32_t h = connectTo("r");
+        uint32_t bits = 0;
+        QCOMPARE(E42_DI_Reads(h, 2, 0, 4, &bits), 0);
+        QCOMPARE(bits, 0x1u);
+
+        const QDateTime stamp = QFileInfo(file.path()).lastModified();
+        QFile f(file.path());
+        QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QVERIFY(f.write(head + "in2 = 0x8\n") > 0);
+        QVERIFY(f.flush());
+        QVERIFY(f.setFileTime(stamp, QFileDevice::FileModificationTime));
+        f.close();
+        QCOMPARE(QFileInfo(file.path()).lastModified(), stamp);
+
+        now += 200;
+        QCOMPARE(E42_DI_Reads(h, 2, 0, 4, &bits), 0);
+        QCOMPARE(bits, 0x8u);
+        // Outputs set by the calls stay, as at every reread that leaves their keys as they were.
+        QCOMPARE(E42_DO_Writes(h, 1, 0, 4, 0x6), 0);
+        now += 200;
+        QCOMPARE(E42_DO_Reads(h, 1, 0, 4, &bits), 0);
+        QCOMPARE(bits, 0x6u);
+    }
+
     // An editor saving the file may leave it empty, or with only its first racks, for a moment:
     // the racks read back afterwards keep what the calls gave them.
     void racksBackAfterAShortRead_data()

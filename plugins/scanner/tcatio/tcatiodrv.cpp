@@ -76,6 +76,9 @@ void applySettings(Unit& u, const QByteArray& content)
     u.outputLog.clear();
     bool inSection = false;
     bool inputSeen = false;
+    // An input that is no image is passed over: the unit keeps the image it had, as a field bus
+    // keeps its image when a frame is garbled. Only a file that names no input gives zeros.
+    bool inputGarbled = false;
     QTextStream in(content);
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
@@ -98,6 +101,7 @@ void applySettings(Unit& u, const QByteArray& content)
             }
             else {
                 warn(QStringLiteral("input must be 24 hex digits, not \"%1\"").arg(value));
+                inputGarbled = true;
             }
         }
         else if (key == QLatin1String("outputlog")) {
@@ -119,7 +123,7 @@ void applySettings(Unit& u, const QByteArray& content)
             }
         }
     }
-    if (!inputSeen)
+    if (!inputSeen && !inputGarbled)
         u.field = QByteArray(12, '\0');
 }
 
@@ -142,7 +146,14 @@ void refreshSettings(Unit& u)
         return;
     u.lastSettingsLook = now;
     const QFileInfo info(u.settingsPath);
-    const qint64 stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1;
+    // A file gone for a moment (an editor that saves by removing and writing anew) leaves the unit
+    // as it was: taken for no settings, it would give an all-zero input image - main power off,
+    // every switch open, the encoder at 0 - until the file is back. It is said once.
+    if (!info.exists()) {
+        settingsTrouble(u, QStringLiteral("cannot read %1").arg(u.settingsPath));
+        return;
+    }
+    const qint64 stamp = info.lastModified().toMSecsSinceEpoch();
     if (stamp != u.settingsStamp) {
         readSettings(u);
         return;

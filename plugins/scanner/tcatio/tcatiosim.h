@@ -6,7 +6,8 @@
 // The settings file (TARN_TCATIO_SIM, section [tcatio]) and this interface act on the same unit:
 // whichever sets the field input last wins; failures of either make a call fail. The file is read
 // as it stands whenever it changed, so a program that changes it while the unit runs replaces it
-// whole (writes it aside and renames it): a file rewritten in place can be caught empty.
+// whole (writes it aside and renames it): a file rewritten in place can be caught empty. A file
+// that is gone leaves the unit as the file last had it.
 // Every function is safe from any thread.
 
 #include "tcatiodrv.h"

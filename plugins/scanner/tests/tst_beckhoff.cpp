@@ -100,6 +100,7 @@ private slots:
     void storedCommandsAtTheNextLoad();
     void storedSizeAtTheNextLoad_data();
     void storedSizeAtTheNextLoad();
+    void unitLostAndBack();
 
 private:
     void load(const QString& database = QString());
@@ -737,6 +738,60 @@ void TestBeckhoff::unloadLeavesTheClosedDriverAlone()
     QVERIFY(!SimulatedUnit::isOpen());
     QCOMPARE(SimulatedUnit::callsWhileClosed(), 0);
     QCOMPARE(SimulatedUnit::sentImages().size(), sent);
+}
+
+// The unit lost for a while (neither image goes through) as the head stands at the drive-end
+// vane: the controller changes its commands meanwhile and a client writes into the contacts and
+// counts. Back, the unit is sent the newest commands at the next poll, once, and what it reads
+// stands in every input again; the tac count still takes its zero at the vane.
+void TestBeckhoff::unitLostAndBack()
+{
+    constexpr quint16 driveVane = 1u << 3;
+    load();
+    feed(inputImage(16384, 0, 0, 0, driveVane | 1, 0xFFF0));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")).toLongLong(), 0);
+
+    SimulatedUnit::setFailing(Call::InputUpdate, true);
+    SimulatedUnit::setFailing(Call::OutputUpdate, true);
+    const auto command = [&](const char* relative, const QVariant& v) {
+        QVERIFY(harness->requestUpdate(name(QLatin1String(relative)), scannertest::array({v}), 0));
+        runIn(plugin, [] {});
+        QTRY_COMPARE_WITH_TIMEOUT(value(QLatin1String(relative)), v, 30000);
+    };
+    command(".ScanController.DrivePower", true);
+    command(".ScanController.CurrentDirection", 1);
+    command(".ScanController.DriveSpeed", 2.5);
+    const auto write = [&](const char* relative, const QVariant& v) {
+        QVERIFY(harness->requestUpdate(name(QLatin1String(relative)), scannertest::array({v}), 0));
+        runIn(plugin, [] {});
+    };
+    write(".ScanController.MainPowerBtn", false);
+    write(".ScanController.TacCount", 1234);
+    write(".ScanController.DriveEndVaneSw", QStringLiteral("false"));
+    for (int i = 0; i < 20; ++i)
+        poll();
+    QVERIFY(SimulatedUnit::sentImages().isEmpty() ||
+            SimulatedUnit::sentImages().last().toHex() != QByteArray("00200000000000000300"));
+
+    // The unit answers again with the image it had, and the head moved on by 32 counts.
+    // Nothing goes out while the unit is lost; the poll timer may be first to reach it after.
+    const int before = SimulatedUnit::sentImages().size();
+    SimulatedUnit::setFailing(Call::OutputUpdate, false);
+    SimulatedUnit::setFailing(Call::InputUpdate, false);
+    poll();
+    QCOMPARE(SimulatedUnit::sentImages().size(), before + 1);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00200000000000000300"));
+    QCOMPARE(value(QStringLiteral(".ScanController.MainPowerBtn")), QVariant(true));
+    QCOMPARE(value(QStringLiteral(".ScanController.DriveEndVaneSw")), QVariant(true));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(0)));
+    feed(inputImage(16384, 0, 0, 0, 1, 0x0010));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(32)));
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")), QVariant(qlonglong(0x10010)));
+    QCOMPARE(value(QStringLiteral(".ScanController.DriveEndVaneSw")), QVariant(false));
+    // Sent once: the polls after it have nothing more to send.
+    poll();
+    poll();
+    QCOMPARE(SimulatedUnit::sentImages().size(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(TestBeckhoff)

@@ -50,6 +50,7 @@ private slots:
     void cleanup();
     void startValues();
     void fullTraverse();
+    void traverseInterrupted();
     void presetSwitch_data();
     void presetSwitch();
     void speedRule_data();
@@ -265,6 +266,86 @@ void TestScannerSim::fullTraverse()
     QCOMPARE(position(), 1330);
     QCOMPARE(value(".ScanController.TacCount").toLongLong(), 0LL);
     QCOMPARE(value(".ScanController.CorrectedTacCount").toLongLong(), 59369LL);
+}
+
+// A traverse that the operator breaks off and changes on the way: main power dropped just before
+// the encoder wraps and given back, the speed changed while the head runs, the controller's state
+// and direction A gone and back, and the direction reversed in the middle of the beam. Whatever
+// happens, the counts the simulator publishes follow the head: the tac count is its distance from
+// the drive-end vane, the corrected count never jumps, and the raw count is the encoder word.
+void TestScannerSim::traverseInterrupted()
+{
+    load(instance);
+    request(".ScanController.DriveSpeed", 7.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    send(majorState, 7);
+
+    qint64 lastCorrected = 59369;
+    const auto countsFollowTheHead = [&](const char* where) {
+        const int p = position();
+        quint16 word = 0;
+        runIn(sim, [&] { word = sim->encoderWord(); });
+        const qint64 corrected = value(".ScanController.CorrectedTacCount").toLongLong();
+        QVERIFY2(value(".ScanController.TacCount").toLongLong() == p - 1330, where);
+        QVERIFY2(value(".ScanController.RawTacCount").toInt() == int(qint16(word)), where);
+        QVERIFY2(corrected == 59369 + (p - 1330), where);
+        QVERIFY2(std::abs(corrected - lastCorrected) <= 5, where);
+        lastCorrected = corrected;
+        const TarnVArray v = valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"));
+        QVERIFY2(v.size() == 7 && v.at(5).toLongLong() == corrected, where);
+    };
+
+    // Out to just before the wrap of the encoder word (65535 at position 7496).
+    while (position() < 7490) {
+        step();
+        countsFollowTheHead("out to the wrap");
+    }
+    // Main power dropped: the head stands, the array carries the voltages only.
+    request(".ScanController.MainPowerBtn", false);
+    const int stoppedAt = position();
+    step(50);
+    QCOMPARE(position(), stoppedAt);
+    QVERIFY(valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values")).at(5).isNull());
+    // The controller unloaded and loaded again meanwhile.
+    runIn(harness->probe(), [this] {
+        delete majorState;
+        delete directionA;
+        tarl::PluginInterface* probe = harness->probe();
+        majorState = new Publication(probe, instance + QStringLiteral(".ScanController.MajorState"),
+                                     UserDataProperty(QStringLiteral("state"), 1, 1, QVariant::Int, true));
+        directionA = new Publication(probe, instance + QStringLiteral(".ScanController.DirectionA"),
+                                     UserDataProperty(QStringLiteral("direction"), 1, 1, QVariant::Bool, true));
+    });
+    send(majorState, 7);
+    send(directionA, true);
+    request(".ScanController.MainPowerBtn", true);
+    // On again at full speed across the wrap.
+    request(".ScanController.DriveSpeed", 10.4);
+    bool wrapped = false;
+    while (position() < 9000) {
+        quint16 before = 0;
+        runIn(sim, [&] { before = sim->encoderWord(); });
+        step();
+        quint16 after = 0;
+        runIn(sim, [&] { after = sim->encoderWord(); });
+        wrapped = wrapped || after < before;
+        countsFollowTheHead("across the wrap");
+    }
+    QVERIFY(wrapped);
+    // Turned round in the middle of the beam at a crawl, and back on the drive-end vane.
+    request(".ScanController.DriveSpeed", 1.0);
+    request(".ScanController.CurrentDirection", 0);
+    for (int i = 0; i < 40000 && position() != 1330; ++i) {
+        step();
+        countsFollowTheHead("back home");
+    }
+    QCOMPARE(position(), 1330);
+    step(3);
+    QCOMPARE(value(".ScanController.TacCount").toLongLong(), 0LL);
+    QCOMPARE(value(".ScanController.CorrectedTacCount").toLongLong(), 59369LL);
+    QCOMPARE(value(".ScanController.DriveEndVaneSw").toBool(), true);
+    QCOMPARE(value(".ScanController.MainPowerBtn").toBool(), true);
 }
 
 void TestScannerSim::presetSwitch_data()

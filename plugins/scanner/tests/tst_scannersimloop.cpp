@@ -128,6 +128,9 @@ void TestScannerSimLoop::init()
     instance = QStringLiteral("simloop%1").arg(++runs);
     shots.clear();
     loadSimulator();
+    // The simulator's head has stepped once before the controller starts, as it does within 2 ms
+    // of its load: the controller finds it resting on the preset switch.
+    step();
     loadController();
     // A short standardization, and the head at the fastest speed while it scans.
     setting(SC::StandardizationTimeSeconds, 1);
@@ -182,7 +185,12 @@ void TestScannerSimLoop::step()
 
 void TestScannerSimLoop::onSheetToScanning()
 {
-    QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Dumb; }));
+    // Waiting for the operator: DUMB, or SMART when the controller started with the head on the
+    // preset switch and calibrated there at once.
+    QVERIFY(runUntil([this] {
+        const int major = state(SC::MajorStatePub);
+        return major == SC::Dumb || major == SC::Smart;
+    }));
     press(".ScanController.OnSheetBtn");
     QVERIFY2(runUntil([this] { return state(SC::MajorStatePub) == SC::Stdz; }),
              qPrintable(QString::number(state(SC::MajorStatePub))));

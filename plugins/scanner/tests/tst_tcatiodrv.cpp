@@ -51,6 +51,26 @@ QByteArray bytesAt(void* p, int n)
     return QByteArray(static_cast<const char*>(p), n);
 }
 
+// Polls the unit until it writes a line to standard error (it has looked at its settings file),
+// at most 30 s; false as soon as a poll fails or delivers another image than `image`.
+bool imageKeptUntilSaid(void* in, const QByteArray& image, QByteArray* said)
+{
+    bool kept = true;
+    *said = standardErrorOf([&] {
+        QElapsedTimer waited;
+        waited.start();
+        while (kept && waited.elapsed() < 30000) {
+            kept = TCatIoInputUpdate(301) == 0 && bytesAt(in, 12) == image;
+            std::fflush(stderr);
+            struct stat st;
+            if (fstat(STDERR_FILENO, &st) == 0 && st.st_size > 0)
+                break;
+            QThread::yieldCurrentThread();
+        }
+    });
+    return kept && TCatIoInputUpdate(301) == 0 && bytesAt(in, 12) == image;
+}
+
 } // namespace
 
 class TestTCatIoDrv : public QObject {
@@ -66,7 +86,9 @@ private slots:
     void failingCalls();
     void settingsFile();
     void settingsFileChanges();
+    void settingsFileGoneForAMoment();
     void badInputIsIgnored();
+    void badInputKeepsTheLastImage();
     void unreadableSettingsAreSaidOnce();
     void settingsThatAreNoFile_data();
     void settingsThatAreNoFile();
@@ -256,6 +278,35 @@ void TestTCatIoDrv::settingsFileChanges()
     QCOMPARE(bytesAt(in, 12).toHex(), QByteArray("000000000000000000000003"));
 }
 
+// An editor may save the file by taking it away and writing it anew. While it is gone the unit
+// keeps what the file said: read as no settings, the unit would give an all-zero input image, and
+// the plug-in would publish main power off, every switch open and the encoder at 0 for that time.
+void TestTCatIoDrv::settingsFileGoneForAMoment()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 0040ffbf0000000001001234\n"));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    TCatIoOpen();
+    void* in = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    const QByteArray image = QByteArray::fromHex("0040ffbf0000000001001234");
+    QCOMPARE(bytesAt(in, 12), image);
+
+    QVERIFY(QFile::remove(ini));
+    // The unit says so when it next looks at the file; the polls until then and after keep the
+    // image.
+    QByteArray said;
+    QVERIFY(imageKeptUntilSaid(in, image, &said));
+    QVERIFY2(said.contains("cannot read " + ini.toLocal8Bit()), said.constData());
+
+    // Written anew, it is taken.
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000002\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0 && bytesAt(in, 12).toHex() == "000000000000000000000002",
+                             30000);
+}
+
 void TestTCatIoDrv::badInputIsIgnored()
 {
     QTemporaryDir dir;
@@ -272,6 +323,35 @@ void TestTCatIoDrv::badInputIsIgnored()
     writeSettings(ini, QStringLiteral("[tcatio]\ninput=zz0000000000000000000001\n"));
     QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0, 30000);
     QCOMPARE(bytesAt(in, 12), QByteArray(12, '\0'));
+}
+
+// An input line that is no image is passed over as a whole: the unit goes on delivering the image
+// the file gave last, as the field bus keeps its image when a frame is garbled, not one of zeros
+// (main power off, every switch open, the encoder at 0).
+void TestTCatIoDrv::badInputKeepsTheLastImage()
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("sim.ini"));
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 0040ffbf0000000001001234\n"));
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    TCatIoOpen();
+    void* in = nullptr;
+    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
+    QCOMPARE(TCatIoInputUpdate(301), 0);
+    const QByteArray image = QByteArray::fromHex("0040ffbf0000000001001234");
+    QCOMPARE(bytesAt(in, 12), image);
+
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = not-an-image\n"));
+    QByteArray said;
+    QVERIFY(imageKeptUntilSaid(in, image, &said));
+    QVERIFY2(said.contains("input must be 24 hex digits"), said.constData());
+
+    // The next good image is taken; a file that names none gives the image of zeros.
+    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 000000000000000000000002\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0 && bytesAt(in, 12).toHex() == "000000000000000000000002",
+                             30000);
+    writeSettings(ini, QStringLiteral("[tcatio]\n; nothing\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(TCatIoInputUpdate(301) == 0 && bytesAt(in, 12) == QByteArray(12, '\0'), 30000);
 }
 
 // Each open reads the settings file at once, as a rewrite noticed by a running unit does.
