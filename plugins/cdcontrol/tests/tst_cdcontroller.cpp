@@ -95,6 +95,7 @@ private slots:
     void localZoneKeepsItsSetpointUntilItReports();
     void positionDeltaNeedsAutoAndReadyActuators_data();
     void positionDeltaNeedsAutoAndReadyActuators();
+    void integratingActionsWithSettingsChangedBetween();
 };
 
 void TestCdController::controllerOutput_data()
@@ -421,6 +422,102 @@ void TestCdController::positionDeltaNeedsAutoAndReadyActuators()
     eng.ActuatorSystemRetracted = retracted;
     eng.CheckCdControlPositionDeltaArray(vArray({5, 5}), start);
     QCOMPARE(eng.callCount("UpdateChangesActuatorSetpointArray"), published ? 1 : 0);
+}
+
+// Control actions one after another, as the plug-in runs them: each delta goes out through its
+// publication and comes back as new setpoints, which come back into the engine's own setpoints
+// through theirs. Between the actions new scans change the error profile and the operator
+// changes zone modes, the breaker, the control mode, and writes a delta of his own.
+void TestCdController::integratingActionsWithSettingsChangedBetween()
+{
+    RecordingCalculations eng;
+    eng.VerboseLevel = 0;
+    eng.start(Zones, Databoxes);
+    SmallModel m;
+    m.load(eng);
+    eng.AdaptiveGain = 1.0;
+    eng.CdControlOptimizationMode = 0;
+    eng.CdControlControlMode = 1;
+    eng.ActuatorOffsheetZonesMode = 1;
+    eng.CdControlPositionAverage = 10.0;
+    eng.MappedProfileStats = DoubleArray(13);
+    std::fill(eng.MappedProfileStats.begin(), eng.MappedProfileStats.end(), 0.0);
+    eng.MappedProfileStats[0] = 3;
+    eng.MappedProfileStats[1] = 8;
+    eng.ActuatorFeedbackStats = DoubleArray(13);
+    std::fill(eng.ActuatorFeedbackStats.begin(), eng.ActuatorFeedbackStats.end(), 0.0);
+    eng.ActuatorFeedbackStats[3] = tarl::algo::vmath::Round(mean(m.x, 0, Zones - 1), 3);
+    for (int i = 0; i < Zones; ++i) {
+        eng.ActuatorSetpointArray[i] = tarl::algo::vmath::Round(m.x[size_t(i)], 2);
+        eng.ActuatorFeedbackRead[i] = true;
+        eng.ActuatorFeedbackRealRead[i] = true;
+    }
+    eng.SetpointsInitialised = true;
+    eng.routes.insert("UpdateChangesCdControlPositionDeltaArray",
+                      [&](const TarnVArray& values, int index) { eng.CheckCdControlPositionDeltaArray(values, index); });
+    eng.routes.insert("UpdateChangesActuatorSetpointArray",
+                      [&](const TarnVArray& values, int index) { eng.CheckActuatorSetpointArray(values, index); });
+
+    QVector<double> expected(eng.ActuatorSetpointArray.cbegin(), eng.ActuatorSetpointArray.cend());
+    auto newScan = [&](double scale) {
+        for (int b = 0; b < Databoxes; ++b)
+            eng.CdControlErrorProfileArray[b] = m.e[size_t(b)] * scale + 0.1 * b;
+    };
+    auto integrate = [&](const QVector<int>& held) {
+        for (int i = 0; i < Zones; ++i)
+            if (!held.contains(i))
+                expected[i] = qBound(eng.CdControlPositionMinimum,
+                                     tarl::algo::vmath::Round(expected[i] + eng.CdControlPositionDeltaArray[i], 2),
+                                     eng.CdControlPositionMaximum);
+    };
+    auto setpoints = [&] { return QVector<double>(eng.ActuatorSetpointArray.cbegin(), eng.ActuatorSetpointArray.cend()); };
+
+    // Two actions in a row add up.
+    for (double scale : {1.0, -0.6}) {
+        newScan(scale);
+        eng.calculateCdControlOutput();
+        integrate({});
+        QCOMPARE(setpoints(), expected);
+    }
+    // A zone switched to manual keeps its setpoint, the others move on.
+    eng.ActuatorZoneMode[4] = 2;
+    newScan(2.0);
+    eng.calculateCdControlOutput();
+    integrate({4});
+    QCOMPARE(setpoints(), expected);
+    eng.ActuatorZoneMode[4] = 0;
+
+    // With the breaker tripped the action is published but moves nothing.
+    eng.ActuatorBreakerTripped = true;
+    eng.clearCalls();
+    newScan(-1.5);
+    eng.calculateCdControlOutput();
+    QCOMPARE(eng.callCount("UpdateChangesCdControlPositionDeltaArray"), 1);
+    QCOMPARE(eng.callCount("UpdateChangesActuatorSetpointArray"), 0);
+    QCOMPARE(setpoints(), expected);
+    eng.ActuatorBreakerTripped = false;
+
+    // A delta written from outside for the last two zones, past the end of the zones.
+    eng.CheckCdControlPositionDeltaArray(vArray({2.5, -1.25, 7, 7, 7}), 8);
+    expected[8] = tarl::algo::vmath::Round(expected[8] + 2.5, 2);
+    expected[9] = tarl::algo::vmath::Round(expected[9] - 1.25, 2);
+    QCOMPARE(setpoints(), expected);
+
+    // Dynamic control: the setpoints are handed on as they are.
+    eng.CdControlControlMode = 2;
+    eng.clearCalls();
+    newScan(0.3);
+    eng.calculateCdControlOutput();
+    QCOMPARE(eng.callCount("UpdateChangesActuatorSetpointArray"), 1);
+    QCOMPARE(publishedDoubles(eng, "UpdateChangesActuatorSetpointArray"), expected);
+    QCOMPARE(setpoints(), expected);
+
+    // Back to integrating: the next action starts from the setpoints held.
+    eng.CdControlControlMode = 1;
+    newScan(0.8);
+    eng.calculateCdControlOutput();
+    integrate({});
+    QCOMPARE(setpoints(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCdController)

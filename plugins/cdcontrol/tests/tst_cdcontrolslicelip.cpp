@@ -116,6 +116,9 @@ private slots:
     void zoneBeyondLimitIsNotMadeWorse();
     void zoneAtLimitHoldsBackOnlyTheMovesPushingIt();
     void refusesUnusablePositions();
+    void resizedModelAgreesWithAFreshOne_data();
+    void resizedModelAgreesWithAFreshOne();
+    void limitChangedWhileTheLipMoves();
 };
 
 void TestCdControlSliceLip::sizing()
@@ -368,6 +371,96 @@ void TestCdControlSliceLip::refusesUnusablePositions()
     QVERIFY(!lip.LimitSliceLipBending(DoubleArray{-big, big, -big, big}, far, 0, 0, 1, 2));
     QCOMPARE(lip.geometryCalls, 0);
     QCOMPARE(lip.bendingCalls, 0);
+}
+
+void TestCdControlSliceLip::resizedModelAgreesWithAFreshOne_data()
+{
+    QTest::addColumn<QVector<int>>("sizes");
+    QTest::newRow("shrunk and grown back") << QVector<int>{10, 3, 10};
+    QTest::newRow("grown past the inline arrays") << QVector<int>{2, 40, 5};
+    QTest::newRow("too few in between") << QVector<int>{6, 1, 6, 24};
+}
+
+// The zone count changes while the engine runs (a new .NbrZones): the resized model moves the
+// lip exactly as one built for the new count, whatever the old size left in its fields.
+void TestCdControlSliceLip::resizedModelAgreesWithAFreshOne()
+{
+    QFETCH(QVector<int>, sizes);
+    std::mt19937 gen(11);
+    std::uniform_real_distribution<double> dist(-200, 200);
+    Probe lip(sizes.first());
+    for (int size : sizes) {
+        const int before = lip.SliceLipZones();
+        lip.SetSliceLipZones(size);
+        const int zones = size >= 2 ? size : before; // too few zones keep the model as it was
+        DoubleArray positions, setpoints;
+        for (int z = 0; z < zones; ++z) {
+            positions.append(std::round(dist(gen)));
+            setpoints.append(std::round(dist(gen)));
+        }
+        QCOMPARE(lip.SliceLipZones(), zones);
+        Probe fresh(zones);
+        DoubleArray expected(setpoints);
+        QVERIFY(fresh.LimitSliceLipBending(positions, expected, 60.0, 15.0, 1.0, 2));
+        DoubleArray result(setpoints);
+        QVERIFY(lip.LimitSliceLipBending(positions, result, 60.0, 15.0, 1.0, 2));
+        QCOMPARE(lip.SliceLipCoefficients().RowCount(), unsigned(4 * zones));
+        QCOMPARE(result, expected);
+        QCOMPARE(lip.lastGeometry, fresh.lastGeometry);
+        QCOMPARE(lip.lastBending, fresh.lastBending);
+        QCOMPARE(lip.lastGeometry.size(), 10 * (zones + 1));
+        QCOMPARE(lip.lastBending.size(), zones);
+    }
+}
+
+// Actuators that reach each command are given the next one: the lip is stepped towards a bump
+// that bends it far beyond any limit, the limit is lowered below the bending reached while it
+// moves, and then taken away. No command bends the lip more than the limit or the lip it starts
+// from; under the lowered limit the lip is driven back within it, without the limit it reaches
+// the bump.
+void TestCdControlSliceLip::limitChangedWhileTheLipMoves()
+{
+    const int zones = 12;
+    Probe lip(zones);
+    DoubleArray positions(zones);
+    std::fill(positions.begin(), positions.end(), 0.0);
+    DoubleArray target(positions);
+    target[5] = 300;
+    target[6] = -150;
+    auto worst = [&](const DoubleArray& p) {
+        double w = 0;
+        for (double b : unroundedBending(lip, p))
+            w = std::max(w, std::abs(b));
+        return w;
+    };
+    const double stepping = 20.0;
+    const double deadband = 1.0;
+    double maximum = 80.0;
+    double lowered = 0.0;
+    for (int cycle = 0; cycle < 60; ++cycle) {
+        if (cycle == 4) {
+            // Lowered below what the lip now bends.
+            lowered = worst(positions) / 2;
+            QVERIFY(lowered > 5);
+            maximum = lowered;
+        }
+        if (cycle == 40)
+            maximum = 0.0; // no limit
+        const double before = worst(positions);
+        DoubleArray command(target);
+        QVERIFY(lip.LimitSliceLipBending(positions, command, maximum, stepping, deadband, 2));
+        for (int z = 0; z < zones; ++z)
+            QVERIFY(std::isfinite(command[z]));
+        const double after = worst(command);
+        if (maximum > 0)
+            QVERIFY2(after <= std::max(maximum, before) + 1e-6,
+                     qPrintable(QString("cycle %1: %2 from %3").arg(cycle).arg(after).arg(before)));
+        if (cycle == 39)
+            QVERIFY2(after <= lowered + 1e-6, qPrintable(QString("still bends %1").arg(after)));
+        positions = command;
+    }
+    for (int z = 0; z < zones; ++z)
+        QVERIFY2(std::abs(positions[z] - target[z]) <= deadband, qPrintable(QString::number(z)));
 }
 
 QTEST_GUILESS_MAIN(TestCdControlSliceLip)

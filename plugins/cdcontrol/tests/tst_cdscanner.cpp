@@ -51,6 +51,8 @@ private slots:
     void acceptedProfileRunsTheChain();
     void filterParameter_data();
     void filterParameter();
+    void databoxCountChangedWhileScanning();
+    void settingsChangedBetweenScans();
 };
 
 void TestCdScanner::rawCheck_data()
@@ -383,6 +385,108 @@ void TestCdScanner::filterParameter()
     QCOMPARE(e.logLines, filtered ? QStringList() : QStringList{"*** scanner profile filter failure ***"});
     // The scanner profile itself was taken either way.
     QCOMPARE(e.ScannerProfileArray[9], 19.0);
+}
+
+// The scanner's databox count changes while the engine runs: nothing measured on the old shape
+// (an accepted raw profile, a flat edge, the filter's history) reaches a profile of the new one.
+void TestCdScanner::databoxCountChangedWhileScanning()
+{
+    RecordingCalculations e;
+    startEngine(e, 16);
+    e.ScannerProfileMax2Sigma = 100;
+    e.ScannerProfileMixing = 0.5;
+    e.ScannerProfileEdgeLimit = 0.5;
+    e.FilteredProfileParameter = 4.0;
+    // Flat over the first four and the last four databoxes: both edges zeroed and remembered.
+    TarnVArray wide;
+    for (int i = 0; i < 16; ++i)
+        wide.append(30.0 + 3 * std::clamp(i, 3, 12));
+    QVERIFY(e.CheckScannerProfileRawArray(wide, 0));
+    QVERIFY(e.CheckScannerProfile2RawArray(ramp(16, 200, 2), 0));
+    QCOMPARE(e.LeftEdgeHistory1[0], 4);
+    QCOMPARE(e.RightEdgeHistory1[0], 11);
+    QVERIFY(e.CalculateScannerProfileArray());
+    QVERIFY(e.CheckScannerProfileRawArray(ramp(16, 40), 0));
+    QVERIFY(e.CalculateScannerProfileArray());
+
+    e.NbrDataboxes = 10;
+    e.AllocateArrays();
+    e.logLines.clear();
+    e.clearCalls();
+    // Profile #2 of the new shape has not come yet: the mix has nothing of it to take.
+    const TarnVArray raw1 = ramp(10, 10);
+    QVERIFY(e.CheckScannerProfileRawArray(raw1, 0));
+    // No flat edge of the old shape blanks databoxes of the new one.
+    QCOMPARE(toVector(e.AcceptedRawProfile1), (QVector<double>{10, 11, 12, 13, 14, 15, 16, 17, 18, 19}));
+    QVERIFY(!e.CalculateScannerProfileArray());
+    QCOMPARE(e.callCount("UpdateChangesScannerProfileArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesFilteredProfileArray"), 0);
+
+    QVERIFY(e.CheckScannerProfile2RawArray(ramp(10, 200, 2), 0));
+    QVERIFY(e.CalculateScannerProfileArray());
+    QVector<double> expected;
+    for (int i = 0; i < 10; ++i)
+        expected.append(0.5 * (10 + i) + 0.5 * (200 + 2 * i));
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileArray"), expected);
+    // The filter starts afresh on the new width: its first output is the profile itself.
+    QCOMPARE(publishedDoubles(e, "UpdateChangesFilteredProfileArray"), expected);
+    const QVector<double> stats = publishedDoubles(e, "UpdateChangesScannerProfileStats");
+    QCOMPARE(stats.value(0), 1.0);
+    QCOMPARE(stats.value(1), 10.0);
+}
+
+// Settings changed by the operator between two scans act on the next scan and only on it.
+void TestCdScanner::settingsChangedBetweenScans()
+{
+    RecordingCalculations e;
+    startEngine(e, 10);
+    e.ScannerProfileMax2Sigma = 100;
+    e.FilteredProfileParameter = 1.0; // the filtered profile is the newest profile
+    const TarnVArray raw = ramp(10, 10);
+    QVERIFY(e.CheckScannerProfileRawArray(raw, 0));
+    QVERIFY(e.CalculateScannerProfileArray());
+
+    // The same scan again, now read reversed: a new profile, not an identical one.
+    e.ScannerProfileReversed = true;
+    QVERIFY(e.CheckScannerProfileRawArray(raw, 0));
+    QVERIFY(e.CalculateScannerProfileArray());
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileArray"),
+             (QVector<double>{19, 18, 17, 16, 15, 14, 13, 12, 11, 10}));
+
+    // Invalidated by the scanner system: the scan is refused, what was accepted stays.
+    e.ScannerProfileValidity = false;
+    e.logLines.clear();
+    QVERIFY(!e.CheckScannerProfileRawArray(ramp(10, 50), 0));
+    QCOMPARE(e.logLines, QStringList{"*** scanner profile raw array invalidated by QCS ***"});
+    QCOMPARE(toVector(e.AcceptedRawProfile1), (QVector<double>{19, 18, 17, 16, 15, 14, 13, 12, 11, 10}));
+    e.ScannerProfileValidity = true;
+
+    // Limits tightened below the profile held: the next scan is judged by them, the published
+    // profile and its filter output stay as they were.
+    e.ScannerProfileMaximum = 25;
+    e.clearCalls();
+    e.logLines.clear();
+    QVERIFY(e.CheckScannerProfileRawArray(ramp(10, 20), 0));
+    QVERIFY(!e.CalculateScannerProfileArray());
+    QCOMPARE(e.logLines, QStringList{"*** scanner profile maximum too high ***"});
+    QCOMPARE(e.callCount("UpdateChangesScannerProfileArray"), 0);
+    QCOMPARE(e.callCount("UpdateChangesFilteredProfileArray"), 0);
+    QCOMPARE(toVector(e.ScannerProfileArray), (QVector<double>{19, 18, 17, 16, 15, 14, 13, 12, 11, 10}));
+    QCOMPARE(toVector(e.FilteredProfileArray), toVector(e.ScannerProfileArray));
+    e.ScannerProfileMaximum = 1000;
+    QVERIFY(e.CalculateScannerProfileArray());
+    QCOMPARE(publishedDoubles(e, "UpdateChangesScannerProfileArray"),
+             (QVector<double>{29, 28, 27, 26, 25, 24, 23, 22, 21, 20}));
+
+    // Switched to the moving average between scans: it starts from the profiles it has seen.
+    e.FilteredProfileParameter = 4.0;
+    e.FilterDepth = 4;
+    QVERIFY(e.CheckScannerProfileRawArray(ramp(10, 40), 0));
+    QVERIFY(e.CalculateScannerProfileArray());
+    const QVector<double> filtered = publishedDoubles(e, "UpdateChangesFilteredProfileArray");
+    QCOMPARE(filtered.size(), 10);
+    for (double v : filtered)
+        QVERIFY(std::isfinite(v) && v > 10 && v <= 49);
 }
 
 QTEST_GUILESS_MAIN(TestCdScanner)
