@@ -89,6 +89,7 @@ private slots:
     void tracking();
     void trackingStartsWithEmptyRawData();
     void trackingLapseBeyondInt();
+    void trackingRunThatOpensTheLine();
     void unloadWhileTracking();
     void unloadWhileThePortTakesNoBytes();
     void stopNotHeardTimesOut();
@@ -622,6 +623,28 @@ void TestLeicaDisto::trackingStartsWithEmptyRawData()
     QCOMPARE(times.size(), raw.size());
     for (const QVariant& t : times)
         QVERIFY2(t.toDateTime() > before, qPrintable(t.toString()));
+}
+
+// The first command after the load opens the line inside its own exchange, and the meter's
+// information is asked for before the command goes out. A lapse that has run out by then (here
+// none at all) ends the run after its first reading: a stop sent before the run, the meter would
+// stream for good and hold the link.
+void TestLeicaDisto::trackingRunThatOpensTheLine()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 0);
+    QVERIFY(!value(QStringLiteral(".Link.Connected")).toBool());
+    command(6);
+    // (A temperature poll before the command would have opened the line already.)
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H")) - 4),
+                              (QStringList{"N00N", "N01N", "N02N", "N03N", "H", "c"}), WaitMs);
+    QVERIFY(!sim->isTracking());
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+    // The link is free again: the next command goes out.
+    command(3);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), WaitMs);
 }
 
 // The lapse is an unsigned setting: one beyond int (here the largest it holds, weeks) still
