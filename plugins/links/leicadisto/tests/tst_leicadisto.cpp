@@ -92,6 +92,7 @@ private slots:
     void trackingRunThatOpensTheLine();
     void unloadWhileTracking();
     void unloadWhileThePortTakesNoBytes();
+    void unloadWhileTheLineOpens();
     void stopNotHeardTimesOut();
     void trackingRefused_data();
     void trackingRefused();
@@ -704,6 +705,29 @@ void TestLeicaDisto::unloadWhileThePortTakesNoBytes()
     QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
     // Nothing was taken for an error of the line.
     QCOMPARE(logged(QStringLiteral("ID #-1: @E003")), 0);
+}
+
+// An unload while the meter is asked for its information, inside the exchange of a command that
+// opened the line: the exchange is given up there, and the command it was opened for does not
+// go out to the meter after the unload has asked for the end.
+void TestLeicaDisto::unloadWhileTheLineOpens()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 120000);
+    sim->setFault(DistoSimulator::Silent);
+    command(4);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands, QStringList{QStringLiteral("N00N")}, WaitMs);
+    unloadFromAnotherThread();
+    // A marker written on the link's end of the line after the unload: the meter reads it after
+    // whatever the link wrote before.
+    {
+        QFile line(sim->devicePath());
+        QVERIFY(line.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QCOMPARE(line.write("x\n"), qint64(2));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("x")), WaitMs);
+    QCOMPARE(sim->commands, (QStringList{"N00N", "x"}));
+    QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
 }
 
 // The stop command lost on the line: the meter streams on, and the link gives up after its
