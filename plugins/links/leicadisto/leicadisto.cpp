@@ -483,10 +483,13 @@ void LeicaDisto::DeviceOpenedSlot()
     distoTrace("tarl::LeicaDisto::DeviceOpenedSlot") << "received device opened signal from transceiver..";
     publish(linkConnected, true);
     busy = false;
+    const bool outer = openingLine;
+    openingLine = true;
     SendDistoCommand(12,
                      TarnVArray{DistoCommandString(9), DistoCommandString(10), DistoCommandString(11),
                                 DistoCommandString(12)},
                      false);
+    openingLine = outer;
     busy = true;
 }
 
@@ -654,7 +657,10 @@ void LeicaDisto::ReceiveDataSlot(int distoCmd, TarnVArray receiveArray)
             return;
         }
     }
-    if (isTrackingCommand(command)) {
+    // The information asked for as the line opens comes before the command that opened it has
+    // gone out. A stop sent now would reach the meter ahead of a tracking run, which would then
+    // stream with nothing left to end it and hold the link; the run's own answers judge the lapse.
+    if (isTrackingCommand(command) && !openingLine) {
         const qint64 elapsed = trackingTimer.isValid() ? trackingTimer.elapsed() : 0;
         distoTrace(here) << QStringLiteral("tracking time elapsed: %1").arg(elapsed);
         if (elapsed >= trackingLapseMs())

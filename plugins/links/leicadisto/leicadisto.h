@@ -97,6 +97,8 @@ private:
     bool trackingActive = false;
     // A tracking command went out and its first answer has not come yet.
     bool trackingStartAwaited = false;
+    // The information words asked for as the line opens, inside the exchange that opened it.
+    bool openingLine = false;
     QStringList errorTexts;
     QList<Publication*> publications;
     SQLPublication* distoType = nullptr;

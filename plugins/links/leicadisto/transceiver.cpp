@@ -244,6 +244,12 @@ void TransCeiver::TransmitDataSlot(int distoCommand, TarnVArray transmitArray, i
     };
     bool trackingExchange = false;
     for (const QVariant& element : qAsConst(transmitArray)) {
+        // An exchange nested in this one (the information asked for as the line opened) may have
+        // given up for an unload: what is left of this one is not sent either.
+        if (stopRequested) {
+            abandonExchange();
+            return;
+        }
         const QString text = element.toString();
         const bool wasTracking = isTracking();
         if (!text.isEmpty()) {

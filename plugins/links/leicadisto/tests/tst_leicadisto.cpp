@@ -89,8 +89,10 @@ private slots:
     void tracking();
     void trackingStartsWithEmptyRawData();
     void trackingLapseBeyondInt();
+    void trackingRunThatOpensTheLine();
     void unloadWhileTracking();
     void unloadWhileThePortTakesNoBytes();
+    void unloadWhileTheLineOpens();
     void stopNotHeardTimesOut();
     void trackingRefused_data();
     void trackingRefused();
@@ -624,6 +626,28 @@ void TestLeicaDisto::trackingStartsWithEmptyRawData()
         QVERIFY2(t.toDateTime() > before, qPrintable(t.toString()));
 }
 
+// The first command after the load opens the line inside its own exchange, and the meter's
+// information is asked for before the command goes out. A lapse that has run out by then (here
+// none at all) ends the run after its first reading: a stop sent before the run, the meter would
+// stream for good and hold the link.
+void TestLeicaDisto::trackingRunThatOpensTheLine()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 0);
+    QVERIFY(!value(QStringLiteral(".Link.Connected")).toBool());
+    command(6);
+    // (A temperature poll before the command would have opened the line already.)
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.mid(sim->commands.indexOf(QStringLiteral("H")) - 4),
+                              (QStringList{"N00N", "N01N", "N02N", "N03N", "H", "c"}), WaitMs);
+    QVERIFY(!sim->isTracking());
+    QTRY_VERIFY_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")) == 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"));
+    // The link is free again: the next command goes out.
+    command(3);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("p")), WaitMs);
+}
+
 // The lapse is an unsigned setting: one beyond int (here the largest it holds, weeks) still
 // keeps the meter tracking, rather than ending the run after the default lapse of 10 s.
 void TestLeicaDisto::trackingLapseBeyondInt()
@@ -681,6 +705,29 @@ void TestLeicaDisto::unloadWhileThePortTakesNoBytes()
     QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
     // Nothing was taken for an error of the line.
     QCOMPARE(logged(QStringLiteral("ID #-1: @E003")), 0);
+}
+
+// An unload while the meter is asked for its information, inside the exchange of a command that
+// opened the line: the exchange is given up there, and the command it was opened for does not
+// go out to the meter after the unload has asked for the end.
+void TestLeicaDisto::unloadWhileTheLineOpens()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 120000);
+    sim->setFault(DistoSimulator::Silent);
+    command(4);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands, QStringList{QStringLiteral("N00N")}, WaitMs);
+    unloadFromAnotherThread();
+    // A marker written on the link's end of the line after the unload: the meter reads it after
+    // whatever the link wrote before.
+    {
+        QFile line(sim->devicePath());
+        QVERIFY(line.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        QCOMPARE(line.write("x\n"), qint64(2));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("x")), WaitMs);
+    QCOMPARE(sim->commands, (QStringList{"N00N", "x"}));
+    QCOMPARE(logged(QStringLiteral("transceiver thread has terminated..")), 2);
 }
 
 // The stop command lost on the line: the meter streams on, and the link gives up after its

@@ -72,6 +72,7 @@ private slots:
     void partnerGoneMidReply_data();
     void partnerGoneMidReply();
     void itemDeletedWhileQueued();
+    void settingChangedWhileAReplyIsOut();
     void fetchJudgedInTheModeItWasAskedIn_data();
     void fetchJudgedInTheModeItWasAskedIn();
     void socketOptions();
@@ -537,6 +538,42 @@ void TestS7TcpConnection::itemDeletedWhileQueued()
     // Both replies were paired with their requests; the connection stays.
     QCOMPARE(fetch.pendingItemCount(), 0);
     QVERIFY(fetch.isConnected());
+}
+
+// A time-out set while a FETCH reply is still out ends the connection: the reply, sent on the old
+// connection later, is no reply of the new one, and the requests of the new connection are paired
+// with their own replies only.
+void TestS7TcpConnection::settingChangedWhileAReplyIsOut()
+{
+    S7PlcSimulator plc;
+    plc.holdReplies = true;
+    QVERIFY(plc.listen());
+    S7TcpFetch fetch(LinkTimeoutMs);
+    fetch.SetPeer(QStringLiteral("127.0.0.1"), plc.fetchPort());
+    QVERIFY(waitConnected(fetch));
+    QSignalSpy states(&fetch, &S7TcpPeer::PeerConnectedSignal);
+    QSignalSpy replies(&fetch, &S7TcpPeer::ReadCompletedSignal);
+
+    QVERIFY(fetch.fetchRequest(item(QStringLiteral("DB3"), 0, QStringLiteral("B")), array({1, 2, 3}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(plc.requestCount(), 1, WaitMs);
+    fetch.SetTimeout(LinkTimeoutMs + 500);
+    QTRY_COMPARE_WITH_TIMEOUT(states.size(), 2, WaitMs);
+    QCOMPARE(states.at(0).at(0).toBool(), false);
+    QCOMPARE(states.at(1).at(0).toBool(), true);
+    QCOMPARE(fetch.pendingItemCount(), 0);
+    QCOMPARE(fetch.pendingReplies(), 0);
+
+    // The held reply goes out on the connection it belonged to, which is gone.
+    plc.releaseReplies();
+    plc.setDataBlock(4, QByteArray::fromHex("0A0B0C0D"));
+    QVERIFY(fetch.fetchRequest(item(QStringLiteral("DB4"), 0, QStringLiteral("W")), array({1, 2}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, WaitMs);
+    const QByteArray reply = replies.at(0).at(0).toByteArray();
+    QCOMPARE(reply.size(), 20);
+    QCOMPARE(reply.mid(16).toHex(), QByteArray("0a0b0c0d"));
+    QVERIFY(fetch.isConnected());
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(fetch.pendingItemCount(), 0);
 }
 
 void TestS7TcpConnection::fetchJudgedInTheModeItWasAskedIn_data()
