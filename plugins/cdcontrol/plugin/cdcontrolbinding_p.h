@@ -287,9 +287,21 @@ inline void applyBool(CdControlPublication* publication, const QVariant& value, 
     showInForce(publication, field);
 }
 
+// A command linked to another plug-in's publication (a button of the mill's system) acts on what
+// its source does. The state the source holds, handed over again when the source comes back (its
+// plug-in loaded again, its link back), is no press: acted on, a button left pressed would load
+// the stored setpoints over those in force, save over a kept set or clear a table each time its
+// source returned. The control's own start takes that state in without acting, too.
+inline bool heldCommandHandedOver(CdControlPublication* publication)
+{
+    return publication && publication->handingOverHeldState();
+}
+
 // A trigger setting fires on true; a real that is no finite number is no true.
 inline bool triggered(CdControlPublication* publication, const QVariant& value)
 {
+    if (heldCommandHandedOver(publication))
+        return false;
     bool v = false;
     if (!toSwitch(value, v)) {
         traceNotFinite(publication, value);

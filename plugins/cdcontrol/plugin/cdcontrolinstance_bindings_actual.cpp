@@ -466,7 +466,7 @@ void takeTexts(CdControlPublication* publication, StringArray& texts, const Tarn
 // An infinity would read as true and start the action.
 bool trigger(CdControlPublication* publication, const TarnVArray& values, int index)
 {
-    if (!singleValue(values, index))
+    if (!singleValue(values, index) || heldCommandHandedOver(publication))
         return false;
     bool v = false;
     if (!toSwitch(values.at(0), v))

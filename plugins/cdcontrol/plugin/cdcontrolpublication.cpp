@@ -26,6 +26,14 @@ bool CdControlPublication::followsASource() const
     return tarl::linkedToASource(this);
 }
 
+void CdControlPublication::postUpdate(tarl::TarnVArray& values, int index, QVariant userData)
+{
+    const bool outer = handingOver;
+    handingOver = subscription && subscription->firstUpdateAfterJoining();
+    tarl::BridgePublication::postUpdate(values, index, userData);
+    handingOver = outer;
+}
+
 bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData)
 {
     if (controlOnly) {

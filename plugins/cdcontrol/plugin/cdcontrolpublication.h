@@ -49,9 +49,15 @@ public:
     void setStoredInAnotherShape(bool other) { otherShapeStored = other; }
     bool storedInAnotherShape() const { return otherShapeStored; }
 
+    // True while the values a linked source holds are taken in as it joins (the source loaded
+    // again, its link back): its held state, handed over once more, not a change it made.
+    bool handingOverHeldState() const { return handingOver; }
+
     bool UserRequestAutoUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
+    void postUpdate(tarl::TarnVArray& values, int index, QVariant userData) override;
 
 private:
+    bool handingOver = false;
     bool otherShapeStored = false;
     bool finiteNumbersOnly = false;
     bool wholeNumbersOnly = false;

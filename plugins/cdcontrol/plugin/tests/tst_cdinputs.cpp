@@ -78,6 +78,8 @@ private slots:
     void linkedSheetBreakLeftToItsSource();
     void linkedInputTakenAtStart_data();
     void linkedInputTakenAtStart();
+    void linkedCommandHeldWhenItsSourceReturns_data();
+    void linkedCommandHeldWhenItsSourceReturns();
 };
 
 void TestCdInputs::initTestCase()
@@ -1225,4 +1227,99 @@ void TestCdInputs::linkedInputTakenAtStart()
 
     harness->unload(linked.second);
     harness->unload(sourceId);
+}
+
+void TestCdInputs::linkedCommandHeldWhenItsSourceReturns_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("load") << QStringLiteral(".Actuator.StoredSetpoint.Load");
+    QTest::newRow("save") << QStringLiteral(".Actuator.StoredSetpoint.Save");
+}
+
+// A stored-set command linked to a button of the mill's system, pressed and left pressed. When the
+// button's plug-in goes away and comes back, the state it holds is handed over once more: that is
+// no press. Acted on, it would load the kept set over the setpoints the operator gave since (and
+// so move the actuators), or save over the kept set. A press after the return acts again.
+void TestCdInputs::linkedCommandHeldWhenItsSourceReturns()
+{
+    QFETCH(QString, command);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString instance = QStringLiteral("held_") + tag;
+    const QString button = QStringLiteral("button_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, command, button + QStringLiteral(".Value")));
+    // Manual actuators, whose setpoints a load sets; no simulated cycles.
+    for (const auto& setting : {std::make_tuple(".Simulation.ScannerCycleTime", QVariant(0.0), "double"),
+                                std::make_tuple(".Actuator.SystemCycleTime", QVariant(0.0), "double"),
+                                std::make_tuple(".Actuator.GlobalMode", QVariant(2), "int")})
+        QVERIFY(tarl::test::storeSetting(database, QLatin1String(std::get<0>(setting)), {std::get<1>(setting)},
+                                         QLatin1String(std::get<2>(setting))));
+
+    tarl::PLUGINID buttonId = -1;
+    auto* source = tarl::test::startLinkSource(*harness, button, int(QVariant::Bool), QVariant(false), &buttonId);
+    const auto cd = startInstance(instance, database);
+    CdControlInstance* in = cd.first->instance();
+    QVERIFY(in);
+    CdControlPublication* linked = nullptr;
+    for (CdControlPublication* owned : in->ownedPublications())
+        if (owned->getName() == instance + command)
+            linked = owned;
+    QVERIFY(linked);
+    const int zones = in->NbrZones;
+    auto setpoints = [&] {
+        return vlist(observe(cd.first, instance + QStringLiteral(".Actuator.Setpoint.Array")).values);
+    };
+    auto kept = [&] {
+        return vlist(observe(cd.first, instance + QStringLiteral(".Actuator.StoredSetpoint.Array")).values)
+            .mid(0, zones);
+    };
+    auto give = [&](double position) {
+        QVariantList all;
+        TarnVArray values;
+        for (int i = 0; i < zones; ++i) {
+            all << position;
+            values.append(position);
+        }
+        QVERIFY(harness->requestUpdate(instance + QStringLiteral(".Actuator.Setpoint.Array"), values, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(setpoints(), all, 30000);
+    };
+    auto follows = [&] {
+        bool linkedNow = false;
+        runIn(cd.first, [&] { linkedNow = linked->followsASource(); });
+        return linkedNow;
+    };
+
+    // A set kept by the operator, other setpoints given since; then the button pressed: its
+    // command is carried out.
+    give(10.0);
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".Actuator.StoredSetpoint.Save"), TarnVArray{true}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(kept().value(zones - 1).toDouble(), 10.0, 30000);
+    give(20.0);
+    source->publishValues(QStringLiteral(".Value"), {true});
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints(), kept(), 30000);
+
+    // The operator's setpoints since, then the button's plug-in gone and back, still pressed.
+    give(30.0);
+    const QVariantList given = setpoints();
+    const QVariantList keptBefore = kept();
+    QVERIFY(given != keptBefore);
+    harness->unload(buttonId);
+    QTRY_VERIFY_WITH_TIMEOUT(!follows(), 30000);
+    source = tarl::test::startLinkSource(*harness, button, int(QVariant::Bool), QVariant(true), &buttonId);
+    // The held state has been taken in once the link follows its source again.
+    QTRY_VERIFY_WITH_TIMEOUT(follows(), 30000);
+    runIn(cd.first, [] {});
+    QCOMPARE(observe(cd.first, instance + command).values.value(0).toBool(), true);
+    QCOMPARE(setpoints(), given);
+    QCOMPARE(kept(), keptBefore);
+
+    // Let go and pressed again: a press.
+    source->publishValues(QStringLiteral(".Value"), {false});
+    QTRY_COMPARE_WITH_TIMEOUT(observe(cd.first, instance + command).values.value(0).toBool(), false, 30000);
+    source->publishValues(QStringLiteral(".Value"), {true});
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints(), kept(), 30000);
+
+    harness->unload(cd.second);
+    harness->unload(buttonId);
 }

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 
 using namespace cdtest;
 
@@ -35,6 +36,7 @@ private slots:
     void linkedTargetLeftToItsSourceWhileTheTableChanges();
     void storedRowSelectionNamingNoRow_data();
     void storedRowSelectionNamingNoRow();
+    void settingsShownInForceThroughEditsAndRestarts();
 
 };
 
@@ -715,6 +717,115 @@ void TestCdRestarts::storedRowSelectionNamingNoRow()
     QCOMPARE(written.size(), 10);
     for (int i = 0; i < 60; ++i)
         QCOMPARE(after.at(i).toDouble(), i / 10 == held ? written.at(i % 10).toDouble() : 100.0 + i);
+    unload();
+}
+
+// A long run of edits by windows and peers: settings, machine inputs and grade selections written
+// with values in and out of range, of other types or none; grade model rows edited; the zone,
+// databox and grade entry counts changed; the control restarted every forty edits. After every
+// edit and every restart each publication shows the value the engine works with, never one it
+// refused or one it no longer holds; over a restart without a count change the values in force
+// come back. The run is the same at every start (a fixed seed).
+void TestCdRestarts::settingsShownInForceThroughEditsAndRestarts()
+{
+    const QString name = QStringLiteral("edited");
+    const QString database = harness->tempPath() + QStringLiteral("/edited.cdcontrol.db");
+    load(name, database);
+    QVERIFY(in());
+    stopCycles();
+    using Field = double (*)(const CdControlInstance*);
+    const QList<QPair<QString, Field>> settings = {
+        {".VerboseLevel", [](const CdControlInstance* c) { return double(c->VerboseLevel); }},
+        {".Machine.WebLength", [](const CdControlInstance* c) { return c->MachineWebLength; }},
+        {".Machine.FlowRatio.CalcMode", [](const CdControlInstance* c) { return double(c->MachineFlowRatioCalcMode); }},
+        {".Machine.FlowRatio.Reference", [](const CdControlInstance* c) { return c->MachineFlowRatioReference; }},
+        {".BumpTest.ZoneLow", [](const CdControlInstance* c) { return double(c->BumpTestZoneLow); }},
+        {".BumpTest.ZoneHigh", [](const CdControlInstance* c) { return double(c->BumpTestZoneHigh); }},
+        {".BumpTest.DataboxLow", [](const CdControlInstance* c) { return c->BumpTestDataboxLow; }},
+        {".BumpTest.DataboxHigh", [](const CdControlInstance* c) { return c->BumpTestDataboxHigh; }},
+        {".Actuator.RelativeGain", [](const CdControlInstance* c) { return c->ActuatorRelativeGain; }},
+        {".Actuator.GainReference", [](const CdControlInstance* c) { return c->ActuatorGainReference; }},
+        {".Actuator.Response.Width", [](const CdControlInstance* c) { return c->ActuatorResponseWidth; }},
+        {".Actuator.Response.Mode", [](const CdControlInstance* c) { return c->ActuatorResponseMode; }},
+        {".Actuator.PhysicalWidth", [](const CdControlInstance* c) { return c->ActuatorPhysicalWidth; }},
+        {".Databox.PhysicalWidth", [](const CdControlInstance* c) { return c->DataboxPhysicalWidth; }},
+        {".EdgeZone.WidthPercent", [](const CdControlInstance* c) { return c->EdgeZoneWidthPercent; }},
+        {".EdgeZone.NbrPerSide", [](const CdControlInstance* c) { return double(c->EdgeZoneNbrPerSide); }},
+        {".Shrinkage.Order", [](const CdControlInstance* c) { return double(c->ShrinkageOrder); }},
+        {".Shrinkage.Edges", [](const CdControlInstance* c) { return c->ShrinkageEdges; }},
+        {".Machine.ReelSpeed", [](const CdControlInstance* c) { return c->MachineReelSpeed; }},
+        {".Machine.ReelMaxScans", [](const CdControlInstance* c) { return double(c->MachineReelMaxScans); }},
+        {".Machine.ReelMinScans", [](const CdControlInstance* c) { return double(c->MachineReelMinScans); }},
+        {".Actuator.StoredSetpoint.Index", [](const CdControlInstance* c) { return double(c->ActuatorStoredSetpointIndex); }},
+        {".Grade.GeneralIndex", [](const CdControlInstance* c) { return double(c->GradeGeneralIndex); }},
+        {".Grade.ResponseIndex", [](const CdControlInstance* c) { return double(c->GradeResponseIndex); }},
+        {".Grade.MappingIndex", [](const CdControlInstance* c) { return double(c->GradeMappingIndex); }},
+    };
+    const QVariantList pool = {0, 1, 2, 3, 5, 9, 10, 11, 20, 50, 99, 100, 101, 480, 1000, 1001, -1, 0.5, 2.5, 7.25,
+                               QStringLiteral("12"), QStringLiteral("x"), QString(), QVariant(), true, false,
+                               std::numeric_limits<double>::quiet_NaN(), 1e300, -3.5, QVariant(quint64(5)), 150.0,
+                               45.0, 3.0};
+    QCOMPARE(request(QStringLiteral(".NbrGradeModels"), TarnVArray{3, 3, 3}), 1);
+    QCOMPARE(request(QStringLiteral(".Grade.EnableModels"), TarnVArray{true, true, true}), 1);
+
+    quint32 seed = 12345;
+    auto pick = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(n));
+    };
+    auto inForce = [&] {
+        QList<double> held;
+        runIn(plugin, [&] {
+            for (const auto& s : settings)
+                held << s.second(in());
+        });
+        return held;
+    };
+    auto counts = [&] {
+        QList<int> c;
+        runIn(plugin, [&] { c << in()->NbrZones << in()->NbrDataboxes << in()->NbrGradeEntries; });
+        return c;
+    };
+    auto shownInForce = [&](const QString& when) {
+        const QList<double> held = inForce();
+        for (int i = 0; i < settings.size(); ++i) {
+            const QVariant shown = value(settings.at(i).first);
+            bool number = false;
+            const double v = shown.toDouble(&number);
+            QVERIFY2(number && v == held.at(i),
+                     qPrintable(QStringLiteral("%1: %2 shows %3, %4 is in force")
+                                    .arg(when, settings.at(i).first, shown.toString(), QString::number(held.at(i)))));
+        }
+    };
+
+    const char* const firstSettings[] = {".NbrZones", ".NbrDataboxes", ".NbrGradeEntries"};
+    const int newCounts[] = {2, 3, 5, 10, 30, 11, 200, 480, 1};
+    const char* const models[] = {".Grade.GeneralModel", ".Grade.ResponseModel", ".Grade.MappingModel"};
+    for (int step = 0; step < 400; ++step) {
+        const QString when = QStringLiteral("edit %1").arg(step);
+        if (pick(10) == 0) {
+            QVERIFY(request(QLatin1String(firstSettings[pick(3)]), TarnVArray{newCounts[pick(9)]}) >= 0);
+        } else if (pick(8) == 0) {
+            TarnVArray row;
+            for (int i = 1 + pick(6); i > 0; --i)
+                row.append(pool.at(pick(pool.size())));
+            QVERIFY(request(QLatin1String(models[pick(3)]), row, pick(12)) >= 0);
+        } else {
+            const auto& s = settings.at(pick(settings.size()));
+            QVERIFY2(request(s.first, TarnVArray{pool.at(pick(pool.size()))}) >= 0, qPrintable(when));
+        }
+        shownInForce(when);
+        if (step % 40 != 39)
+            continue;
+        const QList<double> before = inForce();
+        const QList<int> countsBefore = counts();
+        unload();
+        load(name, database);
+        QVERIFY(in());
+        shownInForce(QStringLiteral("restart after edit %1").arg(step));
+        if (counts() == countsBefore)
+            QCOMPARE(inForce(), before);
+    }
     unload();
 }
 
