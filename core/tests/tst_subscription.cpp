@@ -861,6 +861,31 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // The owner moves its window while joined and subscribes again: the values of the new
+    // window arrive at once, those kept from the former window stay, and the joining is told.
+    void staticSubscriptionWindowMovedWhileJoined()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.moved", UserDataProperty());
+            TarnVArray v = ints({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+            p->Update(v, 0, "init");
+        });
+        const auto cleanup = qScopeGuard([&] { runIn(pub, [&] { delete p; }); });
+        StaticSubscription s(sub, "pub.moved", 3, 2);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        s.Subscribe("w");
+        QCOMPARE(armed.count(), 1);
+        s.setIndex(9);
+        s.setCount(2);
+        s.Subscribe("w");
+        QTRY_COMPARE_WITH_TIMEOUT(s.size(), 11, 30000);
+        TarnVArray kept;
+        s.readAll(kept);
+        QCOMPARE(text(kept), QString("   3 4     9 10"));
+        QCOMPARE(armed.count(), 2);
+    }
+
     // The publication goes and is made again with fewer values than the subscriber's window
     // reaches: the new joining arms the static subscription again and brings none of the new
     // values, and the values kept from the former publication stay where they were.
