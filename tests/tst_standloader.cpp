@@ -321,6 +321,41 @@ private slots:
         }
     }
 
+    // The platform ends while its plug-ins are in the middle of an exchange (a publisher
+    // counting every millisecond, a subscriber taking each count), and starts again on the same
+    // stored settings: every run loads both, delivers, and ends with every plug-in unloaded and
+    // the registry gone, whichever of the two was listed first.
+    void endsAndStartsAgainDuringAnExchange_data()
+    {
+        QTest::addColumn<bool>("subscriberFirst");
+        QTest::newRow("publisher listed first") << false;
+        QTest::newRow("subscriber listed first") << true;
+    }
+    void endsAndStartsAgainDuringAnExchange()
+    {
+        QFETCH(bool, subscriberFirst);
+        QTemporaryDir dir;
+        const QString publisher = pluginFile("testpublisher") + "<busy><" + dir.filePath("busy.db") + ">";
+        const QString subscriber = pluginFile("testsubscriber") + "<taker><" + dir.filePath("taker.db") + ">";
+        writeSettings(dir.path(), subscriberFirst ? QStringList{subscriber, publisher} : QStringList{publisher, subscriber},
+                      QString());
+        {
+            QSettings plugins(dir.filePath("TarnPlugins"), QSettings::IniFormat);
+            plugins.setValue("testpublisher/busy/interval", 1);
+            plugins.setValue("testsubscriber/taker/name", "busy.Counter");
+        }
+        for (int run = 0; run < 3; ++run) {
+            MessageCapture capture("tarn.testsubscriber");
+            LoaderThread loader(dir.path());
+            // Deliveries go on after the first: the exchange is running when the platform ends.
+            QVERIFY(waitFor([&] { return capture.containing("received busy.Counter").size() >= 5; }));
+            QCOMPARE(RegisteredPluginIds().size(), 2);
+            QVERIFY(loader.quit());
+            QVERIFY(RegisteredPluginIds().isEmpty());
+            QVERIFY(subcriber_registry.isNull());
+        }
+    }
+
     // An entry goes on to the loader as 8-bit text of the system's locale. On a host whose
     // locale cannot carry a character of it, that character would come out as another one: the
     // plug-in would run under an instance name nobody gave, on a database file nobody named.

@@ -8,6 +8,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -860,6 +861,31 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // The owner moves its window while joined and subscribes again: the values of the new
+    // window arrive at once, those kept from the former window stay, and the joining is told.
+    void staticSubscriptionWindowMovedWhileJoined()
+    {
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.moved", UserDataProperty());
+            TarnVArray v = ints({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+            p->Update(v, 0, "init");
+        });
+        const auto cleanup = qScopeGuard([&] { runIn(pub, [&] { delete p; }); });
+        StaticSubscription s(sub, "pub.moved", 3, 2);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        s.Subscribe("w");
+        QCOMPARE(armed.count(), 1);
+        s.setIndex(9);
+        s.setCount(2);
+        s.Subscribe("w");
+        QTRY_COMPARE_WITH_TIMEOUT(s.size(), 11, 30000);
+        TarnVArray kept;
+        s.readAll(kept);
+        QCOMPARE(text(kept), QString("   3 4     9 10"));
+        QCOMPARE(armed.count(), 2);
+    }
+
     // The publication goes and is made again with fewer values than the subscriber's window
     // reaches: the new joining arms the static subscription again and brings none of the new
     // values, and the values kept from the former publication stay where they were.
@@ -895,6 +921,97 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((s.readAll(kept), kept.value(1).toInt() == 21), 30000);
         QCOMPARE(kept.size(), 5);
         runIn(pub, [&] { delete p; });
+    }
+
+    // Read by a thread of its own (a window) while its publication streams whole-array updates,
+    // goes away and comes back: every copy the reader takes holds the values of one update, never
+    // a mix of two; while the publication is away the last values it sent stay readable; it is
+    // armed once for each joining.
+    void staticSubscriptionReadWhileItsPublicationStreamsGoesAndComesBack()
+    {
+        constexpr int kWidth = 64;
+        constexpr int kRounds = 150;
+        constexpr int kBack = 1000;
+        const UserDataProperty described("s", kWidth, 1, QVariant::Int);
+        const auto filled = [](int k) {
+            TarnVArray v;
+            for (int i = 0; i < kWidth; ++i)
+                v.append(k);
+            return v;
+        };
+        const auto stream = [&](Publication* to, int from) {
+            for (int k = from; k < from + kRounds; ++k)
+                runIn(pub, [&] {
+                    TarnVArray v = filled(k);
+                    to->Update(v, 0, "stream");
+                });
+        };
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            p = new Publication(pub);
+            TarnVArray v = filled(0);
+            p->Publish(true, "pub.streamed", described, v);
+        });
+        std::unique_ptr<StaticSubscription> s;
+        QAtomicInt armed = 0;
+        runIn(sub, [&] {
+            s.reset(new StaticSubscription(sub, "pub.streamed", 0, 0));
+            connect(s.get(), &StaticSubscription::Signal_ArmedWithData, s.get(), [&] { armed.ref(); });
+            s->Subscribe("streamed");
+        });
+        const auto cleanup = qScopeGuard([&] {
+            runIn(sub, [&] { s.reset(); });
+            runIn(pub, [&] { delete p; });
+        });
+        QCOMPARE(int(armed), 1);
+        const auto lastKept = [&] {
+            TarnVArray kept;
+            s->readAll(kept);
+            return kept.size() == kWidth ? kept.at(kWidth - 1).toInt() : -1;
+        };
+
+        std::atomic<bool> stop{false};
+        std::atomic<int> reads{0};
+        QMutex mixedLock;
+        QStringList mixed;
+        std::thread reader([&] {
+            TarnVArray kept;
+            while (!stop) {
+                s->readAll(kept);
+                ++reads;
+                if (std::any_of(kept.cbegin(), kept.cend(), [&](const QVariant& x) { return x != kept.at(0); })) {
+                    QMutexLocker locker(&mixedLock);
+                    mixed << text(kept);
+                }
+            }
+        });
+        const auto joinReader = qScopeGuard([&] {
+            stop = true;
+            reader.join();
+        });
+
+        stream(p, 1);
+        runIn(pub, [&] {
+            delete p;
+            p = nullptr;
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(lastKept(), kRounds, 30000);
+        QCOMPARE(s->size(), kWidth);
+        QCOMPARE(int(armed), 1);
+
+        runIn(pub, [&] {
+            p = new Publication(pub);
+            TarnVArray v = filled(kBack);
+            p->Publish(true, "pub.streamed", described, v);
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(int(armed), 2, 30000);
+        stream(p, kBack + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(lastKept(), kBack + kRounds, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(reads > 0, 30000);
+        stop = true;
+        QCOMPARE(int(armed), 2);
+        QMutexLocker locker(&mixedLock);
+        QVERIFY2(mixed.isEmpty(), qPrintable(mixed.value(0)));
     }
 
     // A subscription joined in its plug-in's thread asks for a change at once; the publication

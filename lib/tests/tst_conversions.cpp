@@ -332,6 +332,10 @@ private slots:
         QTest::newRow("date into ui2") << int(VT_UI2) << date << 0;
         QTest::newRow("date into bool") << int(VT_BOOL) << date << 0;
         QTest::newRow("list into bstr") << int(VT_BSTR) << QVariant(QVariantList{1, 2}) << 0;
+        // An automation string made from a zero-terminated text ends at the first NUL: the
+        // rest of the text would be lost without a word.
+        QTest::newRow("text holding a NUL into bstr")
+            << int(VT_BSTR) << QVariant(QStringLiteral("open") + QChar(0) + QStringLiteral("close")) << 0;
         QTest::newRow("list into i4") << int(VT_I4) << QVariant(QVariantList{1, 2}) << 0;
         QTest::newRow("text that is no date into date") << int(VT_DATE) << QVariant(QStringLiteral("abc")) << 0;
         QTest::newRow("number into date") << int(VT_DATE) << QVariant(45000.5) << 0;

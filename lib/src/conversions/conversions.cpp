@@ -73,8 +73,9 @@ bool wholeRange(unsigned short vt, qlonglong& low, qulonglong& high)
 // beyond a 32- or 64-bit type (its low bits), a real beyond every 64-bit integer (no low bits to
 // cut, Qt makes 0 of it), a text or a date that reads as no number (a made-up 0), for a flag a
 // text other than true, false, 1 or 0 ("off" reads as true), for a date a value that is no date
-// (the no-date value), for a text a value that has none (a list). A fraction is rounded, as the
-// value as an integer is; an element without a value stays 0 (or the empty text, no date).
+// (the no-date value), for a text a value that has none (a list) or one holding a NUL (cut
+// there). A fraction is rounded, as the value as an integer is; an element without a value stays
+// 0 (or the empty text, no date).
 bool isLostIn(const QVariant& value, unsigned short vt)
 {
     if (!value.isValid())
@@ -94,8 +95,13 @@ bool isLostIn(const QVariant& value, unsigned short vt)
     case VT_DATE:
         // An invalid QDateTime is the no-date value on purpose.
         return type != QMetaType::QDateTime && !value.toDateTime().isValid();
-    case VT_BSTR:
-        return !value.isNull() && !QVariant(value).convert(QMetaType::QString);
+    case VT_BSTR: {
+        if (value.isNull())
+            return false;
+        QVariant text = value;
+        // The automation string is made from a zero-terminated text: a NUL would end it there.
+        return !text.convert(QMetaType::QString) || text.toString().contains(QChar(0));
+    }
     default:
         break;
     }
