@@ -859,6 +859,25 @@ private slots:
         QVERIFY(tarl::RegisteredPluginIds().isEmpty());
     }
 
+    // A window plug-in's Load queues the binding of its form into the GUI thread; the manager
+    // may close, unloading and deleting the plug-in, before that call arrives.
+    void windowClosedBeforeItsFormWasBound()
+    {
+        store("StandardPlugins", {pluginFile("genericgui") + "<w>"});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> pluginWindow = newWindowNamed(before, QStringLiteral("GenericWidget"));
+        QVERIFY(pluginWindow);
+        QVERIFY(window->close());
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        // The window's entries, and with them the plug-in objects, go before anything else runs.
+        window.reset();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(pluginWindow.isNull());
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
     void helpPages_data()
     {
         QTest::addColumn<QString>("tempFolder");

@@ -1,6 +1,7 @@
 #include "tarnautoconnectwidget.h"
 
 #include "plugininterface.h"
+#include "pluginregistry.h"
 #include "tarnanalogplotwidget.h"
 #include "tarncheckboxwidget.h"
 #include "tarncolormapwidget.h"
@@ -49,6 +50,19 @@ template <typename F> void forEachWidgetClass(F&& step)
     step(static_cast<TarnRadioButtonWidget*>(nullptr));
     step(static_cast<TarnSliderWidget*>(nullptr));
     step(static_cast<TarnTableWidget*>(nullptr));
+}
+
+// A window plug-in's Load queues its AutoConnect into the GUI thread, and the manager may
+// unload the plug-in, and delete its object, before the call arrives: the pointer is only
+// compared, never followed, until the core is seen to hold it.
+bool isRegisteredPlugin(const tarl::PluginInterface* plugin)
+{
+    const QList<tarl::PLUGINID> ids = tarl::RegisteredPluginIds();
+    for (tarl::PLUGINID id : ids) {
+        if (tarl::RegisteredPlugin(id) == plugin)
+            return true;
+    }
+    return false;
 }
 
 // Mode and state names a form has cleared since binding may still hold slots past the names.
@@ -139,6 +153,12 @@ template <class W> void TarnAutoConnectWidget::pluginUnloadingChildren(tarl::PLU
 
 void TarnAutoConnectWidget::AutoConnect(tarl::PluginInterface* pluginInterface, QString pluginPrefix)
 {
+    if (pluginInterface && !isRegisteredPlugin(pluginInterface)) {
+        qCWarning(lcTarnWidgets) << tarl::TraceHead("TarnAutoConnectWidget::AutoConnect")
+                                 << "the plug-in of prefix" << pluginPrefix
+                                 << "is no longer loaded; the form stays unbound";
+        return;
+    }
     plugin = pluginInterface;
     prefixText = pluginPrefix;
     update();

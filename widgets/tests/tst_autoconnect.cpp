@@ -3,6 +3,7 @@
 // text on the widgets of an unloaded publisher only, the view settings file, and the
 // release of every binding when the form goes away.
 
+#include "pluginregistry.h"
 #include "tarnanalogplotwidget.h"
 #include "tarnautoconnectwidget.h"
 #include "tarnhistogramwidget.h"
@@ -96,6 +97,7 @@ private slots:
     void redUntilThePublisherAnswers();
     void lostConnectionOnlyOnTheUnloadedPublisher();
     void ownPluginUnloadingChangesNothing();
+    void publisherPluginBackUnderANewId();
     void viewSettingsFile();
     void viewSettingsWrittenByHand_data();
     void viewSettingsWrittenByHand();
@@ -106,6 +108,8 @@ private slots:
     void boundAgainAfterRelease_data();
     void boundAgainAfterRelease();
     void paintsItsPrefix();
+    void lateAutoConnectAfterUnload_data();
+    void lateAutoConnectAfterUnload();
 
 private:
     QString tagOf(const QString& widgetName) const;
@@ -252,6 +256,72 @@ void TestAutoConnect::ownPluginUnloadingChangesNothing()
     form.autoConnect->PluginUnloading(fixture->publisherId() + 1000);
     QCOMPARE(form.other->toolTip(),
              QStringLiteral("*** object <lblOther> requesting connection to publisher <Other.Speed> ***"));
+}
+
+// The publisher's plug-in unloaded and loaded again (a new plug-in id): the widgets are
+// marked when it goes, show its values again when it is back, and are marked again when
+// the new one goes; a plug-in that publishes nothing of theirs leaves them alone.
+void TestAutoConnect::publisherPluginBackUnderANewId()
+{
+    const QString name = QStringLiteral("Back.Speed");
+    const auto startPublisher = [&](double value) {
+        auto* plugin = new tarl::test::RecordingPlugin;
+        auto* publication = new tarl::Publication*(nullptr);
+        plugin->onUnload = [publication](tarl::test::RecordingPlugin*) {
+            delete *publication;
+            delete publication;
+        };
+        const tarl::PLUGINID id = fixture->harness().registerPlugin(plugin, QStringLiteral("back"));
+        tarl::test::runIn(plugin, [&] {
+            *publication = new tarl::Publication(true, plugin, name,
+                                                 tarl::UserDataProperty(QStringLiteral("back"), 1, 1, QVariant::Double));
+            tarl::TarnVArray v;
+            v.append(value);
+            (*publication)->Update(v, 0, QVariant(QStringLiteral("publisher")));
+        });
+        return id;
+    };
+    const QString lost = QStringLiteral("*** object <lblBack> lost connection to publisher <Back.Speed> ***");
+
+    QWidget form;
+    auto* autoConnect = new TarnAutoConnectWidget(&form);
+    auto* label = new TarnLabelWidget(&form);
+    label->setObjectName(QStringLiteral("lblBack"));
+    label->setName(name);
+    auto* plot = new TarnAnalogPlotWidget(&form);
+    plot->setObjectName(QStringLiteral("plotBack"));
+    plot->setNames(name);
+    ToolTipLog log(label);
+
+    const tarl::PLUGINID first = startPublisher(7.0);
+    autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(label), 30000);
+    QCOMPARE(label->text(), QStringLiteral("7"));
+    QCOMPARE(autoConnect->subscription(name)->pubPluginId(), first);
+
+    fixture->harness().unload(first);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(label), 30000);
+    QVERIFY(log.texts.contains(lost));
+    log.texts.clear();
+
+    const tarl::PLUGINID second = startPublisher(8.0);
+    QVERIFY(second != first);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(label), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(plot), 30000);
+    QCOMPARE(label->text(), QStringLiteral("8"));
+    QCOMPARE(autoConnect->subscription(name)->pubPluginId(), second);
+
+    // The old id going again (a late notice) and a stranger's unloading mark nothing.
+    autoConnect->PluginUnloading(first);
+    autoConnect->PluginUnloading(second + 1000);
+    QVERIFY(!isRed(label));
+    QVERIFY(log.texts.filter(QStringLiteral("lost connection")).isEmpty());
+
+    fixture->harness().unload(second);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(label), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(plot), 30000);
+    QVERIFY(log.texts.contains(lost));
+    QCOMPARE(label->text(), QStringLiteral("8"));
 }
 
 void TestAutoConnect::viewSettingsFile()
@@ -475,6 +545,50 @@ void TestAutoConnect::paintsItsPrefix()
     QCOMPARE(w.serviceport(), QStringLiteral("4801"));
     QVERIFY(w.pluginModel());
     QVERIFY(!w.ipaddress().isEmpty());
+}
+
+void TestAutoConnect::lateAutoConnectAfterUnload_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("unloaded") << false;
+    // As the manager does: the loader deletes the object right after the unload.
+    QTest::newRow("unloaded and deleted") << true;
+}
+
+// A window plug-in's Load queues its AutoConnect into the GUI thread; the manager may unload
+// the plug-in, and delete it, before that call arrives. The form is then bound to nothing.
+void TestAutoConnect::lateAutoConnectAfterUnload()
+{
+    QFETCH(bool, deleted);
+    const QString name = QStringLiteral("DE9.Late") + QString::number(int(deleted));
+    auto* gui = new tarl::test::RecordingPlugin;
+    const tarl::PLUGINID id = tarl::RegisterPlugin(gui, QStringLiteral("lategui"), QString());
+    QVERIFY(id > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(gui->hasLoaded(), 30000);
+
+    QWidget form;
+    auto* autoConnect = new TarnAutoConnectWidget(&form);
+    auto* label = new TarnLabelWidget(&form);
+    label->setObjectName(QStringLiteral("lblLate"));
+    label->setName(QStringLiteral(".Late") + QString::number(int(deleted)));
+    QMetaObject::invokeMethod(
+        autoConnect, [=] { autoConnect->AutoConnect(gui, QStringLiteral("DE9")); }, Qt::QueuedConnection);
+    tarl::UnLoadPlugin(id);
+    QVERIFY(gui->wait(30000));
+    if (deleted)
+        delete gui;
+    QCoreApplication::sendPostedEvents(autoConnect);
+
+    QVERIFY(autoConnect->subscriptionNames().isEmpty());
+    QVERIFY(!label->getTarnSubscription(0));
+    QCOMPARE(label->getName(), QStringLiteral(".Late") + QString::number(int(deleted)));
+    QCOMPARE(autoConnect->settingsName(), QString());
+    // A later publication of that name finds no widget of the gone plug-in waiting for it.
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("late"), 1, 1, QVariant::Double), {5.0});
+    QCOMPARE(label->text(), QString());
+    fixture->withdraw(name);
+    if (!deleted)
+        delete gui;
 }
 
 QTEST_MAIN(TestAutoConnect)

@@ -50,6 +50,7 @@ private slots:
     void listEditDroppedWhenThePublicationComesBack();
     void listEditWhileThePublicationIsAway();
     void listReboundToAPublicationNotThere();
+    void settingsChangedWhileThePublicationIsAway();
     void listEntryCommittedByMovingAway_data();
     void listEntryCommittedByMovingAway();
 
@@ -726,6 +727,60 @@ void TestListWidgets::listReboundToAPublicationNotThere()
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).name, later);
     QCOMPARE(writes.at(0).index, 1);
+}
+
+// Settings changed while the publication is away take effect when it is back, in its new
+// shape: the box decides by its new values, the list rebuilds its rows read-only for the new
+// count and writes nothing; made editable again, the next rows built take an edit.
+void TestListWidgets::settingsChangedWhileThePublicationIsAway()
+{
+    QWidget form;
+    auto* box = new TarnGroupBoxWidget(&form);
+    box->setValues(QStringLiteral("1,3"));
+    auto* list = new TarnListWidget(box);
+    list->setIndex(1);
+    const QString name = freshPublication(QVariant::Int, {1, 10, 11, 12});
+    fixture->bind(box, box, name);
+    fixture->bind(list, list, name);
+    QVERIFY(!box->isHidden());
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("10"));
+    QVERIFY(list->item(0)->flags() & Qt::ItemIsEditable);
+
+    fixture->withdraw(name);
+    box->setValues(QStringLiteral("2"));
+    box->setInverted(true);
+    list->setReadOnly(true);
+    // Nothing decides while the publisher is down: the box stays, the rows keep their texts.
+    QVERIFY(!box->isHidden());
+    QCOMPARE(list->item(2)->text(), QStringLiteral("12"));
+
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("away"), 1, 6, QVariant::Int), {2, 20, 21, 22, 23, 24});
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 30000);
+    QCOMPARE(list->item(4)->text(), QStringLiteral("24"));
+    for (int row = 0; row < list->count(); ++row)
+        QVERIFY(!(list->item(row)->flags() & Qt::ItemIsEditable));
+    list->setCurrentRow(2);
+    list->item(2)->setText(QStringLiteral("99"));
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QCOMPARE(fixture->stored(name), (QVariantList{2, 20, 21, 22, 23, 24}));
+
+    // Back again, with the box's value now listed and the list editable again.
+    fixture->withdraw(name);
+    list->setReadOnly(false);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("away"), 1, 3, QVariant::Int), {5, 30, 31});
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 2, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isHidden(), 30000);
+    QVERIFY(list->item(1)->flags() & Qt::ItemIsEditable);
+    list->setCurrentRow(1);
+    list->item(1)->setText(QStringLiteral("77"));
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).index, 2);
+    QCOMPARE(fixture->stored(name), (QVariantList{5, 30, 77}));
+    QCOMPARE(list->currentRow(), -1);
+    fixture->withdraw(name);
 }
 
 void TestListWidgets::listEntryCommittedByMovingAway_data()
