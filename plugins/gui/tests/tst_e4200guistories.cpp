@@ -57,6 +57,7 @@ private slots:
     void cleanupTestCase();
     void thermalPhaseAndZoneCountAcrossLoads();
     void driversOfOtherKindsUnderOneName();
+    void twoWindowsOnOneDriver();
 
 private:
     QWidget* showPageOf(QWidget* widget);
@@ -278,6 +279,57 @@ void TestE4200GuiStories::driversOfOtherKindsUnderOneName()
     QTRY_COMPARE_WITH_TIMEOUT(phases->rowCount(), zones->text().toInt(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(addresses->columnCount(), 1, 30000);
     w->close();
+    gui->platform().unload(driver->GetLocalPluginId());
+}
+
+// Two windows open on one driver: what the operator enters in one reaches the driver and shows in
+// the other; closing one leaves the other bound, and it binds again when the driver reloads.
+void TestE4200GuiStories::twoWindowsOnOneDriver()
+{
+    const QString instance = QStringLiteral("therm9");
+    tarl::PluginInterface* driver = reload(nullptr, QStringLiteral("e4200therm"), instance);
+    QVERIFY(driver);
+    QWidget* a = gui->openWindow(QStringLiteral("e4200gui"), instance);
+    QWidget* b = gui->openWindow(QStringLiteral("e4200gui"), instance);
+    QVERIFY(a && b && a != b);
+    auto table = [](QWidget* w, const char* name) {
+        return w->findChild<QTableWidget*>(QString::fromLatin1(name));
+    };
+    QTableWidget* setpointsA = table(a, "tarnTableActuatorSetpoints");
+    QTableWidget* setpointsB = table(b, "tarnTableActuatorSetpoints");
+    QTableWidget* phasesA = table(a, "tarnTableActuatorPhases");
+    QTableWidget* phasesB = table(b, "tarnTableActuatorPhases");
+    QVERIFY(setpointsA && setpointsB && phasesA && phasesB);
+    QTRY_VERIFY_WITH_TIMEOUT(setpointsA->rowCount() == 8 && setpointsB->rowCount() == 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(phasesA->rowCount() == 8 && phasesB->rowCount() == 8, 30000);
+
+    QVERIFY(editCell(setpointsA, 1, 0, QStringLiteral("35")));
+    QTRY_COMPARE_WITH_TIMEOUT(column(setpointsB, 0).value(1), QStringLiteral("35"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(setpointsA, 0).value(1), QStringLiteral("35"), 30000);
+    QVERIFY(editCell(phasesB, 4, 0, QStringLiteral("3")));
+    QTRY_COMPARE_WITH_TIMEOUT(column(phasesA, 0).value(4), QStringLiteral("3"), 30000);
+
+    // The first window closed: the second stays bound and its entries still reach the driver.
+    a->close();
+    QVERIFY(editCell(setpointsB, 2, 0, QStringLiteral("60")));
+    bool ok = false;
+    gui->platform().waitForValue(
+        instance + QStringLiteral(".Actuator.Setpoints"),
+        [](const tarl::TarnVArray& v, int i) { return i >= 0 && i <= 2 && i + v.size() > 2 && v.at(2 - i) == 60.0; },
+        30000, &ok);
+    QVERIFY(ok);
+    QTRY_COMPARE_WITH_TIMEOUT(column(setpointsB, 0).value(2), QStringLiteral("60"), 30000);
+
+    // The driver reloaded under the second window: it waits, then binds again, with the phase the
+    // other window entered read back from the driver's store.
+    gui->platform().unload(driver->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(waiting(phasesB) && waiting(setpointsB), 30000);
+    driver = reload(nullptr, QStringLiteral("e4200therm"), instance);
+    QVERIFY(driver);
+    QTRY_VERIFY_WITH_TIMEOUT(!waiting(phasesB) && !waiting(setpointsB), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(phasesB, 0).value(4), QStringLiteral("3"), 30000);
+    QCOMPARE(setpointsB->rowCount(), 8);
+    b->close();
     gui->platform().unload(driver->GetLocalPluginId());
 }
 

@@ -523,6 +523,10 @@ void ScannerController::slot_major_state_change(PLUGINID, TARNID, const TarnVArr
 {
     publishIfChanged(MajorStateTXT, QVariant(majorStateText(QVariant(major()))));
     publishIfChanged(MajorStateTargetTXT, QVariant(majorStateText(QVariant(target()))));
+    // Scanning written before any standardization ended starts the interval as the controller's
+    // own entry into it does: unstarted, the clock would keep the head from ever standardizing.
+    if (major() == Scanning && !standardizeClock.isValid())
+        standardizeClock.start();
 }
 
 void ScannerController::slot_minor_state_change(PLUGINID, TARNID, const TarnVArray&, int, int,

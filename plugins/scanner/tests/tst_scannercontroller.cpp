@@ -123,6 +123,8 @@ private slots:
     void standardizationEndingInCrashMovesNothing_data();
     void standardizationEndingInCrashMovesNothing();
     void scanningBeforeStandardizeStartsClock();
+    void scanningWrittenFromOutsideStartsClock_data();
+    void scanningWrittenFromOutsideStartsClock();
     void intervalOfAnotherValue_data();
     void intervalOfAnotherValue();
     void sampleMeans();
@@ -1733,6 +1735,43 @@ void TestScannerController::scanningBeforeStandardizeStartsClock()
     now += 300000;
     runIn(ctl, [this] { ctl->slot_timeout(); });
     QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+}
+
+// A window that puts the head into SCANNING writes the state and its target; the controller
+// takes it as its own entry into scanning, and the interval counts from there. Before, the clock
+// stayed unstarted and the head scanned on without ever standardizing.
+void TestScannerController::scanningWrittenFromOutsideStartsClock_data()
+{
+    QTest::addColumn<QVariant>("state");
+    QTest::addColumn<bool>("stateFirst");
+    QTest::newRow("target, then state") << QVariant(7) << false;
+    QTest::newRow("state, then target") << QVariant(7) << true;
+    QTest::newRow("as a real") << QVariant(7.0) << false;
+}
+
+void TestScannerController::scanningWrittenFromOutsideStartsClock()
+{
+    QFETCH(QVariant, state);
+    QFETCH(bool, stateFirst);
+    io(SC::MainPowerBtn, true);
+    input(1000.0);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 1);
+    if (stateFirst)
+        setting(SC::MajorStatePub, state);
+    setting(SC::MajorStateTarget, state);
+    if (!stateFirst)
+        setting(SC::MajorStatePub, state);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 7);
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 299000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 7);
+    now += 1000;
+    runIn(ctl, [this] { ctl->slot_timeout(); });
+    settle();
+    QCOMPARE(pub(SC::MajorStateTarget).toInt(), 5);
+    QCOMPARE(pub(SC::MajorStatePub).toInt(), 2);
+    QCOMPARE(command(SC::DrivePower).toBool(), true);
 }
 
 // The interval is read as a number of seconds: NaN and infinities are refused and the interval in
