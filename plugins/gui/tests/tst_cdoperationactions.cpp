@@ -159,6 +159,8 @@ private slots:
     void zoneModePickedWhileTheModesAreAway_data();
     void zoneModePickedWhileTheModesAreAway();
     void modeStatusPageScrollsAsOne();
+    void smoothedMapsReshapedWhileShown_data();
+    void smoothedMapsReshapedWhileShown();
 
 private:
     QWidget* find(const QString& name) const { return w->findChild<QWidget*>(name); }
@@ -2601,6 +2603,81 @@ void TestCdOperationActions::modeStatusPageScrollsAsOne()
             QCOMPARE(lineOf(t, row), lineOf(tables.at(0), row));
     const int last = lineOf(tables.at(0), zones - 1);
     QVERIFY(last >= 0 && last + tables.at(0)->rowHeight(zones - 1) <= area->viewport()->height());
+    QCOMPARE(publisher->requests().size(), 0);
+}
+
+void TestCdOperationActions::smoothedMapsReshapedWhileShown_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<double>("level"); // 0: a profile of zeros only, which the maps leave out
+    QTest::newRow("one zone") << 1 << 45.0;
+    QTest::newRow("two zones") << 2 << 45.0;
+    QTest::newRow("more zones") << 14 << 45.0;
+    QTest::newRow("one zone, zeros") << 1 << 0.0;
+    QTest::newRow("more zones, zeros") << 14 << 0.0;
+}
+
+// The operator has switched spline and contour on; then the CD control comes back with another
+// number of zones and databoxes and its profiles arrive scan by scan. Each smoothed map draws
+// the new width with a colour scale of numbers, and nothing is written.
+void TestCdOperationActions::smoothedMapsReshapedWhileShown()
+{
+    QFETCH(int, zones);
+    QFETCH(double, level);
+    FakePublisher* publisher = nullptr;
+    QWidget* window = windowOfItsOwn(table, &publisher);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const QList<QPair<QString, QString>> maps{
+        {QStringLiteral("ScannerProfile"), QStringLiteral(".Scanner.Profile.History")},
+        {QStringLiteral("MappedProfile"), QStringLiteral(".MappedProfile.History")},
+        {QStringLiteral("ActuatorFeedback"), QStringLiteral(".Actuator.Feedback.History")}};
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    for (const auto& m : maps) {
+        auto* map = window->findChild<TarnColorMapWidget*>("tarnColorMap" + m.first + "History");
+        QVERIFY(map);
+        showPageOf(map);
+        QTRY_VERIFY_WITH_TIMEOUT(map->matrixColumns() > 0, 30000);
+        for (const char* box : {"BiCubicSpline", "ShowContour"})
+            window->findChild<QCheckBox*>("checkBox" + m.first + "History" + box)->click();
+        QVERIFY(map->biCubicSpline());
+        map->grab();
+    }
+    const int databoxes = zones * 5;
+    for (const FakeEntry& e : tarl::test::cdControlFakeTable(zones, databoxes)) {
+        if (!e.name.endsWith(QLatin1String("Profile.History")) && e.name != QLatin1String(".Actuator.Feedback.History"))
+            continue;
+        publisher->withdraw(e.name);
+        publisher->addEntry(e);
+    }
+    publisher->settle();
+    for (int scan = 0; scan < 3; ++scan) {
+        for (const auto& m : maps) {
+            const int width = m.first == QLatin1String("ScannerProfile") ? databoxes : zones;
+            QVariantList profile;
+            for (int i = 0; i < width; ++i)
+                profile << (level == 0.0 ? 0.0 : level + 0.5 * ((i + scan) % 3));
+            publisher->publishValues(m.second, profile);
+        }
+        publisher->settle();
+    }
+    for (const auto& m : maps) {
+        const int width = m.first == QLatin1String("ScannerProfile") ? databoxes : zones;
+        auto* map = window->findChild<TarnColorMapWidget*>("tarnColorMap" + m.first + "History");
+        showPageOf(map);
+        QTRY_COMPARE_WITH_TIMEOUT(map->matrixColumns(), width, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(map->matrixValues().value(0) == (level == 0.0 ? 0.0 : level + 1.0), 30000);
+        QVERIFY(map->biCubicSpline());
+        map->grab();
+        const QwtScaleDiv z = map->axisScaleDiv(QwtPlot::yRight);
+        QVERIFY2(std::isfinite(z.lowerBound()) && std::isfinite(z.upperBound()) && z.lowerBound() < z.upperBound(),
+                 qPrintable(QStringLiteral("%1: %2 .. %3").arg(m.first).arg(z.lowerBound()).arg(z.upperBound())));
+        QCOMPARE(map->axisScaleDiv(QwtPlot::xBottom).upperBound(), width + 0.499);
+    }
     QCOMPARE(publisher->requests().size(), 0);
 }
 
