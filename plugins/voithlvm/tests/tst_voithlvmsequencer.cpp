@@ -1157,9 +1157,9 @@ void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
     QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("60"));
 }
 
-// The device server goes away right after a set-up was sent and comes back a little later, after
-// the wait for that answer has run out: what was sent into the lost connection is not taken as
-// done. The ring is configured again and every actuator set up, not polled on as it was.
+// The device server goes away with a set-up that it has taken and not answered and comes back a
+// little later: what was sent into the lost connection is not taken as done. The ring is
+// configured again and every actuator set up, not polled on as if the set-up had been made.
 void TestVoithLvmSequencer::setUpCutOffByALongerDisconnection()
 {
     LinkedRing s;
@@ -1174,10 +1174,12 @@ void TestVoithLvmSequencer::setUpCutOffByALongerDisconnection()
         for (int i = 0; i < lvm->nbrZones; ++i)
             lvm->zoneInitRequired[i] = true;
     });
+    // The server takes zone 5's set-up and goes before it has answered any of it.
     int dropped = -1;
     connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
-        if (dropped < 0 && line.trimmed() == QStringLiteral("05 S R")) {
+        if (dropped < 0 && line.trimmed().startsWith(QStringLiteral("05 H"))) {
             dropped = ring.frameLog.size();
+            ring.silent = true;
             QMetaObject::invokeMethod(&ring, [&] { ring.stop(); }, Qt::QueuedConnection);
         }
     });
@@ -1187,6 +1189,7 @@ void TestVoithLvmSequencer::setUpCutOffByALongerDisconnection()
     const int attempts = TraceCapture::with(QStringLiteral("ReconnectTimerTriggered")).size();
     QTRY_VERIFY_WITH_TIMEOUT(TraceCapture::with(QStringLiteral("ReconnectTimerTriggered")).size() > attempts + 1,
                              AgainMs);
+    ring.silent = false;
     QVERIFY(ring.start());
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), AgainMs);
     const int back = ring.frameLog.size();
