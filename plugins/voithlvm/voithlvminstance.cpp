@@ -475,10 +475,16 @@ void VoithLvmInstance::ConnectedSlot()
 
 void VoithLvmInstance::DisconnectedSlot()
 {
+    // Frames sent and not yet answered went with the line: their answers never come on the next
+    // connection. Left to the time-outs, the replies of the next exchanges could keep the receive
+    // timer from running out, and a set-up that went into the void would count as done.
+    const bool exchangeCut = linkConnected && !IsWylandSystem() && unansweredSince.isValid();
     linkConnected = false;
     lvmTrace("tarl::VoithLvmInstance::DisconnectedSlot") << "disconnected from IP:port" << linkSettings;
     if (BridgePublication* p = publication(QStringLiteral(".Link.Connected")))
         p->Update(QVariant(false), 0, QStringLiteral("publisher"));
+    if (exchangeCut)
+        ReceiveTimeoutTriggered();
     if (IsWylandSystem())
         WylandEventSequencer(2);
 }

@@ -189,6 +189,7 @@ private slots:
     void ownStatesWrittenFromOutside();
     void refusedFirmwareLeavesTheRingAlone();
     void reconnectedInTheMiddleOfAPoll();
+    void setUpCutOffByALongerDisconnection();
     void rackSettingsWrittenOnce();
     void thermSupplyFrequencyChanged();
     void actuatorAwayAndBack();
@@ -1154,6 +1155,50 @@ void TestVoithLvmSequencer::reconnectedInTheMiddleOfAPoll()
     QVERIFY(trimmed(ring.frameLog.mid(before)).contains(QStringLiteral("03 A 001F40")));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), AgainMs);
     QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("60"));
+}
+
+// The device server goes away with a set-up that it has taken and not answered and comes back a
+// little later: what was sent into the lost connection is not taken as done. The ring is
+// configured again and every actuator set up, not polled on as if the set-up had been made.
+void TestVoithLvmSequencer::setUpCutOffByALongerDisconnection()
+{
+    LinkedRing s;
+    if (!s.up({}, true))
+        return;
+    LvmRing& ring = s.ring;
+    VoithLvm* plugin = s.plugin;
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+    const int AgainMs = 3 * MoveMs;
+    // A set-up is due for every zone at the next poll, as after an exchanged ring.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        for (int i = 0; i < lvm->nbrZones; ++i)
+            lvm->zoneInitRequired[i] = true;
+    });
+    // The server takes zone 5's set-up and goes before it has answered any of it.
+    int dropped = -1;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
+        if (dropped < 0 && line.trimmed().startsWith(QStringLiteral("05 H"))) {
+            dropped = ring.frameLog.size();
+            ring.silent = true;
+            QMetaObject::invokeMethod(&ring, [&] { ring.stop(); }, Qt::QueuedConnection);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(dropped >= 0, AgainMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), AgainMs);
+    // Back only after at least one refused attempt to connect.
+    const int attempts = TraceCapture::with(QStringLiteral("ReconnectTimerTriggered")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(TraceCapture::with(QStringLiteral("ReconnectTimerTriggered")).size() > attempts + 1,
+                             AgainMs);
+    ring.silent = false;
+    QVERIFY(ring.start());
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), AgainMs);
+    const int back = ring.frameLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(trimmed(ring.frameLog.mid(back)).contains(QStringLiteral("0A S R")), AgainMs);
+    const QStringList again = trimmed(ring.frameLog.mid(back));
+    // The set-up lost with the connection is made again, within a configuration of the ring.
+    QVERIFY(again.contains(QStringLiteral("05 S R")));
+    QVERIFY(again.contains(QStringLiteral("FF X NULL")));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), AgainMs);
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmSequencer)
