@@ -71,6 +71,20 @@ bool imageKeptUntilSaid(void* in, const QByteArray& image, QByteArray* said)
     return kept && TCatIoInputUpdate(301) == 0 && bytesAt(in, 12) == image;
 }
 
+// Opens the unit on a settings file that gives `image` as its input and polls once; true when the
+// poll delivered that image at *in.
+bool openOnImage(const QString& ini, const QByteArray& image, void** in)
+{
+    QFile f(ini);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    f.write("[tcatio]\ninput = " + image.toHex() + "\n");
+    f.close();
+    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
+    TCatIoOpen();
+    return TCatIoGetInputPtr(301, in, 12) == 0 && TCatIoInputUpdate(301) == 0 && bytesAt(*in, 12) == image;
+}
+
 } // namespace
 
 class TestTCatIoDrv : public QObject {
@@ -285,14 +299,9 @@ void TestTCatIoDrv::settingsFileGoneForAMoment()
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("sim.ini"));
-    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 0040ffbf0000000001001234\n"));
-    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
-    TCatIoOpen();
-    void* in = nullptr;
-    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
-    QCOMPARE(TCatIoInputUpdate(301), 0);
     const QByteArray image = QByteArray::fromHex("0040ffbf0000000001001234");
-    QCOMPARE(bytesAt(in, 12), image);
+    void* in = nullptr;
+    QVERIFY(openOnImage(ini, image, &in));
 
     QVERIFY(QFile::remove(ini));
     // The unit says so when it next looks at the file; the polls until then and after keep the
@@ -332,14 +341,9 @@ void TestTCatIoDrv::badInputKeepsTheLastImage()
 {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("sim.ini"));
-    writeSettings(ini, QStringLiteral("[tcatio]\ninput = 0040ffbf0000000001001234\n"));
-    qputenv("TARN_TCATIO_SIM", ini.toLocal8Bit());
-    TCatIoOpen();
-    void* in = nullptr;
-    QCOMPARE(TCatIoGetInputPtr(301, &in, 12), 0);
-    QCOMPARE(TCatIoInputUpdate(301), 0);
     const QByteArray image = QByteArray::fromHex("0040ffbf0000000001001234");
-    QCOMPARE(bytesAt(in, 12), image);
+    void* in = nullptr;
+    QVERIFY(openOnImage(ini, image, &in));
 
     writeSettings(ini, QStringLiteral("[tcatio]\ninput = not-an-image\n"));
     QByteArray said;
