@@ -6,6 +6,8 @@
 
 #include "recordingcalculations.h"
 
+#include <cmath>
+
 inline void routeControlChain(RecordingCalculations& e)
 {
     using cdcontrol::TarnVArray;
@@ -36,4 +38,21 @@ inline void routeControlChain(RecordingCalculations& e)
                     [&e](const TarnVArray& v, int i) { e.CheckActuatorFeedbackArray(v, i); });
     e.routes.insert("UpdateChangesCdControlTargetProfileArray",
                     [&e](const TarnVArray& v, int i) { e.CheckCdControlTargetProfileArray(v, i); });
+}
+
+// An engine of `zones` zones over `databoxes` databoxes for a closed-loop story: bump-test zones
+// 5 and 16 inside the sheet, at the databoxes the mapping gives them, the control chain
+// routed and the remaining delay started by each control action.
+inline void startClosedLoop(RecordingCalculations& e, int zones, int databoxes)
+{
+    e.VerboseLevel = 0;
+    e.start(zones, databoxes);
+    e.RecalculateModel(0);
+    e.BumpTestZoneLow = 5;
+    e.BumpTestZoneHigh = 16;
+    e.BumpTestDataboxLow = std::round(e.CdControlMapping[4]);
+    e.BumpTestDataboxHigh = std::round(e.CdControlMapping[15]);
+    e.RecalculateModel(0);
+    routeControlChain(e);
+    e.remainingDelayStarts = true;
 }

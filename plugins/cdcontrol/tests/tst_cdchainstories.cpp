@@ -78,17 +78,7 @@ void TestCdChainStories::changedWhileTheLoopRuns()
     const int databoxes = 200;
 
     RecordingCalculations e;
-    e.VerboseLevel = 0;
-    e.start(zones, databoxes);
-    e.RecalculateModel(0);
-    // Bump-test zones inside the sheet, at the databoxes the mapping gives them.
-    e.BumpTestZoneLow = 5;
-    e.BumpTestZoneHigh = 16;
-    e.BumpTestDataboxLow = std::round(e.CdControlMapping[4]);
-    e.BumpTestDataboxHigh = std::round(e.CdControlMapping[15]);
-    e.RecalculateModel(0);
-    routeControlChain(e);
-    e.remainingDelayStarts = true;
+    startClosedLoop(e, zones, databoxes);
     e.ActuatorTimeConstant = timeConstant;
     e.ActuatorAccelerationMode = acceleration;
     e.SimulationRandomBump = 0.0;
@@ -254,16 +244,7 @@ void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
     const double impactSetpoint = 300.0;
 
     RecordingCalculations e;
-    e.VerboseLevel = 0;
-    e.start(zones, databoxes);
-    e.RecalculateModel(0);
-    e.BumpTestZoneLow = 5;
-    e.BumpTestZoneHigh = 16;
-    e.BumpTestDataboxLow = std::round(e.CdControlMapping[4]);
-    e.BumpTestDataboxHigh = std::round(e.CdControlMapping[15]);
-    e.RecalculateModel(0);
-    routeControlChain(e);
-    e.remainingDelayStarts = true;
+    startClosedLoop(e, zones, databoxes);
     e.ActuatorTimeConstant = 20.0;
     e.SimulationRandomBump = 0.0;
     e.AdaptiveGain = 50.0;

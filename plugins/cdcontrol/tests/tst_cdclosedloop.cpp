@@ -170,17 +170,7 @@ void TestCdClosedLoop::disturbedProfileIsControlled()
 void TestCdClosedLoop::correlationFindsTheSimulatedMappingError()
 {
     RecordingCalculations e;
-    e.VerboseLevel = 0;
-    e.start(20, 200);
-    e.RecalculateModel(0);
-    // Bump-test zones inside the sheet, at the databoxes of the current mapping.
-    e.BumpTestZoneLow = 5;
-    e.BumpTestZoneHigh = 16;
-    e.BumpTestDataboxLow = std::round(e.CdControlMapping[4]);
-    e.BumpTestDataboxHigh = std::round(e.CdControlMapping[15]);
-    e.RecalculateModel(0);
-    routeControlChain(e);
-    e.remainingDelayStarts = true;
+    startClosedLoop(e, 20, 200);
     e.SimulationRandomBump = 0.0;
     e.AdaptiveGain = 50.0;
     // The simulated sheet responds 3 databoxes further than the control's model says.
