@@ -108,6 +108,8 @@ private slots:
     void highlightedRows_data();
     void highlightedRows();
     void tablesComeBackSmaller();
+    void rampTypedWhileTheValuesChange_data();
+    void rampTypedWhileTheValuesChange();
     void zonePagesFollowAControlWithOtherZones_data();
     void zonePagesFollowAControlWithOtherZones();
     void switchesBeyondAShorterPublication();
@@ -1003,6 +1005,127 @@ void TestCdTuningActions::tablesComeBackSmaller()
     models->item(1, 0)->setText(QStringLiteral("7.5"));
     fake->settle();
     QCOMPARE(describe(fake->requests()), QStringList{".Grade.GeneralModel@2=7.5"});
+}
+
+void TestCdTuningActions::rampTypedWhileTheValuesChange_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("low");
+    QTest::addColumn<int>("edited");
+    QTest::addColumn<int>("high");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<double>("base");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<int>("reshapedTo");
+    QTest::addColumn<QStringList>("requested");
+    // The CD control calculates the mapping anew, the simulation publishes its next scan, another
+    // station rewrites the frequencies: the ramp runs between the ends held when it is entered.
+    QTest::newRow("mapping recalculated")
+        << "tabMapping" << "tarnTableCenterDatabox" << ".CdControl.Mapping" << 0 << 3 << 6 << "110" << 200.0 << 10.0
+        << 0 << QStringList{".CdControl.Mapping@0=200,170,140,110,160,210,260"};
+    QTest::newRow("next simulated scan")
+        << "tabSimulation" << "tarnTableScannerProfileArray" << ".Scanner.Profile.Array" << 10 << 13 << 16 << "19"
+        << 0.0 << 1.0 << 0 << QStringList{".Scanner.Profile.Array@10=10,13,16,19,18,17,16"};
+    QTest::newRow("frequencies rewritten")
+        << "tabOptimization" << "tarnTableCdControlOptimizationFrequencies" << ".CdControl.Optimization.Frequencies"
+        << 0 << 2 << 4 << "0.3" << 0.5 << 0.1 << 0 << QStringList{".CdControl.Optimization.Frequencies@0=0.5,0.4,0.3,0.6,0.9"};
+    // The control comes back with fewer elements: the cells hold other elements now, and the
+    // entry meant for the old ones is not written into them.
+    QTest::newRow("mapping of fewer zones")
+        << "tabMapping" << "tarnTableCenterDatabox" << ".CdControl.Mapping" << 0 << 3 << 6 << "110" << 200.0 << 10.0
+        << 5 << QStringList();
+    QTest::newRow("shorter profile")
+        << "tabSimulation" << "tarnTableScannerProfileArray" << ".Scanner.Profile.Array" << 10 << 13 << 16 << "19"
+        << 0.0 << 1.0 << 40 << QStringList();
+    QTest::newRow("fewer frequencies")
+        << "tabOptimization" << "tarnTableCdControlOptimizationFrequencies" << ".CdControl.Optimization.Frequencies"
+        << 0 << 2 << 4 << "0.3" << 0.5 << 0.1 << 3 << QStringList();
+}
+
+// The operator selects a run of cells and types a value into one of them; before they commit
+// it, the values of the publication change under the open editor. The entry stays theirs, and
+// the committed ramp is drawn between the values the table holds then, in one update.
+void TestCdTuningActions::rampTypedWhileTheValuesChange()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, object);
+    QFETCH(QString, name);
+    QFETCH(int, low);
+    QFETCH(int, edited);
+    QFETCH(int, high);
+    QFETCH(QString, entry);
+    QFETCH(double, base);
+    QFETCH(double, step);
+    QFETCH(int, reshapedTo);
+    QFETCH(QStringList, requested);
+    FakeEntry original;
+    for (const FakeEntry& e : table)
+        if (e.name == name)
+            original = e;
+    QCOMPARE(original.name, name);
+    const int size = original.rows * original.columns;
+    QVERIFY(size > high);
+    showPage(page);
+    auto* t = find<QTableWidget>(object);
+    QVERIFY(t);
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), size, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(size - 1, 0) ? t->item(size - 1, 0)->text() : QString(),
+                              text(expand(original).last()), 30000);
+    auto restore = qScopeGuard([&] {
+        t->clearSelection();
+        if (reshapedTo > 0) {
+            fake->withdraw(name);
+            fake->addEntry(original);
+        }
+        fake->settle();
+    });
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    t->clearSelection();
+    t->setRangeSelected(QTableWidgetSelectionRange(low, 0, high, 0), true);
+    t->setCurrentCell(edited, 0, QItemSelectionModel::NoUpdate);
+    t->editItem(t->item(edited, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr && editor->isVisible(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, entry);
+
+    const int n = reshapedTo > 0 ? reshapedTo : size;
+    QVariantList arrived;
+    for (int i = 0; i < n; ++i)
+        arrived << base + step * i;
+    if (reshapedTo > 0) {
+        fake->withdraw(name);
+        fake->addEntry(FakeEntry{name, original.type, 1, n, arrived});
+    }
+    else {
+        fake->publishValues(name, arrived);
+    }
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), n, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(n - 1, 0) ? t->item(n - 1, 0)->text() : QString(), text(arrived.last()),
+                              30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
+    if (reshapedTo == 0) {
+        // The value that arrived for the edited cell does not replace what is being typed.
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), entry);
+    }
+    if (editor && editor->isVisible())
+        QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
+    fake->settle();
+    QCOMPARE(describe(fake->requests()), requested);
+    // What the table shows is what it holds: the written ramp, or the values that arrived.
+    for (int r = low; r <= high && r < n; ++r) {
+        const QString shown = t->item(r, 0)->text();
+        if (requested.isEmpty())
+            QCOMPARE(shown, text(arrived.at(r)));
+        else
+            QCOMPARE(shown, requested.first().section('=', 1).split(',').at(r - low));
+    }
 }
 
 void TestCdTuningActions::zonePagesFollowAControlWithOtherZones_data()
