@@ -151,6 +151,7 @@ private slots:
     void statesStartAfreshAtTheNextLoad();
     void linksLeftOutForARunComeBackAsTheyWere();
     void storedSubscriptionFollowsAPublisherGoneAndBack();
+    void rowReplacedWhileItsFetchIsOutThenThePlcRestarts();
 };
 
 void TestS7TcpLink::newLinkPublishesDefaults()
@@ -1808,6 +1809,51 @@ void TestS7TcpLink::storedSubscriptionFollowsAPublisherGoneAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(
         plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0C 00 01 00 01 FF 02 00 01")), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 2);
+    harness.unload(id);
+    tarl::test::runIn(harness.probe(), [&] { delete source; });
+}
+
+// A fetching item's request is out when its row is edited and the PLC restarts: after the
+// reconnection only the new row's address is fetched, on its cycle, and the replies come.
+void TestS7TcpLink::rowReplacedWhileItsFetchIsOutThenThePlcRestarts()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    plc.holdReplies = true;
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    tarl::Publication* source = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        source = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                       tarl::UserDataProperty(QStringLiteral("lv"), 2, 1, QVariant::Int, true));
+        TarnVArray values{4, 5};
+        source->Update(values, 0, QStringLiteral("owner"));
+    });
+    const QString oldFetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 14 00 00 00 02 FF 02");
+    const QString newFetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 15 00 00 00 02 FF 02");
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB20", "0", "W", "2", "other.Lv", "int", "sub", "0", "true", "100"}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(oldFetch), WaitMs);
+
+    // Same key: the old item goes while its request is out.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB21", "0", "W", "2", "other.Lv", "int", "sub", "0", "true", "100"}), 0));
+    bool edited = false;
+    harness.waitForValue(
+        Link1 + QStringLiteral(".Link.ItemsTable"),
+        [](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty() && v.at(0) == QVariant("DB21"); },
+        WaitMs, &edited);
+    QVERIFY(edited);
+    plc.holdReplies = false;
+    plc.clearLog();
+    QVERIFY(plc.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(newFetch).size() >= 3, WaitMs);
+    QCOMPARE(plc.log().filter(oldFetch).size(), 0);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
     harness.unload(id);
     tarl::test::runIn(harness.probe(), [&] { delete source; });
 }
