@@ -78,6 +78,7 @@ private slots:
     void settingsTypedAreTheNextLoadsLine();
     void commandToASilentMeterThenAgainOnceItAnswers();
     void commandLeftStandingIsNotTheNextRunsCommand();
+    void windowClosedDuringACommandLeavesTheOtherWindow();
 
 private:
     void typeInto(QLineEdit* edit, const QString& text);
@@ -677,6 +678,75 @@ void TestLeicaDistoGui::commandLeftStandingIsNotTheNextRunsCommand()
     QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
     QCOMPARE(meter.commands.count(QStringLiteral("p")), 1);
     w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// Two windows on one link. The command given in the first goes out to a meter that is slow to
+// answer, and the first window is closed while the exchange is out: the second window shows the
+// command standing, follows the link once the exchange has ended, and its own command goes out
+// once, on the same line.
+void TestLeicaDistoGui::windowClosedDuringACommandLeavesTheOtherWindow()
+{
+    DistoSimulator meter;
+    QVERIFY(meter.openPty());
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
+    const QString instance = QStringLiteral("story4");
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    const QString deviceName = instance + QStringLiteral(".Link.Device");
+    QVERIFY(gui->platform().requestUpdate(deviceName, tarl::TarnVArray{meter.devicePath()}, 0));
+    bool ok = false;
+    gui->platform().waitForValue(
+        deviceName, [&](const tarl::TarnVArray& v, int) { return v.value(0) == meter.devicePath(); }, 30000, &ok);
+    QVERIFY(ok);
+    gui->platform().unload(link->GetLocalPluginId());
+    link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!meter.commands.isEmpty(), 30000);
+
+    tarl::PluginInterface* first = gui->loadWindowPlugin(QStringLiteral("leicadistogui"), instance);
+    QVERIFY(first);
+    QWidget* a = gui->window(first);
+    QVERIFY(a);
+    QVERIFY(gui->waitBound(a));
+    QWidget* b = gui->openWindow(QStringLiteral("leicadistogui"), instance);
+    QVERIFY(b);
+    const auto field = [](QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QLatin1String(name)); };
+    for (QWidget* w : {a, b}) {
+        QTRY_VERIFY_WITH_TIMEOUT(!field(w, "tarnLineEditSystemNbrZones")->toolTip().startsWith(QLatin1String("*** ")),
+                                 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(field(w, "tarnLineEditSystemNbrZones")->text(), QStringLiteral("0"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(field(w, "tarnLineEditLinkDevice")->text(), meter.devicePath(), 30000);
+    }
+
+    tarl::test::MessageCapture log;
+    meter.setFault(DistoSimulator::Silent);
+    meter.commands.clear();
+    typeCommand(a, field(a, "tarnLineEditSystemNbrZones"), field(a, "tarnLineEditLinkDevice"), QStringLiteral("3"));
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QRegularExpression("command received for Leica Disto:.*3")).isEmpty(),
+                             30000);
+    QTRY_COMPARE_WITH_TIMEOUT(field(b, "tarnLineEditSystemNbrZones")->text(), QStringLiteral("3"), 30000);
+    // The exchange is out: the window that gave the command goes.
+    QVERIFY(gui->windowGoes(first, a, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!gui->isLoaded(first), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QRegularExpression("command processed for Leica Disto:.*3")).isEmpty(),
+                             30000);
+    // The other window kept its binding and shows the command standing; leaving its field
+    // unchanged sends nothing.
+    auto* command = field(b, "tarnLineEditSystemNbrZones");
+    QCOMPARE(command->text(), QStringLiteral("3"));
+    QVERIFY(!command->toolTip().startsWith(QLatin1String("*** ")));
+    meter.setFault(DistoSimulator::NoFault);
+    meter.commands.clear();
+    typeCommand(b, command, field(b, "tarnLineEditLinkDevice"), QStringLiteral("3"));
+    QCOMPARE(meter.commands.count(QStringLiteral("p")), 0);
+
+    typeCommand(b, command, field(b, "tarnLineEditLinkDevice"), QStringLiteral("5"));
+    QTRY_VERIFY2_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("G")), qPrintable(meter.commands.join(' ')),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
+    QCOMPARE(meter.commands.count(QStringLiteral("p")), 0);
+    b->close();
     gui->platform().unload(link->GetLocalPluginId());
 }
 

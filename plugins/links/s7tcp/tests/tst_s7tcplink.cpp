@@ -150,6 +150,8 @@ private slots:
     void rowEditedAfterTheNumberOfItemsChanged();
     void statesStartAfreshAtTheNextLoad();
     void linksLeftOutForARunComeBackAsTheyWere();
+    void storedSubscriptionFollowsAPublisherGoneAndBack();
+    void rowReplacedWhileItsFetchIsOutThenThePlcRestarts();
 };
 
 void TestS7TcpLink::newLinkPublishesDefaults()
@@ -1747,4 +1749,111 @@ void TestS7TcpLink::linksLeftOutForARunComeBackAsTheyWere()
     QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Third"), one(0x0102), 0));
     QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 05 00 00 00 01 FF 02 01 02")),
                              WaitMs);
+}
+
+// A link that restarts on its stored table subscribes to a publication that does not exist yet:
+// the values reach the PLC once its publisher comes, and again when the publisher has gone and
+// comes back in another shape, without the old publisher's values beside them.
+void TestS7TcpLink::storedSubscriptionFollowsAPublisherGoneAndBack()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    const TarnVArray table = row({"DB12", "0", "W", "3", "other.Level", "int", "sub", "0", "", ""});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    bool stored = false;
+    harness.waitForValue(
+        Link1 + QStringLiteral(".Link.ItemsTable"),
+        [&](const TarnVArray& v, int index) {
+            return index == 0 && v.size() >= 10 && std::equal(table.begin(), table.end(), v.begin());
+        }, WaitMs, &stored);
+    QVERIFY(stored);
+    harness.unload(id);
+
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    tarl::Publication* source = nullptr;
+    const auto publish = [&](TarnVArray values) {
+        tarl::test::runIn(harness.probe(), [&] {
+            source = new tarl::Publication(
+                harness.probe(), QStringLiteral("other.Level"),
+                tarl::UserDataProperty(QStringLiteral("level"), values.size(), 1, QVariant::Int, true));
+            source->Update(values, 0, QStringLiteral("owner"));
+        });
+    };
+    publish(TarnVArray{258, 3, 4});
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0C 00 00 00 03 FF 02 01 02 00 03 00 04")),
+        qPrintable(plc.log().join('\n')), WaitMs);
+    tarl::test::runIn(harness.probe(), [&] {
+        TarnVArray nine{9};
+        source->Update(nine, 2, QStringLiteral("owner"));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0C 00 02 00 01 FF 02 00 09")), WaitMs);
+
+    tarl::test::runIn(harness.probe(), [&] { delete source; });
+    const int writes = plc.log().filter(QStringLiteral("W ")).size();
+    publish(TarnVArray{7, 8});
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0C 00 00 00 02 FF 02 00 07 00 08")),
+        qPrintable(plc.log().join('\n')), WaitMs);
+    tarl::test::runIn(harness.probe(), [&] {
+        TarnVArray one{1};
+        source->Update(one, 1, QStringLiteral("owner"));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0C 00 01 00 01 FF 02 00 01")), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), writes + 2);
+    harness.unload(id);
+    tarl::test::runIn(harness.probe(), [&] { delete source; });
+}
+
+// A fetching item's request is out when its row is edited and the PLC restarts: after the
+// reconnection only the new row's address is fetched, on its cycle, and the replies come.
+void TestS7TcpLink::rowReplacedWhileItsFetchIsOutThenThePlcRestarts()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    plc.holdReplies = true;
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    pointAt(harness, plc);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    tarl::Publication* source = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        source = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                       tarl::UserDataProperty(QStringLiteral("lv"), 2, 1, QVariant::Int, true));
+        TarnVArray values{4, 5};
+        source->Update(values, 0, QStringLiteral("owner"));
+    });
+    const QString oldFetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 14 00 00 00 02 FF 02");
+    const QString newFetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 15 00 00 00 02 FF 02");
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB20", "0", "W", "2", "other.Lv", "int", "sub", "0", "true", "100"}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(oldFetch), WaitMs);
+
+    // Same key: the old item goes while its request is out.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB21", "0", "W", "2", "other.Lv", "int", "sub", "0", "true", "100"}), 0));
+    bool edited = false;
+    harness.waitForValue(
+        Link1 + QStringLiteral(".Link.ItemsTable"),
+        [](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty() && v.at(0) == QVariant("DB21"); },
+        WaitMs, &edited);
+    QVERIFY(edited);
+    plc.holdReplies = false;
+    plc.clearLog();
+    QVERIFY(plc.restart());
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(newFetch).size() >= 3, WaitMs);
+    QCOMPARE(plc.log().filter(oldFetch).size(), 0);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    harness.unload(id);
+    tarl::test::runIn(harness.probe(), [&] { delete source; });
 }
