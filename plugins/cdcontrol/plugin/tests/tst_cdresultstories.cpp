@@ -21,6 +21,8 @@ private slots:
 
     void modelResultsWrittenFromOutside_data();
     void modelResultsWrittenFromOutside();
+    void fixedSizeResultsWrittenTooLong_data();
+    void fixedSizeResultsWrittenTooLong();
     void modelComesBackAfterARestart_data();
     void modelComesBackAfterARestart();
     void reelsCountOnOverARestart();
@@ -74,6 +76,54 @@ void TestCdResultStories::modelResultsWrittenFromOutside()
     QCOMPARE(request(trigger, TarnVArray{triggerValue}), 1);
     const QVariantList shown = vlist(values(result));
     QCOMPARE(shown.value(element).toDouble(), before.value(element).toDouble());
+    unload();
+}
+
+void TestCdResultStories::fixedSizeResultsWrittenTooLong_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("timed"); // the last elements are times of the statistics' own clock
+    QTest::newRow("response statistics") << ".Actuator.Response.Stats" << 13 << false << 4;
+    QTest::newRow("correlation table") << ".CdControl.Correlation.Coeff" << 441 << false << 0;
+    QTest::newRow("scan statistics") << ".Scanner.Profile.Stats2D" << 16 << true << 0;
+    QTest::newRow("mapped scan statistics") << ".MappedProfile.Stats2D" << 16 << true << 0;
+    QTest::newRow("correlation trend") << ".CdControl.Correlation.Trend.Coeff" << 480 << true << 0;
+}
+
+// A window writes more values into a result of a fixed size than it holds, then one value past
+// its end: the result takes the part inside and keeps its size, also over a restart, where the
+// kept ones show what was taken and the others show again what the control states at start.
+void TestCdResultStories::fixedSizeResultsWrittenTooLong()
+{
+    QFETCH(QString, result);
+    QFETCH(int, size);
+    QFETCH(bool, kept);
+    QFETCH(int, timed);
+    const QString name = QStringLiteral("long_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    loadOn(name);
+    const QVariantList atStart = vlist(values(result));
+    QCOMPARE(atStart.size(), size);
+    TarnVArray written;
+    QVariantList inside;
+    for (int i = 0; i < size + 7; ++i) {
+        written.append(0.5 + i);
+        if (i < size)
+            inside << 0.5 + i;
+    }
+    QCOMPARE(request(result, written), 1);
+    QCOMPARE(vlist(values(result)), inside);
+    QCOMPARE(request(result, TarnVArray{QVariant(-1.0)}, size + 3), 0);
+    QCOMPARE(request(result, TarnVArray{QVariant(-1.0)}, size), 0);
+    QCOMPARE(vlist(values(result)), inside);
+    unload();
+
+    loadOn(name);
+    const QVariantList shown = vlist(values(result));
+    QCOMPARE(shown.size(), size);
+    QCOMPARE(shown.mid(0, size - timed), (kept ? inside : atStart).mid(0, size - timed));
     unload();
 }
 
