@@ -7,6 +7,8 @@
 #include "linkedrow.h"
 
 #include <QTest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -23,6 +25,8 @@ private slots:
     void modelResultsWrittenFromOutside();
     void fixedSizeResultsWrittenTooLong_data();
     void fixedSizeResultsWrittenTooLong();
+    void keptDataEditedInTheStore_data();
+    void keptDataEditedInTheStore();
     void modelComesBackAfterARestart_data();
     void modelComesBackAfterARestart();
     void reelsCountOnOverARestart();
@@ -124,6 +128,71 @@ void TestCdResultStories::fixedSizeResultsWrittenTooLong()
     const QVariantList shown = vlist(values(result));
     QCOMPARE(shown.size(), size);
     QCOMPARE(shown.mid(0, size - timed), (kept ? inside : atStart).mid(0, size - timed));
+    unload();
+}
+
+void TestCdResultStories::keptDataEditedInTheStore_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("a word") << "'abc'";
+    QTest::newRow("no value") << "NULL";
+    QTest::newRow("below zero") << "-5";
+    QTest::newRow("huge") << "1e300";
+}
+
+// Another tool edits the first stored element of every kept actual value: at the next start each
+// keeps its size and shows a value of its own type, no empty number or switch, and the actuator
+// setpoints show the ones the control holds in force.
+void TestCdResultStories::keptDataEditedInTheStore()
+{
+    QFETCH(QString, edit);
+    const QString name = QStringLiteral("edited_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    const QStringList kept{".Machine.ReelSpeed",
+                           ".Machine.ReelNumber",
+                           ".Machine.ReelMaxScans",
+                           ".Machine.ReelMinScans",
+                           ".Actuator.StoredSetpoint.Index",
+                           ".MappedTargetProfile.Index",
+                           ".Actuator.StoredSetpoint.Texts",
+                           ".MappedTargetProfile.Texts",
+                           ".Actuator.StoredSetpoint.Array",
+                           ".MappedTargetProfile.Array",
+                           ".Scanner.Profile.Stats2D",
+                           ".MappedProfile.History2D",
+                           ".CdControl.Correlation.Trend.Time",
+                           ".CdControl.Correlation.Trend.Coeff",
+                           ".Actuator.Setpoint.Array",
+                           ".CdControl.TargetProfile.Array"};
+    loadOn(name);
+    QMap<QString, int> sizes;
+    for (const QString& k : kept)
+        sizes[k] = values(k).size();
+    unload();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (QString k : kept)
+            QVERIFY2(query.exec(QStringLiteral("UPDATE %1 SET I0 = %2").arg(k.replace(QLatin1Char('.'), QLatin1Char('_')), edit)),
+                     qPrintable(k));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+
+    loadOn(name);
+    for (const QString& k : kept) {
+        const Observed shown = observe(plugin, instanceName + k);
+        QCOMPARE(shown.values.size(), sizes.value(k));
+        const QVariant first = shown.values.value(0);
+        QVERIFY2(first.userType() == int(shown.property.type), qPrintable(k + QStringLiteral(": ") + first.typeName()));
+        // A null time or text is the empty one; an empty number or switch would read as 0 or off.
+        if (first.userType() != QMetaType::QDateTime && first.userType() != QMetaType::QString)
+            QVERIFY2(!first.isNull(), qPrintable(k));
+    }
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), inForce(in()->ActuatorSetpointArray));
     unload();
 }
 
