@@ -39,11 +39,31 @@ void restoreTrendInto(CdControlPublication* publication, Array& engineArray, Con
     convert(stored, engineArray);
 }
 
+// A stored element another tool left empty comes back as no number, which windows show blank and
+// read as 0: the publication shows the 0 it stands for (and the engine takes), until next written.
+void showEmptiesAsZero(CdControlPublication* publication)
+{
+    if (!publication || publication->followsASource())
+        return;
+    TarnVArray shown;
+    publication->RequestData(shown, 0, 0);
+    bool replaced = false;
+    for (int i = 0; i < shown.size(); ++i) {
+        if (shown.at(i).isNull()) {
+            shown[i] = QVariant(0.0);
+            replaced = true;
+        }
+    }
+    if (replaced)
+        UpdateArray(publication, shown, 0, shown.size(), QVariant(QString()), PublishChangedSpan);
+}
+
 } // namespace
 
 void CdControlInstance::restoreTrend(CdControlPublication* publication, DoubleArray& engineArray)
 {
     restoreTrendInto(publication, engineArray, &VArrayToDoubleArray);
+    showEmptiesAsZero(publication);
 }
 
 void CdControlInstance::restoreTrend(CdControlPublication* publication, DateTimeArray& engineArray)
@@ -324,11 +344,13 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: scanner profile 2D statistics of the scanner measurement values of "
                "the appropriate sensor across the web"),
             Storage::KeptShapeGiven, Binding(), false);
+    showEmptiesAsZero(pub.ScannerProfileStats2D);
     // 55
     makeRow(pub.ScannerProfileHistory2D, ".Scanner.Profile.History2D", 16, 30, 0.0,
             tr("CD control actual data: scanner profile 2D statistics history of the scanner measurement "
                "values of the appropriate sensor across the web"),
             Storage::KeptShapeGiven, Binding(), false);
+    showEmptiesAsZero(pub.ScannerProfileHistory2D);
     // 56
     makeRow(pub.FilteredProfileStats, ".FilteredProfile.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of filtered profile array holding the "
@@ -364,11 +386,13 @@ void CdControlInstance::CreateActualDataPublications()
             tr("CD control actual data: mapped profile 2D statistics of the mapped (and filtered..) values "
                "of the appropriate sensor across the web"),
             Storage::KeptShapeGiven, Binding(), false);
+    showEmptiesAsZero(pub.MappedProfileStats2D);
     // 63
     makeRow(pub.MappedProfileHistory2D, ".MappedProfile.History2D", 16, 30, 0.0,
             tr("CD control actual data: mapped profile 2D statistics history of the mapped (and filtered..) "
                "values of the appropriate sensor across the web"),
             Storage::KeptShapeGiven, Binding(), false);
+    showEmptiesAsZero(pub.MappedProfileHistory2D);
     // 64
     makeRow(pub.MappedErrorProfileStats, ".MappedErrorProfile.Stats", 13, 1, 0.0,
             tr("CD control actual data: statistical information of mapped error profile array holding the "

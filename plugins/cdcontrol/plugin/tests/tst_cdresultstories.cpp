@@ -7,6 +7,8 @@
 #include "linkedrow.h"
 
 #include <QTest>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <cmath>
 
@@ -21,6 +23,10 @@ private slots:
 
     void modelResultsWrittenFromOutside_data();
     void modelResultsWrittenFromOutside();
+    void fixedSizeResultsWrittenTooLong_data();
+    void fixedSizeResultsWrittenTooLong();
+    void keptDataEditedInTheStore_data();
+    void keptDataEditedInTheStore();
     void modelComesBackAfterARestart_data();
     void modelComesBackAfterARestart();
     void reelsCountOnOverARestart();
@@ -74,6 +80,119 @@ void TestCdResultStories::modelResultsWrittenFromOutside()
     QCOMPARE(request(trigger, TarnVArray{triggerValue}), 1);
     const QVariantList shown = vlist(values(result));
     QCOMPARE(shown.value(element).toDouble(), before.value(element).toDouble());
+    unload();
+}
+
+void TestCdResultStories::fixedSizeResultsWrittenTooLong_data()
+{
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("timed"); // the last elements are times of the statistics' own clock
+    QTest::newRow("response statistics") << ".Actuator.Response.Stats" << 13 << false << 4;
+    QTest::newRow("correlation table") << ".CdControl.Correlation.Coeff" << 441 << false << 0;
+    QTest::newRow("scan statistics") << ".Scanner.Profile.Stats2D" << 16 << true << 0;
+    QTest::newRow("mapped scan statistics") << ".MappedProfile.Stats2D" << 16 << true << 0;
+    QTest::newRow("correlation trend") << ".CdControl.Correlation.Trend.Coeff" << 480 << true << 0;
+}
+
+// A window writes more values into a result of a fixed size than it holds, then one value past
+// its end: the result takes the part inside and keeps its size, also over a restart, where the
+// kept ones show what was taken and the others show again what the control states at start.
+void TestCdResultStories::fixedSizeResultsWrittenTooLong()
+{
+    QFETCH(QString, result);
+    QFETCH(int, size);
+    QFETCH(bool, kept);
+    QFETCH(int, timed);
+    const QString name = QStringLiteral("long_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    loadOn(name);
+    const QVariantList atStart = vlist(values(result));
+    QCOMPARE(atStart.size(), size);
+    TarnVArray written;
+    QVariantList inside;
+    for (int i = 0; i < size + 7; ++i) {
+        written.append(0.5 + i);
+        if (i < size)
+            inside << 0.5 + i;
+    }
+    QCOMPARE(request(result, written), 1);
+    QCOMPARE(vlist(values(result)), inside);
+    QCOMPARE(request(result, TarnVArray{QVariant(-1.0)}, size + 3), 0);
+    QCOMPARE(request(result, TarnVArray{QVariant(-1.0)}, size), 0);
+    QCOMPARE(vlist(values(result)), inside);
+    unload();
+
+    loadOn(name);
+    const QVariantList shown = vlist(values(result));
+    QCOMPARE(shown.size(), size);
+    QCOMPARE(shown.mid(0, size - timed), (kept ? inside : atStart).mid(0, size - timed));
+    unload();
+}
+
+void TestCdResultStories::keptDataEditedInTheStore_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("a word") << "'abc'";
+    QTest::newRow("no value") << "NULL";
+    QTest::newRow("below zero") << "-5";
+    QTest::newRow("huge") << "1e300";
+}
+
+// Another tool edits the first stored element of every kept actual value: at the next start each
+// keeps its size and shows a value of its own type, no empty number or switch, and the actuator
+// setpoints show the ones the control holds in force.
+void TestCdResultStories::keptDataEditedInTheStore()
+{
+    QFETCH(QString, edit);
+    const QString name = QStringLiteral("edited_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
+    const QStringList kept{".Machine.ReelSpeed",
+                           ".Machine.ReelNumber",
+                           ".Machine.ReelMaxScans",
+                           ".Machine.ReelMinScans",
+                           ".Actuator.StoredSetpoint.Index",
+                           ".MappedTargetProfile.Index",
+                           ".Actuator.StoredSetpoint.Texts",
+                           ".MappedTargetProfile.Texts",
+                           ".Actuator.StoredSetpoint.Array",
+                           ".MappedTargetProfile.Array",
+                           ".Scanner.Profile.Stats2D",
+                           ".MappedProfile.History2D",
+                           ".CdControl.Correlation.Trend.Time",
+                           ".CdControl.Correlation.Trend.Coeff",
+                           ".Actuator.Setpoint.Array",
+                           ".CdControl.TargetProfile.Array"};
+    loadOn(name);
+    QMap<QString, int> sizes;
+    for (const QString& k : kept)
+        sizes[k] = values(k).size();
+    unload();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+        db.setDatabaseName(database);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (QString k : kept)
+            QVERIFY2(query.exec(QStringLiteral("UPDATE %1 SET I0 = %2").arg(k.replace(QLatin1Char('.'), QLatin1Char('_')), edit)),
+                     qPrintable(k));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+
+    loadOn(name);
+    for (const QString& k : kept) {
+        const Observed shown = observe(plugin, instanceName + k);
+        QCOMPARE(shown.values.size(), sizes.value(k));
+        const QVariant first = shown.values.value(0);
+        QVERIFY2(first.userType() == int(shown.property.type), qPrintable(k + QStringLiteral(": ") + first.typeName()));
+        // A null time or text is the empty one; an empty number or switch would read as 0 or off.
+        if (first.userType() != QMetaType::QDateTime && first.userType() != QMetaType::QString)
+            QVERIFY2(!first.isNull(), qPrintable(k));
+    }
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), inForce(in()->ActuatorSetpointArray));
     unload();
 }
 
