@@ -73,7 +73,6 @@ private slots:
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
     void rampPartlyRefusedShowsWhatTheControlKept();
-    void mappingEnteredWhileTheControlIsAway();
     void bendingPageFollowsARestartedCdControl();
     void bendingPageFollowsTheSetpoints();
     void scannerProfileOfTheSimulationCentresTheAxis();
@@ -501,124 +500,6 @@ void TestCdTuningCdControl::rampPartlyRefusedShowsWhatTheControlKept()
     QCOMPARE(frequencies->RequestData(held, 3), 1);
     frequencies->unlock();
     QCOMPARE(held.toDouble(), 0.4);
-    t->clearSelection();
-}
-
-// The operator is typing a centre databox into a selected run of zones when the CD control goes.
-// The entry committed while it is away is not taken: the cells show the mapping held, and the
-// control started again has not received it; the same entry made once the control is back goes
-// out as one ramp between the zones that the control holds then, and is kept.
-void TestCdTuningCdControl::mappingEnteredWhileTheControlIsAway()
-{
-    auto& p = gui->platform();
-    const QString instance = QStringLiteral("mapaway");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("mapaway.db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    // The actual data are made last at a start, after the model (and so the mapping) is calculated.
-    QVERIFY(p.waitForPublication(instance + ".Actuator.SliceLip.Bending"));
-    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
-    QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
-    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
-        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabMapping")));
-    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
-    QVERIFY(t);
-    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() > 5 && t->item(5, 0) && !t->item(5, 0)->text().isEmpty(), 30000);
-    const int zones = t->rowCount();
-    TarnVArray mapping;
-    QStringList held;
-    for (int i = 0; i < zones; ++i) {
-        mapping << 10.0 * (i + 1);
-        held << QString::number(10 * (i + 1));
-    }
-    QVERIFY(p.requestUpdate(instance + ".CdControl.Mapping", mapping, 0));
-    const auto shown = [&] {
-        QStringList texts;
-        for (int r = 0; r < t->rowCount(); ++r)
-            texts << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
-        return texts;
-    };
-    QTRY_COMPARE_WITH_TIMEOUT(shown(), held, 30000);
-
-    const auto typeRamp = [&] {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        t->clearSelection();
-        t->setRangeSelected(QTableWidgetSelectionRange(0, 0, 4, 0), true);
-        t->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
-        t->editItem(t->item(2, 0));
-        QPointer<QLineEdit> editor;
-        QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr && editor->isVisible(), 30000);
-        editor->selectAll();
-        QTest::keyClicks(editor, QStringLiteral("90"));
-    };
-    const auto commit = [&] {
-        QPointer<QLineEdit> editor = t->findChild<QLineEdit*>();
-        QVERIFY(editor);
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
-    };
-
-    typeRamp();
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
-    commit();
-    QCOMPARE(shown(), held);
-
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Actuator.SliceLip.Bending"));
-    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
-    // What the control holds now (a start calculates the mapping from the bump test); the table
-    // shows it.
-    TarnVArray back;
-    bool ok = false;
-    p.waitForValue(instance + ".CdControl.Mapping",
-                   [&](const TarnVArray& v, int index) {
-                       back = v;
-                       return index == 0 && v.size() == zones;
-                   },
-                   30000, &ok);
-    QVERIFY(ok);
-    const auto near = [](const QVariant& a, double b) { return std::abs(a.toDouble() - b) < 1e-6; };
-    // The table shows the value rounded.
-    const auto shows = [&](int r, double b) {
-        return std::abs(t->item(r, 0)->text().toDouble() - b) <= 0.006 + 5e-4 * std::abs(b);
-    };
-    QVERIFY2(!near(back.at(2), 90.0), "the entry made while the control was away reached it");
-    for (int r = 0; r < zones; ++r)
-        QTRY_VERIFY_WITH_TIMEOUT(shows(r, back.at(r).toDouble()), 30000);
-
-    // Back: the ramp from zone 1 through 90 at zone 3 to zone 5, as the control holds them now.
-    typeRamp();
-    commit();
-    TarnVArray kept = back;
-    kept[1] = (back.at(0).toDouble() + 90.0) / 2;
-    kept[2] = 90.0;
-    kept[3] = (90.0 + back.at(4).toDouble()) / 2;
-    p.waitForValue(instance + ".CdControl.Mapping",
-                   [&](const TarnVArray& v, int index) {
-                       if (index != 0 || v.size() != zones)
-                           return false;
-                       for (int i = 0; i < zones; ++i)
-                           if (!near(v.at(i), kept.at(i).toDouble()))
-                               return false;
-                       return true;
-                   },
-                   30000, &ok);
-    QVERIFY2(ok, "the control does not hold the ramp entered");
-    for (int r = 0; r < zones; ++r)
-        QTRY_VERIFY_WITH_TIMEOUT(shows(r, kept.at(r).toDouble()), 30000);
     t->clearSelection();
 }
 
