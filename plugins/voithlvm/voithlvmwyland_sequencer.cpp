@@ -490,7 +490,12 @@ int VoithLvmWyland::WylandCommandCheck(int filter)
         }
         found = c;
     }
-    FillZoneArray(activeCommand, activeCommand.size(), 0);
+    // A look for one command only (the stop of every commands event) that finds none leaves the
+    // commands taken over alone: a preset or calibration taken while a reply was awaited would
+    // otherwise lose its zones to any later write of ".Set.Command" and never be carried out,
+    // its request already cleared there.
+    if (filter == 0 || found != 0)
+        FillZoneArray(activeCommand, activeCommand.size(), 0);
     if (found != 0) {
         for (int z = 0; z < zones && z < activeCommand.size(); ++z) {
             if (setCommand[z] == found) {

@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <limits>
+
 using namespace lvmtest;
 using lvmsim::SerialServerPeer;
 using tarl::test::PlatformHarness;
@@ -70,6 +72,16 @@ private:
     QStringList lines;
 };
 
+// Whether a repeating timer of the link runs at the period (the poll timer; the link's other
+// repeating timers run at 10 ms, 1 s and the reconnect period).
+bool pollTimerAt(VoithLvmInstance* lvm, int period)
+{
+    for (QTimer* t : lvm->findChildren<QTimer*>())
+        if (t->isActive() && !t->isSingleShot() && t->interval() == period)
+            return true;
+    return false;
+}
+
 } // namespace
 
 class TestVoithLvmLink : public QObject {
@@ -95,6 +107,7 @@ private slots:
     void serverThatStopsReading_data();
     void serverThatStopsReading();
     void serverGoneMidReply();
+    void settingsThroughARestartOfTheServer();
 };
 
 void TestVoithLvmLink::initTestCase()
@@ -684,6 +697,101 @@ void TestVoithLvmLink::serverGoneMidReply()
     QCOMPARE(valuesOf(plugin, ".AlarmData").section(QLatin1Char(','), 0, 0).toInt() & 0x30, 0);
     const QStringList after = ring.frameLog.mid(cutAt);
     QVERIFY2(!after.contains(QStringLiteral("FF X NULL")), qPrintable(after.join(QLatin1Char('|'))));
+    h.unload(id);
+}
+
+// A whole run on the simulated ring: the ring answers and the heart beat runs; between polls a
+// client writes poll cycles and time-outs that are no periods (NaN, an infinity, a number past
+// int, a text) and then a sound one; the device server restarts; the link unloads and loads
+// again on what it stored. Only the sound values are ever in force, stored or on the timer;
+// the heart beat runs again on the new connection; unloading leaves the link down and the beat
+// at 0; the next load polls at the period last accepted.
+void TestVoithLvmLink::settingsThroughARestartOfTheServer()
+{
+    lvmsim::LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    const QVariantMap settings{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+                               {".Link.PollCycle", 500},
+                               {".Link.Timeout", 10000},
+                               {".Setup.SimulationMode", false}};
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), db, {settings}, &id);
+    auto beating = [&] {
+        const QString before = valuesOf(plugin, ".Link.HeartBeat");
+        return QTest::qWaitFor([&] { return valuesOf(plugin, ".Link.HeartBeat") != before; }, 30000);
+    };
+    QVERIFY(beating());
+
+    struct Period {
+        QString name;
+        QVariant value;
+        QString shown; // what the publication then holds
+        int inForce;   // what the link then uses
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QList<Period> periods{
+        {".Link.PollCycle", QVariant(nan), "5000", 5000},
+        {".Link.PollCycle", QVariant(-inf), "5000", 5000},
+        {".Link.PollCycle", QVariant(4294967796.0), "5000", 5000}, // 2^32 + 500: its low bits are 500
+        {".Link.PollCycle", QVariant(QStringLiteral("fast")), "5000", 5000},
+        {".Link.PollCycle", QVariant(700), "700", 700},
+        {".Link.Timeout", QVariant(inf), "10000", 10000},
+        {".Link.Timeout", QVariant(-2147483648.0), "10000", 10000},
+        {".Link.Timeout", QVariant(1000), "1000", 1000},
+        {".Link.Timeout", QVariant(20000), "20000", 20000},
+    };
+    for (const Period& p : periods) {
+        // A value other than the one asked for first, so the outcome is seen to arrive.
+        QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM") + p.name, TarnVArray{12345}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, p.name), QStringLiteral("12345"), 30000);
+        QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM") + p.name, TarnVArray{p.value}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, p.name), p.shown, 30000);
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            if (p.name == QLatin1String(".Link.PollCycle")) {
+                QCOMPARE(lvm->pollCycle, p.inForce);
+                QVERIFY(pollTimerAt(lvm, p.inForce));
+            } else {
+                QCOMPARE(lvm->linkTimeout, p.inForce);
+            }
+        });
+    }
+
+    // The device server restarts.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(200); });
+    ring.restart();
+    QTRY_COMPARE_WITH_TIMEOUT(ring.connectionCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 30000);
+    QVERIFY(beating());
+    tarl::Publication* beat = nullptr;
+    tarl::Publication* link = nullptr;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        beat = lvm->publication(QStringLiteral(".Link.HeartBeat"));
+        link = lvm->publication(QStringLiteral(".Link.Connected"));
+    });
+    UpdateLog beats(beat);
+    UpdateLog links(link);
+    h.unload(id);
+    QCOMPARE(links.take().value(0, QStringLiteral("-")), QStringLiteral("false"));
+    const QStringList lastBeats = beats.take();
+    QVERIFY(!lastBeats.isEmpty());
+    QCOMPARE(lastBeats.last(), QStringLiteral("0"));
+    {
+        StoredSettings stored(db);
+        QCOMPARE(stored.last(QStringLiteral(".Link.PollCycle")), QVariantList{700});
+        QCOMPARE(stored.last(QStringLiteral(".Link.Timeout")), QVariantList{20000});
+    }
+
+    plugin = loadLink(h, QStringLiteral("S"), db, &id);
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->pollCycle, 700);
+        QVERIFY(pollTimerAt(lvm, 700));
+        QCOMPARE(lvm->linkTimeout, 20000);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(ring.connectionCount(), 3, 30000);
+    QVERIFY(beating());
     h.unload(id);
 }
 

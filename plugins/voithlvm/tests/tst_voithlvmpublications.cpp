@@ -106,6 +106,8 @@ private slots:
     void simulatedSetpointsAtTheLargestValues();
     void zoneArrays_data();
     void zoneArrays();
+    void zoneDataAcrossASystemChange_data();
+    void zoneDataAcrossASystemChange();
     void helpPages();
     void publishActualData_data();
     void publishActualData();
@@ -594,6 +596,86 @@ void TestVoithLvmPublications::zoneArrays()
         QCOMPARE(lvm->setCommand[0], 0);
         QCOMPARE(lvm->setPosition[0], 0.0);
     });
+    h.unload(id);
+}
+
+void TestVoithLvmPublications::zoneDataAcrossASystemChange_data()
+{
+    QTest::addColumn<int>("fromSystem");
+    QTest::addColumn<int>("toSystem");
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("present"); // then: presence flags, speeds held, racks
+    QTest::addColumn<int>("speeds");
+    QTest::addColumn<int>("racks");
+
+    QTest::newRow("rack system 9 to system 3") << 9 << 3 << 40 << 252 << 40 << 5;
+    QTest::newRow("system 3 to rack system 9") << 3 << 9 << 40 << 500 << 1 << 2;
+    QTest::newRow("rack system 9 to rack system 12") << 9 << 12 << 250 << 500 << 1 << 32;
+    QTest::newRow("Wyland system to system 3") << 14 << 3 << 20 << 252 << 20 << 3;
+}
+
+// A run under one actuator system, a setpoint written by a client meanwhile, another system
+// asked for the next load: loaded again, every per-zone array has the shape of the new system's
+// class, and the setting and actual publications show the values the link holds. (A rack
+// system holds one speed for all its zones; ".Set.Speed" still has one value per zone, of which
+// the first is the one in force.)
+void TestVoithLvmPublications::zoneDataAcrossASystemChange()
+{
+    QFETCH(int, fromSystem);
+    QFETCH(int, toSystem);
+    QFETCH(int, zones);
+    QFETCH(int, present);
+    QFETCH(int, speeds);
+    QFETCH(int, racks);
+
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/y.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("Y"), db,
+                       {{{".Setup.ActuatorSystem", fromSystem}, {".Setup.NbrZones", zones}, {".Link.Settings", QString()}}},
+                       &id);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { QCOMPARE(lvm->nbrZones, zones); });
+    QVERIFY(h.requestUpdate(QStringLiteral("Y.VoithLVM.Set.Position"), TarnVArray{30.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position").section(QLatin1Char(','), 1, 1), QStringLiteral("30"),
+                              30000);
+    QVERIFY(h.requestUpdate(QStringLiteral("Y.VoithLVM.Setup.ActuatorSystem"), TarnVArray{toSystem}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.ActuatorSystem"), QString::number(toSystem), 30000);
+    h.unload(id);
+
+    plugin = loadLink(h, QStringLiteral("Y"), db, &id);
+    auto countOf = [&](const QString& relative) {
+        const QString v = valuesOf(plugin, relative);
+        return v == QLatin1String("-") ? -1 : v.split(QLatin1Char(',')).size();
+    };
+    QMap<QString, QString> shown;
+    for (const char* name : {".Set.Speed", ".Set.Position", ".Set.Command", ".Act.Status", ".Act.MasterStatus"})
+        shown[QString::fromLatin1(name)] = valuesOf(plugin, QString::fromLatin1(name));
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->actuatorSystem, toSystem);
+        QCOMPARE(lvm->nbrZones, zones);
+        QCOMPARE(lvm->nbrRacks, racks);
+        QCOMPARE(int(lvm->zonePresent.size()), present);
+        QCOMPARE(int(lvm->setSpeed.size()), speeds);
+        for (int n : {int(lvm->actMasterStatus.size()), int(lvm->actMasterVersion.size()),
+                      int(lvm->actMasterSerialNbr.size()), int(lvm->actMasterRackType.size())})
+            QCOMPARE(n, racks);
+        for (int n : {int(lvm->actStatus.size()), int(lvm->setPosition.size()), int(lvm->setCommand.size()),
+                      int(lvm->actSpeed.size()), int(lvm->setInitSpeed.size()), int(lvm->zoneResponding.size())})
+            QCOMPARE(n, zones);
+        QCOMPARE(lvm->setPosition[1], 30.0);
+        QCOMPARE(shown.value(".Set.Speed").section(QLatin1Char(','), 0, speeds - 1), renderArray(lvm->setSpeed));
+        QCOMPARE(shown.value(".Set.Position"), renderArray(lvm->setPosition));
+        QCOMPARE(shown.value(".Set.Command"), renderArray(lvm->setCommand));
+        QCOMPARE(shown.value(".Act.Status"), renderArray(lvm->actStatus));
+    });
+    QCOMPARE(countOf(".Set.Speed"), zones);
+    QCOMPARE(countOf(".Act.Status"), zones);
+    // Rack systems publish their masters; the others have none to show.
+    const bool rack = toSystem >= 9 && toSystem <= 13;
+    QCOMPARE(countOf(".Act.MasterStatus"), rack ? racks : -1);
+    if (rack)
+        QCOMPARE(shown.value(".Act.MasterStatus"), renderArray(QVector<int>(racks, 0)));
     h.unload(id);
 }
 

@@ -11,6 +11,9 @@
 #include "serialserverpeer.h"
 #include "wylandmaster.h"
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include <cmath>
 
 using namespace lvmtest;
@@ -125,6 +128,8 @@ private slots:
     void quietBetweenPollsLongerThanTheTimeout();
     void unconfirmedPositionsStayUnshown_data();
     void unconfirmedPositionsStayUnshown();
+    void commandTakenWhileAReplyIsAwaited_data();
+    void commandTakenWhileAReplyIsAwaited();
 
 private:
     TraceCapture* traces = nullptr;
@@ -972,6 +977,70 @@ void TestVoithLvmWylandSequencer::presetAnswered()
                  qPrintable(after.join(QStringLiteral(" | "))));
     QCOMPARE(zoneValue(plugin, ".Set.Position", 1), setpoint);
     QCOMPARE(master.positionOf(1), raw);
+}
+
+// The closing read of a positioning run is under way (its reply awaited, the machine idle
+// otherwise) when an operator asks for a preset or a calibration of zone 4: the link takes the
+// command over at once and serves it when the reply is in. Before that a second client writes
+// a command of another zone. That write takes nothing away from the command taken over: the
+// preset still goes to the master, the calibration still starts, and the second command stays
+// in ".Set.Command" for later. The device is played by hand on loopback, so the reply comes
+// exactly when the story needs it.
+void TestVoithLvmWylandSequencer::commandTakenWhileAReplyIsAwaited_data()
+{
+    QTest::addColumn<int>("system");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("line");   // the line the link then sends ("" none)
+    QTest::addColumn<QString>("status"); // ".Act.Status" of zone 4 at the end
+    // The preset carries the write position in force, 0 %: raw 4000, 0x8FA0 for zone 4 ("03").
+    QTest::newRow("preset") << 14 << 13 << "I038FA0" << "2";
+    // The calibration run moves from the positions read: none are yet, so it reads them first.
+    QTest::newRow("calibration") << 14 << 7 << "I" << "6";
+}
+
+void TestVoithLvmWylandSequencer::commandTakenWhileAReplyIsAwaited()
+{
+    QFETCH(int, system);
+    QFETCH(int, command);
+    QFETCH(QString, line);
+    QFETCH(QString, status);
+    QTcpServer device;
+    QVERIFY(device.listen(QHostAddress::LocalHost));
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(device.serverPort(), system);
+    // No poll and no silence time-out within the story.
+    settings.insert(QStringLiteral(".Link.PollCycle"), 30000);
+    settings.insert(QStringLiteral(".Link.Timeout"), 60000);
+    VoithLvm* plugin = loadW(h, settings);
+    QTRY_VERIFY_WITH_TIMEOUT(device.hasPendingConnections(), ReadyMs);
+    QTcpSocket* line4 = device.nextPendingConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    QByteArray sent;
+    auto received = [&] {
+        sent += line4->readAll();
+        return sent;
+    };
+    // Where the closing read of a positioning run leaves the machine: idle, the position list
+    // awaited (long enough for a loaded machine).
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->state = tarl::WylandStateWaitForEvent;
+        lvm->WylandSetWaitCondition(60000, VoithLvmInstance::ReplyActChecksum, VoithLvmInstance::ReplyUnknown);
+    });
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{command}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 3), QStringLiteral("0"), ReadyMs);
+    // Another client: a position read of zone 6.
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{10}, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("10"), ReadyMs);
+    int pending = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { pending = lvm->pendingEvents; });
+    QVERIFY(pending & (1 << 7));
+    QCOMPARE(received(), QByteArray());
+
+    line4->write("Checksumme Ist :00000000\r\n");
+    QTRY_VERIFY_WITH_TIMEOUT(received().contains('\r'), ReadyMs);
+    QCOMPARE(sent.left(sent.indexOf('\r')), line.toLatin1());
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 3), status, ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Command", 5), QStringLiteral("10"));
 }
 
 #include "tst_voithlvmwylandsequencer.moc"
