@@ -120,6 +120,7 @@ private slots:
     void scaleChangedBetweenCyclesAndOverARestart();
     void simulatedRunEndedOnABoard();
     void layoutAndDeviceChangedWhileRunning();
+    void registersAtTheirEdgesTakenOverAndWrittenBack();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -1242,6 +1243,50 @@ void TestTModBusCycle::layoutAndDeviceChangedWhileRunning()
     QCOMPARE(written.at(8).values.at(6), 50);  // parameter 17 of board 2
     QCOMPARE(written.at(8).values.at(7), 100); // parameter 18 of board 2
     QVERIFY(sim->requests().isEmpty());
+}
+
+// Boards that report their registers at the ends of 16 bits: positions and signed fields are read
+// in two's complement, status registers as unsigned numbers that set their status bits, and a
+// board's zero clears them again in the next cycle. The positions taken over go back to the boards
+// as the very registers they reported; a setpoint asked for below 0 goes out in two's complement.
+void TestTModBusCycle::registersAtTheirEdgesTakenOverAndWrittenBack()
+{
+    start(8);
+    const int g = 8;
+    // Positions of zones 0 … 3, the availability of zone 0 and 1, the drifting minimum of
+    // zone 0, the temperature and the voltage of zone 1.
+    QVERIFY(sim->setRegisters(1, 1999, {0x8000, 0x7FFF, 0xFFFF, 0}));
+    QVERIFY(sim->setRegisters(1, 1999 + g, {0xFFFF, 0x8000}));
+    QVERIFY(sim->setRegisters(1, 1999 + 12 * g, {0x8000}));
+    QVERIFY(sim->setRegisters(1, 1999 + 18 * g + 1, {0x8000}));
+    QVERIFY(sim->setRegisters(1, 1999 + 19 * g + 1, {0x7FFF}));
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    const QVector<double> positions = {-327.68, 327.67, -0.01, 0.0};
+    for (int z = 0; z < positions.size(); ++z) {
+        QCOMPARE(values(QStringLiteral(".Act.Position")).value(z).toDouble(), positions.at(z));
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(z).toDouble(), positions.at(z));
+    }
+    QCOMPARE(values(QStringLiteral(".Act.Availability")).value(0).toInt(), 65535);
+    QCOMPARE(values(QStringLiteral(".Act.Availability")).value(1).toInt(), 32768);
+    QCOMPARE(values(QStringLiteral(".Act.StatusBits")).value(0).toInt() & 0x0001, 0x0001);
+    QCOMPARE(values(QStringLiteral(".Act.DriftingMin")).value(0).toInt(), -32768);
+    QCOMPARE(values(QStringLiteral(".Act.Temperature")).value(1).toDouble(), -327.68);
+    QCOMPARE(values(QStringLiteral(".Act.Voltage")).value(1).toDouble(), 327.67);
+
+    request(QStringLiteral(".Set.Position"), TarnVArray{-12.34}, 3);
+    QVERIFY(sim->setRegisters(1, 1999 + g, {0}));
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    QCOMPARE(rs.at(0).values.mid(0, 4), (QVector<int>{0x8000, 0x7FFF, 0xFFFF, 65536 - 1234}));
+    // The boards followed their setpoints and report them back unchanged.
+    for (int z = 0; z < 3; ++z)
+        QCOMPARE(values(QStringLiteral(".Act.Position")).value(z).toDouble(), positions.at(z));
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), -12.34);
+    QCOMPARE(values(QStringLiteral(".Act.Availability")).value(0).toInt(), 0);
+    QCOMPARE(values(QStringLiteral(".Act.StatusBits")).value(0).toInt() & 0x0001, 0);
 }
 
 QTEST_MAIN(TestTModBusCycle)
