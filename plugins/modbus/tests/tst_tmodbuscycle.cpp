@@ -388,6 +388,8 @@ void TestTModBusCycle::groupsAtTheirEdges_data()
     QTest::newRow("a board per zone") << 3 << 1;
     QTest::newRow("the largest group one request carries") << 15 << 15;
     QTest::newRow("the largest group, its last board half used") << 20 << 15;
+    // Tables beyond their inline elements, over twenty boards.
+    QTest::newRow("300 zones on boards of the largest group") << 300 << 15;
 }
 
 // Boards of one zone and of the largest group: each block at its address and length, every zone
