@@ -110,10 +110,12 @@ private slots:
     void paintsItsPrefix();
     void lateAutoConnectAfterUnload_data();
     void lateAutoConnectAfterUnload();
+    void twoFormsOfOnePlugIn();
 
 private:
     QString tagOf(const QString& widgetName) const;
     WidgetFixture* fixture = nullptr;
+
 };
 
 void TestAutoConnect::initTestCase()
@@ -589,6 +591,68 @@ void TestAutoConnect::lateAutoConnectAfterUnload()
     fixture->withdraw(name);
     if (!deleted)
         delete gui;
+}
+
+// Two windows of one plug-in open at once, each with its own form: each binds subscriptions of
+// its own. The view one window's operator sets is stored, and is what a window opened next
+// shows, while the window already open keeps its own. Their publication goes away and comes back
+// in another shape while all are open: every window shows it again over its new elements, each
+// with the y range it had. Closing one window leaves the others bound.
+void TestAutoConnect::twoFormsOfOnePlugIn()
+{
+    const QString speed = QStringLiteral("DE1.Two");
+    fixture->publish(speed, tarl::UserDataProperty(QStringLiteral("two"), 1, 1, QVariant::Double), {42.5});
+    struct TwoForm {
+        QWidget widget;
+        TarnAutoConnectWidget* autoConnect = new TarnAutoConnectWidget(&widget);
+        TarnLabelWidget* label = new TarnLabelWidget(&widget);
+        TarnAnalogPlotWidget* plot = new TarnAnalogPlotWidget(&widget);
+        explicit TwoForm(tarl::PluginInterface* gui)
+        {
+            label->setObjectName(QStringLiteral("lblTwo"));
+            label->setName(QStringLiteral(".Two"));
+            plot->setObjectName(QStringLiteral("plotTwo"));
+            plot->setNames(QStringLiteral(".Two"));
+            autoConnect->AutoConnect(gui, QStringLiteral("DE1"));
+        }
+    };
+    auto* first = new TwoForm(fixture->formPlugin());
+    TwoForm second(fixture->formPlugin());
+    QVERIFY(first->label->getTarnSubscription(0) != second.label->getTarnSubscription(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!isRed(first->label) && !isRed(second.label), 30000);
+    QCOMPARE(second.label->text(), QStringLiteral("42.5"));
+    QVERIFY(second.plot->autoScaleY());
+
+    first->plot->setMinMaxY(-3.0, 33.0);
+    TwoForm third(fixture->formPlugin());
+    QCOMPARE(third.plot->minimumY(), -3.0);
+    QCOMPARE(third.plot->maximumY(), 33.0);
+    QVERIFY(!third.plot->autoScaleY());
+    QVERIFY(second.plot->autoScaleY());
+
+    fixture->withdraw(speed);
+    QTRY_VERIFY_WITH_TIMEOUT(isRed(first->label) && isRed(second.label) && isRed(third.label), 30000);
+    fixture->publish(speed, tarl::UserDataProperty(QStringLiteral("two"), 3, 1, QVariant::Double),
+                     {17.25, 8.0, 9.0});
+    for (TwoForm* f : {first, &second, &third}) {
+        QTRY_VERIFY_WITH_TIMEOUT(!isRed(f->label) && !isRed(f->plot), 30000);
+        QCOMPARE(f->label->text(), QStringLiteral("17.25"));
+        QCOMPARE(f->plot->maximumX(), 3.0);
+    }
+    for (TwoForm* f : {first, &third}) {
+        QCOMPARE(f->plot->minimumY(), -3.0);
+        QCOMPARE(f->plot->maximumY(), 33.0);
+    }
+    QVERIFY(second.plot->autoScaleY());
+
+    const QPointer<TarnWidgetSubscription> firstSubscription = first->label->getTarnSubscription(0);
+    delete first;
+    QVERIFY(firstSubscription.isNull());
+    fixture->update(speed, {64.5, 8.0, 9.0});
+    QTRY_COMPARE_WITH_TIMEOUT(second.label->text(), QStringLiteral("64.5"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(third.label->text(), QStringLiteral("64.5"), 30000);
+    QVERIFY(!isRed(second.label) && !isRed(third.label));
+    fixture->withdraw(speed);
 }
 
 QTEST_MAIN(TestAutoConnect)

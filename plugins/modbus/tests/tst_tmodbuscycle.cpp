@@ -50,6 +50,20 @@ QStringList heads(const QVector<SteamBoxSim::Request>& rs)
 }
 
 // The six blocks of one slave with group size 8, in cycle order.
+// The six blocks of one slave with group size g, in cycle order.
+QStringList blocksOf(int slave, bool writes, int g)
+{
+    QStringList out;
+    if (writes)
+        out << QStringLiteral("%1 16 999 %2").arg(slave).arg(8 * g)
+            << QStringLiteral("%1 16 %2 %3").arg(slave).arg(999 + 8 * g).arg(7 * g + 1)
+            << QStringLiteral("%1 16 %2 %3").arg(slave).arg(1000 + 15 * g).arg(g + 2);
+    out << QStringLiteral("%1 3 1999 %2").arg(slave).arg(8 * g)
+        << QStringLiteral("%1 3 %2 %3").arg(slave).arg(1999 + 8 * g).arg(8 * g)
+        << QStringLiteral("%1 3 %2 %3").arg(slave).arg(1999 + 16 * g).arg(5 * g);
+    return out;
+}
+
 QStringList blocksOf(int slave, bool writes)
 {
     QStringList out;
@@ -105,6 +119,8 @@ private slots:
     void settingsOfASecondBoardOverARestart();
     void scaleChangedBetweenCyclesAndOverARestart();
     void simulatedRunEndedOnABoard();
+    void layoutAndDeviceChangedWhileRunning();
+    void registersAtTheirEdgesTakenOverAndWrittenBack();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -372,6 +388,8 @@ void TestTModBusCycle::groupsAtTheirEdges_data()
     QTest::newRow("a board per zone") << 3 << 1;
     QTest::newRow("the largest group one request carries") << 15 << 15;
     QTest::newRow("the largest group, its last board half used") << 20 << 15;
+    // Tables beyond their inline elements, over twenty boards.
+    QTest::newRow("300 zones on boards of the largest group") << 300 << 15;
 }
 
 // Boards of one zone and of the largest group: each block at its address and length, every zone
@@ -1164,6 +1182,113 @@ void TestTModBusCycle::simulatedRunEndedOnABoard()
     for (int z = 0; z < 8; ++z)
         QCOMPARE(rs.at(0).values.at(z), z == 6 ? 4750 : 1000 + 100 * z);
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(6).toDouble(), 47.5);
+}
+
+// The link text, zone count and group size asked for while the link runs on one steam box are
+// kept for the next load: the running link goes on polling its board in the layout it was made
+// with, and writes a setpoint asked for meanwhile there. Over a restart the link is made to the
+// other steam box, in the new layout: its two boards are read first, their positions taken over,
+// and written back in the next cycle; the first box hears nothing more.
+void TestTModBusCycle::layoutAndDeviceChangedWhileRunning()
+{
+    start(8);
+    pollOnce();
+    SteamBoxSim other;
+    QVERIFY(other.startTcp(2, 6, 12));
+    request(QStringLiteral(".Link.Settings"), TarnVArray{other.linkText()});
+    request(QStringLiteral(".Setup.NbrZones"), TarnVArray{12});
+    request(QStringLiteral(".Setup.GroupSize"), TarnVArray{6});
+    request(QStringLiteral(".Set.Position"), TarnVArray{25.0}, 2);
+    QCOMPARE(value(QStringLiteral(".Setup.NbrZones")).toInt(), 12);
+    QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), other.linkText());
+
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    QCOMPARE(rs.at(0).values.at(2), 2500);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 8);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(2).toDouble(), 25.0);
+    QVERIFY(!other.lines().contains(QStringLiteral("CONNECTED")));
+
+    unload();
+    QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 10000));
+    sim->clearRequests();
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(other.waitForLine(QStringLiteral("CONNECTED")));
+    QCOMPARE(in()->zoneCount, 12);
+    QCOMPARE(in()->groupSize, 6);
+    QCOMPARE(in()->slaveCount, 2);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 12);
+    QCOMPARE(values(QStringLiteral(".Set.Parameter.17")).size(), 2);
+    QCOMPARE(values(QStringLiteral(".Act.Temperature")).size(), 12);
+
+    other.clearRequests();
+    pollOnce();
+    QCOMPARE(heads(other.requests()), blocksOf(1, false, 6) + blocksOf(2, false, 6));
+    // The other box's boards stand at 10 % + the zone.
+    const TarnVArray set = values(QStringLiteral(".Set.Position"));
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    for (int z = 0; z < 12; ++z) {
+        QCOMPARE(act.value(z).toDouble(), 10.0 + z);
+        QCOMPARE(set.value(z).toDouble(), 10.0 + z);
+    }
+    other.clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> written = other.requests();
+    QCOMPARE(heads(written), blocksOf(1, true, 6) + blocksOf(2, true, 6));
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(written.at(0).values.at(i), 1000 + 100 * i);
+        QCOMPARE(written.at(6).values.at(i), 1600 + 100 * i);
+    }
+    QCOMPARE(written.at(8).values.at(6), 50);  // parameter 17 of board 2
+    QCOMPARE(written.at(8).values.at(7), 100); // parameter 18 of board 2
+    QVERIFY(sim->requests().isEmpty());
+}
+
+// Boards that report their registers at the ends of 16 bits: positions and signed fields are read
+// in two's complement, status registers as unsigned numbers that set their status bits, and a
+// board's zero clears them again in the next cycle. The positions taken over go back to the boards
+// as the very registers they reported; a setpoint asked for below 0 goes out in two's complement.
+void TestTModBusCycle::registersAtTheirEdgesTakenOverAndWrittenBack()
+{
+    start(8);
+    const int g = 8;
+    // Positions of zones 0 … 3, the availability of zone 0 and 1, the drifting minimum of
+    // zone 0, the temperature and the voltage of zone 1.
+    QVERIFY(sim->setRegisters(1, 1999, {0x8000, 0x7FFF, 0xFFFF, 0}));
+    QVERIFY(sim->setRegisters(1, 1999 + g, {0xFFFF, 0x8000}));
+    QVERIFY(sim->setRegisters(1, 1999 + 12 * g, {0x8000}));
+    QVERIFY(sim->setRegisters(1, 1999 + 18 * g + 1, {0x8000}));
+    QVERIFY(sim->setRegisters(1, 1999 + 19 * g + 1, {0x7FFF}));
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    const QVector<double> positions = {-327.68, 327.67, -0.01, 0.0};
+    for (int z = 0; z < positions.size(); ++z) {
+        QCOMPARE(values(QStringLiteral(".Act.Position")).value(z).toDouble(), positions.at(z));
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(z).toDouble(), positions.at(z));
+    }
+    QCOMPARE(values(QStringLiteral(".Act.Availability")).value(0).toInt(), 65535);
+    QCOMPARE(values(QStringLiteral(".Act.Availability")).value(1).toInt(), 32768);
+    QCOMPARE(values(QStringLiteral(".Act.StatusBits")).value(0).toInt() & 0x0001, 0x0001);
+    QCOMPARE(values(QStringLiteral(".Act.DriftingMin")).value(0).toInt(), -32768);
+    QCOMPARE(values(QStringLiteral(".Act.Temperature")).value(1).toDouble(), -327.68);
+    QCOMPARE(values(QStringLiteral(".Act.Voltage")).value(1).toDouble(), 327.67);
+
+    request(QStringLiteral(".Set.Position"), TarnVArray{-12.34}, 3);
+    QVERIFY(sim->setRegisters(1, 1999 + g, {0}));
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    QCOMPARE(rs.at(0).values.mid(0, 4), (QVector<int>{0x8000, 0x7FFF, 0xFFFF, 65536 - 1234}));
+    // The boards followed their setpoints and report them back unchanged.
+    for (int z = 0; z < 3; ++z)
+        QCOMPARE(values(QStringLiteral(".Act.Position")).value(z).toDouble(), positions.at(z));
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), -12.34);
+    QCOMPARE(values(QStringLiteral(".Act.Availability")).value(0).toInt(), 0);
+    QCOMPARE(values(QStringLiteral(".Act.StatusBits")).value(0).toInt() & 0x0001, 0);
 }
 
 QTEST_MAIN(TestTModBusCycle)
