@@ -37,7 +37,7 @@ constexpr qlonglong StartCount = 59369;
 enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwitchWrittenFromOutside };
 
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
-             ResolutionChangedWhileScanning };
+             ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower };
 
 struct Shot {
     double due;
@@ -296,6 +296,12 @@ void TestScannerSimLoop::operatorStory_data()
     // The resolution corrected in the middle of a pass: the head stays placed from where it was
     // calibrated, and scans on between the turn-around positions.
     QTest::newRow("tac resolution changed while scanning") << int(ResolutionChangedWhileScanning);
+    // Off sheet asked while standardizing: the head parks, and the standardization's time running
+    // out later moves nothing.
+    QTest::newRow("off sheet during a standardization") << int(OffSheetDuringStandardization);
+    // Main power lost while sampling: no means from the broken sample, and the head waits for
+    // the operator; off sheet again after it, calibrated anew.
+    QTest::newRow("sample cut by main power") << int(SampleCutByMainPower);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -393,6 +399,59 @@ void TestScannerSimLoop::operatorStory()
         }));
         QVERIFY2(qAbs(nearest - 250.0) <= deadband, qPrintable(QString::number(nearest)));
         QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case OffSheetDuringStandardization: {
+        setting(SC::StandardizationTimeSeconds, 2);
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        press(".ScanController.RefBtn");
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::StdzGoingScan));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Stdz; }));
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        const int parkedAt = headCounts();
+        // Past the end of the standardization's time.
+        for (int i = 0; i < 1500; ++i)
+            step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::OffSheet));
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::OffSheet));
+        QCOMPARE(headCounts(), parkedAt);
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        QCOMPARE(io(".ScanController.BWT.ShutterIn").toBool(), false);
+        QVERIFY2(qAbs(value(SC::Position) - 200.0) <= deadband, qPrintable(QString::number(value(SC::Position))));
+        break;
+    }
+    case SampleCutByMainPower: {
+        setting(SC::SampleTimeSeconds, 1);
+        setting(SC::SensorVoltageByPass, true);
+        QVERIFY(runUntil([this] {
+            const int major = state(SC::MajorStatePub);
+            return major == SC::Dumb || major == SC::Smart;
+        }));
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        press(".ScanController.SampleBtn");
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Sample));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool(); }));
+        QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({false}), 0));
+        settle();
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Crash; }));
+        QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({true}), 0));
+        settle();
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Dumb; }));
+        // Past the end of the sample's time.
+        for (int i = 0; i < 750; ++i)
+            step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Dumb));
+        for (const QVariant& mean : scannertest::valuesOf(ctl, name(SC::AdcSampleMean)))
+            QCOMPARE(mean.toDouble(), 0.0);
+        QCOMPARE(io(".ScanController.BWT.ShutterIn").toBool(), false);
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        runIn(ctl, [this] { QVERIFY(!ctl->isNotCalibrated()); });
+        QVERIFY2(qAbs(value(SC::Position) - 200.0) <= deadband, qPrintable(QString::number(value(SC::Position))));
         break;
     }
     }
