@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using scannertest::array;
@@ -37,7 +38,8 @@ constexpr qlonglong StartCount = 59369;
 enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwitchWrittenFromOutside };
 
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
-             ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower };
+             ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
+             NotANumberWhileScanning };
 
 struct Shot {
     double due;
@@ -302,6 +304,10 @@ void TestScannerSimLoop::operatorStory_data()
     // Main power lost while sampling: no means from the broken sample, and the head waits for
     // the operator; off sheet again after it, calibrated anew.
     QTest::newRow("sample cut by main power") << int(SampleCutByMainPower);
+    // NaN written into the turn-around positions and the scanning speed, and into the drive
+    // speed command itself: the head scans on between the positions in force, at the speed in
+    // force.
+    QTest::newRow("NaN while scanning") << int(NotANumberWhileScanning);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -452,6 +458,31 @@ void TestScannerSimLoop::operatorStory()
         QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
         runIn(ctl, [this] { QVERIFY(!ctl->isNotCalibrated()); });
         QVERIFY2(qAbs(value(SC::Position) - 200.0) <= deadband, qPrintable(QString::number(value(SC::Position))));
+        break;
+    }
+    case NotANumberWhileScanning: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        setting(SC::DriveTurnAroundPosition, nan);
+        setting(SC::DistantTurnAroundPosition, nan);
+        setting(SC::DriveSpeedScanning, nan);
+        QVERIFY(harness->requestUpdate(name(".ScanController.DriveSpeed"), array({nan}), 0));
+        settle();
+        double farthest = 0.0;
+        QVERIFY(runUntil([&] {
+            farthest = qMax(farthest, value(SC::Position));
+            return value(SC::Position) < farthest - 100.0;
+        }));
+        QVERIFY2(qAbs(farthest - 2500.0) <= deadband, qPrintable(QString::number(farthest)));
+        double nearest = farthest;
+        QVERIFY(runUntil([&] {
+            nearest = qMin(nearest, value(SC::Position));
+            return value(SC::Position) > nearest + 100.0;
+        }));
+        QVERIFY2(qAbs(nearest - 250.0) <= deadband, qPrintable(QString::number(nearest)));
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        QCOMPARE(io(".ScanController.DriveSpeed").toDouble(), 10.0);
         break;
     }
     }
