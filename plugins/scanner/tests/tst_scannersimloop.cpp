@@ -39,7 +39,7 @@ enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwi
 
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
-             NotANumberWhileScanning };
+             NotANumberWhileScanning, ControllerRestartedOnStoredSettings };
 
 struct Shot {
     double due;
@@ -308,6 +308,9 @@ void TestScannerSimLoop::operatorStory_data()
     // speed command itself: the head scans on between the positions in force, at the speed in
     // force.
     QTest::newRow("NaN while scanning") << int(NotANumberWhileScanning);
+    // Resolution and turn-around positions changed in one run of the controller are those the
+    // next run scans with, from its own calibration.
+    QTest::newRow("controller restarted on stored settings") << int(ControllerRestartedOnStoredSettings);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -483,6 +486,33 @@ void TestScannerSimLoop::operatorStory()
         QVERIFY2(qAbs(nearest - 250.0) <= deadband, qPrintable(QString::number(nearest)));
         QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
         QCOMPARE(io(".ScanController.DriveSpeed").toDouble(), 10.0);
+        break;
+    }
+    case ControllerRestartedOnStoredSettings: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        mmPerCount = 0.25;
+        setting(SC::TacResolution, mmPerCount);
+        setting(SC::DriveTurnAroundPosition, 400.0);
+        setting(SC::DistantTurnAroundPosition, 1500.0);
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        loadController();
+        QCOMPARE(value(SC::TacResolution), mmPerCount);
+        onSheetToScanning();
+        double farthest = 0.0;
+        QVERIFY(runUntil([&] {
+            farthest = qMax(farthest, value(SC::Position));
+            return value(SC::Position) < farthest - 100.0;
+        }));
+        QVERIFY2(qAbs(farthest - 1500.0) <= deadband, qPrintable(QString::number(farthest)));
+        double nearest = farthest;
+        QVERIFY(runUntil([&] {
+            nearest = qMin(nearest, value(SC::Position));
+            return value(SC::Position) > nearest + 100.0;
+        }));
+        QVERIFY2(qAbs(nearest - 400.0) <= deadband, qPrintable(QString::number(nearest)));
         break;
     }
     }
