@@ -297,6 +297,12 @@ private:
     Stopwatch standardizeClock;
     bool notCalibrated = true;
     double tacOffset = 0.0;
+    // Where the head was calibrated: the count on the preset switch, the distance it stands for,
+    // and the resolution the offset was taken with. A resolution corrected later places the head
+    // from that point, so that the switch stays at its distance.
+    double calibrationCount = 0.0;
+    double calibrationDistance = 0.0;
+    double calibrationResolution = 0.0;
     double targetPosition = 0.0;
     double lastTargetDistance = 0.0;
     double databoxSlope = 1.0;

@@ -94,9 +94,19 @@ void ScannerController::slot_newtac(const TarnVArray& values, int, const QVarian
     damagedInputSaid = false;
 
     const double t = element(CorrectedTac).toDouble();
-    double position = setting(TacResolution) * t;
-    if (!notCalibrated)
+    const double resolution = setting(TacResolution);
+    double position = resolution * t;
+    if (!notCalibrated) {
+        // The offset was taken with the resolution of the calibration: kept under another one, it
+        // would move every position by the change times the whole count (hundreds of mm for a
+        // count far from zero), and the head would turn and be read far from where it is. The
+        // preset switch stays at its distance; the resolution scales the way from there.
+        if (resolution != calibrationResolution) {
+            tacOffset = calibrationDistance - resolution * calibrationCount;
+            calibrationResolution = resolution;
+        }
         position += tacOffset;
+    }
     // A resolution that is finite yet so large that the count times it passes the largest double
     // gives an infinite position (NaN once calibrated): no place for a databox, a target or a
     // turn. The input is skipped as a damaged one is.

@@ -292,6 +292,9 @@ bool ScannerController::calibrate()
     }
     damagedCalibrationSaid = false;
     tacOffset = offset;
+    calibrationCount = t;
+    calibrationDistance = setting(DistanceP);
+    calibrationResolution = resolution;
     publishIfChanged(Position, QVariant(resolution * t + tacOffset));
     return true;
 }

@@ -104,6 +104,8 @@ private slots:
     void noCalibrationOnADamagedCount();
     void noCalibrationOnTheCountOfAnArrayGone();
     void resolutionBeyondADouble();
+    void resolutionChangedAfterCalibration_data();
+    void resolutionChangedAfterCalibration();
     void turnAround_data();
     void turnAround();
     void requestedStateOfAnotherType_data();
@@ -1344,6 +1346,39 @@ void TestScannerController::resolutionBeyondADouble()
     calibrateAtCount200();
     input(1000.0);
     QCOMPARE(pub(SC::Position).toDouble(), 242.0);
+}
+
+void TestScannerController::resolutionChangedAfterCalibration_data()
+{
+    QTest::addColumn<QVariantList>("resolutions"); // set in turn after the calibration at count 200
+    QTest::addColumn<double>("count");
+    QTest::addColumn<double>("mm");
+    QTest::newRow("finer, on the switch") << QVariantList{0.25} << 200.0 << 50.0;
+    QTest::newRow("finer, 800 counts on") << QVariantList{0.25} << 1000.0 << 250.0;
+    QTest::newRow("coarser, before the switch") << QVariantList{0.1} << 100.0 << 40.0;
+    QTest::newRow("changed and put back") << QVariantList{0.25, 0.24} << 1000.0 << 242.0;
+    // A resolution that makes no finite position skips the input; one after it places the head
+    // from the switch again.
+    QTest::newRow("beyond a double, then finer") << QVariantList{1e308, 0.25} << 1000.0 << 250.0;
+}
+
+// The resolution corrected after the head was calibrated on the preset switch: the switch stays
+// at its distance and the head is placed from there with the new resolution, not moved by the
+// change times the whole count.
+void TestScannerController::resolutionChangedAfterCalibration()
+{
+    QFETCH(QVariantList, resolutions);
+    QFETCH(double, count);
+    QFETCH(double, mm);
+    io(SC::MainPowerBtn, true);
+    calibrateAtCount200();
+    for (const QVariant& r : resolutions) {
+        setting(SC::TacResolution, r);
+        input(count + 1.0);
+    }
+    input(count);
+    QCOMPARE(pub(SC::Position).toDouble(), mm);
+    runIn(ctl, [this] { QVERIFY(!ctl->isNotCalibrated()); });
 }
 
 void TestScannerController::turnAround_data()

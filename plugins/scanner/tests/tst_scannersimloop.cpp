@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using scannertest::array;
@@ -34,7 +35,11 @@ constexpr int VaneCounts = 1330;
 constexpr double MmPerCount = 0.24;
 constexpr qlonglong StartCount = 59369;
 
-enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn };
+enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwitchWrittenFromOutside };
+
+enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
+             ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
+             NotANumberWhileScanning, ControllerRestartedOnStoredSettings };
 
 struct Shot {
     double due;
@@ -53,6 +58,8 @@ private slots:
     void cleanup();
     void scanBrokenOff_data();
     void scanBrokenOff();
+    void operatorStory_data();
+    void operatorStory();
 
 private:
     QString name(const char* relative) const { return instance + QLatin1String(relative); }
@@ -107,6 +114,8 @@ private:
     QString instance;
     QList<Shot> shots;
     double simTime = 0.0;
+    // The controller's 1 s timer, run from the simulated time.
+    double nextSecond = 1.0;
     qint64 now = 1000000;
     int runs = 0;
 };
@@ -127,6 +136,7 @@ void TestScannerSimLoop::init()
 {
     instance = QStringLiteral("simloop%1").arg(++runs);
     shots.clear();
+    nextSecond = simTime + 1.0;
     loadSimulator();
     // The simulator's head has stepped once before the controller starts, as it does within 2 ms
     // of its load: the controller finds it resting on the preset switch.
@@ -174,6 +184,11 @@ void TestScannerSimLoop::step()
     simTime += StepSeconds;
     now += qint64(StepSeconds * 1000);
     settle();
+    if (ctl && simTime >= nextSecond) {
+        nextSecond += 1.0;
+        runIn(ctl, [c = ctl] { c->slot_timeout(); });
+        settle();
+    }
     for (int i = 0; i < shots.size(); ++i) {
         if (shots.at(i).due <= simTime) {
             const auto slot = shots.takeAt(i--).slot;
@@ -206,6 +221,8 @@ void TestScannerSimLoop::scanBrokenOff_data()
     QTest::newRow("controller reloaded") << int(ControllerReloaded);
     // A window switches main power off and on again: the head stops where it is.
     QTest::newRow("main power off and on") << int(MainPowerOffAndOn);
+    // A window closes the drive-end crash switch, then opens it and gives main power back.
+    QTest::newRow("crash switch written from outside") << int(CrashSwitchWrittenFromOutside);
 }
 
 // A scan broken off in the middle of a pass: the head stands still until the operator starts
@@ -238,6 +255,19 @@ void TestScannerSimLoop::scanBrokenOff()
         QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({true}), 0));
         settle();
         break;
+    case CrashSwitchWrittenFromOutside:
+        QVERIFY(harness->requestUpdate(name(".ScanController.DriveEndCrashSw"), array({true}), 0));
+        settle();
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Crash; }));
+        QCOMPARE(io(".ScanController.MainPowerBtn").toBool(), false);
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        QVERIFY(harness->requestUpdate(name(".ScanController.DriveEndCrashSw"), array({false}), 0));
+        settle();
+        step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Crash));
+        QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({true}), 0));
+        settle();
+        break;
     }
     QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Dumb; }));
     runIn(ctl, [this] { QVERIFY(ctl->isNotCalibrated()); });
@@ -250,6 +280,244 @@ void TestScannerSimLoop::scanBrokenOff()
     onSheetToScanning();
     QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
     QVERIFY2(qAbs(value(SC::Position) - (50.0 + (headCounts() - VaneCounts) * MmPerCount)) <= 2.0,
+             qPrintable(QStringLiteral("%1 mm at %2 counts").arg(value(SC::Position)).arg(headCounts())));
+}
+
+void TestScannerSimLoop::operatorStory_data()
+{
+    QTest::addColumn<int>("story");
+    // Off sheet in the middle of a pass, a sample taken there, and the head back off sheet.
+    QTest::newRow("off sheet and a sample") << int(OffSheetAndSample);
+    // The interval shortened while scanning brings a standardization; lengthened during it, it
+    // brings no further one.
+    QTest::newRow("interval changed while scanning") << int(IntervalChangedWhileScanning);
+    // Parked on a databox from a scan, and scanning again from there.
+    QTest::newRow("single point and back") << int(SinglePointAndBack);
+    // Off sheet asked before any calibration: the head seeks the preset switch, then parks.
+    QTest::newRow("off sheet from dumb") << int(OffSheetFromDumb);
+    // The resolution corrected in the middle of a pass: the head stays placed from where it was
+    // calibrated, and scans on between the turn-around positions.
+    QTest::newRow("tac resolution changed while scanning") << int(ResolutionChangedWhileScanning);
+    // Off sheet asked while standardizing: the head parks, and the standardization's time running
+    // out later moves nothing.
+    QTest::newRow("off sheet during a standardization") << int(OffSheetDuringStandardization);
+    // Main power lost while sampling: no means from the broken sample, and the head waits for
+    // the operator; off sheet again after it, calibrated anew.
+    QTest::newRow("sample cut by main power") << int(SampleCutByMainPower);
+    // NaN written into the turn-around positions and the scanning speed, and into the drive
+    // speed command itself: the head scans on between the positions in force, at the speed in
+    // force.
+    QTest::newRow("NaN while scanning") << int(NotANumberWhileScanning);
+    // Resolution and turn-around positions changed in one run of the controller are those the
+    // next run scans with, from its own calibration.
+    QTest::newRow("controller restarted on stored settings") << int(ControllerRestartedOnStoredSettings);
+}
+
+// Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
+// the drive, the shutter and the position agree with where the head stands.
+void TestScannerSimLoop::operatorStory()
+{
+    QFETCH(int, story);
+    const double deadband = 3.0;
+    double mmPerCount = MmPerCount;
+    switch (story) {
+    case OffSheetAndSample: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        setting(SC::SampleTimeSeconds, 1);
+        setting(SC::SensorVoltageByPass, true);
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::OffSheet));
+        QVERIFY2(qAbs(value(SC::Position) - 200.0) <= deadband, qPrintable(QString::number(value(SC::Position))));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool() == false; }));
+        press(".ScanController.SampleBtn");
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Sample));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool(); }));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::OffSheet));
+        // The simulated head reads as on sheet while it samples.
+        const tarl::TarnVArray means = scannertest::valuesOf(ctl, name(SC::AdcSampleMean));
+        QCOMPARE(means.size(), 4);
+        const double expected[3] = {7.0, 6.85, 5.5};
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(qAbs(means.at(i).toDouble() - expected[i]) < 0.1,
+                     qPrintable(QStringLiteral("ADC %1: %2").arg(i + 1).arg(means.at(i).toDouble())));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool() == false; }));
+        break;
+    }
+    case IntervalChangedWhileScanning: {
+        onSheetToScanning();
+        setting(SC::StandardizationIntervalMinutes, 2);
+        QVERIFY(runUntil([this] { return state(SC::MajorStateTarget) == SC::StdzGoingScan; }));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Stdz; }));
+        setting(SC::StandardizationIntervalMinutes, 300);
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Scanning; }));
+        for (int i = 0; i < 2000; ++i) {
+            step();
+            QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        }
+        break;
+    }
+    case SinglePointAndBack: {
+        onSheetToScanning();
+        setting(SC::SinglePointPosition, 256);
+        press(".ScanController.SinglePointBtn");
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::SinglePoint));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::SinglePoint; }));
+        const double at = 250.0 + 255.0 * (2500.0 - 250.0) / 511.0;
+        QVERIFY2(qAbs(value(SC::Position) - at) <= deadband, qPrintable(QString::number(value(SC::Position))));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool(); }));
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        const int parkedAt = headCounts();
+        for (int i = 0; i < 50; ++i)
+            step();
+        QCOMPARE(headCounts(), parkedAt);
+        press(".ScanController.OnSheetBtn");
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        QVERIFY(runUntil([this] { return value(SC::Position) <= 250.0; }));
+        QVERIFY(runUntil([this] { return value(SC::Position) >= 2500.0; }));
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case OffSheetFromDumb: {
+        QVERIFY(runUntil([this] {
+            const int major = state(SC::MajorStatePub);
+            return major == SC::Dumb || major == SC::Smart;
+        }));
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::OffSheet));
+        QVERIFY2(qAbs(value(SC::Position) - 200.0) <= deadband, qPrintable(QString::number(value(SC::Position))));
+        break;
+    }
+    case ResolutionChangedWhileScanning: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        mmPerCount = 0.25;
+        setting(SC::TacResolution, mmPerCount);
+        step();
+        QVERIFY2(qAbs(value(SC::Position) - (50.0 + (headCounts() - VaneCounts) * mmPerCount)) <= 2.0,
+                 qPrintable(QStringLiteral("%1 mm at %2 counts").arg(value(SC::Position)).arg(headCounts())));
+        // Turned at the distant end, and at the drive end within its deadband of 250 mm.
+        QVERIFY(runUntil([this] { return value(SC::Position) >= 2500.0; }));
+        double nearest = 1e9;
+        QVERIFY(runUntil([&] {
+            nearest = qMin(nearest, value(SC::Position));
+            return value(SC::Position) > 1000.0 && nearest < 1000.0;
+        }));
+        QVERIFY2(qAbs(nearest - 250.0) <= deadband, qPrintable(QString::number(nearest)));
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case OffSheetDuringStandardization: {
+        setting(SC::StandardizationTimeSeconds, 2);
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        press(".ScanController.RefBtn");
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::StdzGoingScan));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Stdz; }));
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        const int parkedAt = headCounts();
+        // Past the end of the standardization's time.
+        for (int i = 0; i < 1500; ++i)
+            step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::OffSheet));
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::OffSheet));
+        QCOMPARE(headCounts(), parkedAt);
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        QCOMPARE(io(".ScanController.BWT.ShutterIn").toBool(), false);
+        QVERIFY2(qAbs(value(SC::Position) - 200.0) <= deadband, qPrintable(QString::number(value(SC::Position))));
+        break;
+    }
+    case SampleCutByMainPower: {
+        setting(SC::SampleTimeSeconds, 1);
+        setting(SC::SensorVoltageByPass, true);
+        QVERIFY(runUntil([this] {
+            const int major = state(SC::MajorStatePub);
+            return major == SC::Dumb || major == SC::Smart;
+        }));
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        press(".ScanController.SampleBtn");
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Sample));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool(); }));
+        QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({false}), 0));
+        settle();
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Crash; }));
+        QVERIFY(harness->requestUpdate(name(".ScanController.MainPowerBtn"), array({true}), 0));
+        settle();
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Dumb; }));
+        // Past the end of the sample's time.
+        for (int i = 0; i < 750; ++i)
+            step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Dumb));
+        for (const QVariant& mean : scannertest::valuesOf(ctl, name(SC::AdcSampleMean)))
+            QCOMPARE(mean.toDouble(), 0.0);
+        QCOMPARE(io(".ScanController.BWT.ShutterIn").toBool(), false);
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        press(".ScanController.OffSheetBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
+        runIn(ctl, [this] { QVERIFY(!ctl->isNotCalibrated()); });
+        QVERIFY2(qAbs(value(SC::Position) - 200.0) <= deadband, qPrintable(QString::number(value(SC::Position))));
+        break;
+    }
+    case NotANumberWhileScanning: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        setting(SC::DriveTurnAroundPosition, nan);
+        setting(SC::DistantTurnAroundPosition, nan);
+        setting(SC::DriveSpeedScanning, nan);
+        QVERIFY(harness->requestUpdate(name(".ScanController.DriveSpeed"), array({nan}), 0));
+        settle();
+        double farthest = 0.0;
+        QVERIFY(runUntil([&] {
+            farthest = qMax(farthest, value(SC::Position));
+            return value(SC::Position) < farthest - 100.0;
+        }));
+        QVERIFY2(qAbs(farthest - 2500.0) <= deadband, qPrintable(QString::number(farthest)));
+        double nearest = farthest;
+        QVERIFY(runUntil([&] {
+            nearest = qMin(nearest, value(SC::Position));
+            return value(SC::Position) > nearest + 100.0;
+        }));
+        QVERIFY2(qAbs(nearest - 250.0) <= deadband, qPrintable(QString::number(nearest)));
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        QCOMPARE(io(".ScanController.DriveSpeed").toDouble(), 10.0);
+        break;
+    }
+    case ControllerRestartedOnStoredSettings: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        mmPerCount = 0.25;
+        setting(SC::TacResolution, mmPerCount);
+        setting(SC::DriveTurnAroundPosition, 400.0);
+        setting(SC::DistantTurnAroundPosition, 1500.0);
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        loadController();
+        QCOMPARE(value(SC::TacResolution), mmPerCount);
+        onSheetToScanning();
+        double farthest = 0.0;
+        QVERIFY(runUntil([&] {
+            farthest = qMax(farthest, value(SC::Position));
+            return value(SC::Position) < farthest - 100.0;
+        }));
+        QVERIFY2(qAbs(farthest - 1500.0) <= deadband, qPrintable(QString::number(farthest)));
+        double nearest = farthest;
+        QVERIFY(runUntil([&] {
+            nearest = qMin(nearest, value(SC::Position));
+            return value(SC::Position) > nearest + 100.0;
+        }));
+        QVERIFY2(qAbs(nearest - 400.0) <= deadband, qPrintable(QString::number(nearest)));
+        break;
+    }
+    }
+    // Wherever the story ends, the position is that of the head on the simulated beam.
+    QVERIFY2(qAbs(value(SC::Position) - (50.0 + (headCounts() - VaneCounts) * mmPerCount)) <= 2.0,
              qPrintable(QStringLiteral("%1 mm at %2 counts").arg(value(SC::Position)).arg(headCounts())));
 }
 

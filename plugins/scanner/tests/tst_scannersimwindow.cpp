@@ -19,6 +19,7 @@
 #include "tarnlcdnumberwidget.h"
 #include "tarnlabelwidget.h"
 #include "tarnlineeditwidget.h"
+#include "tarnpushbuttonwidget.h"
 #include "tarnsliderwidget.h"
 #include "tarntablewidget.h"
 #include "tarnwidgetsubscription.h"
@@ -28,6 +29,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
@@ -222,6 +224,8 @@ private slots:
     void setupEntriesAtTheirLimits_data();
     void setupEntriesAtTheirLimits();
     void turnAroundEnteredForARestartedController();
+
+    void operatorScansFromTheWindow();
 
 private:
     // A simulator made in the GUI thread (its window with it) and registered under the instance.
@@ -1174,6 +1178,87 @@ void TestScannerSimWindow::turnAroundEnteredForARestartedController()
     window->close();
     GuiHarness::flushDeferredDeletes();
     p.unload(controller->GetLocalPluginId());
+}
+
+// The operator runs the simulated scanner from its window, beside the scanner controller: Scan
+// pressed in the window, the head calibrated, standardized and scanning; the tac resolution then
+// corrected in the window while the head scans. The position the window shows stays that of the
+// head's count from the drive-end vane, where the preset switch is.
+void TestScannerSimWindow::operatorScansFromTheWindow()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("Scanner31");
+    const auto full = [&instance](const char* relative) { return instance + QLatin1String(relative); };
+    ScannerSim* sim = startSimulator(instance);
+    ScannerSimulatorDlg* window = sim->window();
+    QVERIFY(gui->waitBound(window));
+    tarl::PluginInterface* controller =
+        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("scannercontroller")), instance);
+    QVERIFY(controller);
+    QVERIFY(p.waitForPublication(full(".ScanController.MajorStateTXT")));
+    QVERIFY(p.requestUpdate(full(".ScanController.StandardizationTimeSeconds"), scannertest::array({1}), 0));
+    QVERIFY(p.requestUpdate(full(".ScanController.DriveSpeedScanning"), scannertest::array({10.0}), 0));
+    Ui_ScannerSimWidget* form = window->form();
+    QTRY_VERIFY_WITH_TIMEOUT(form->tarnLabel_2->text() == QLatin1String("DUMB") ||
+                                 form->tarnLabel_2->text() == QLatin1String("SMART"),
+                             30000);
+    QTest::mouseClick(form->tarnPushButtonScannerModeScan, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(form->tarnLabel_2->text(), QStringLiteral("SCANNING"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(scannertest::valueOf(controller, full(".ScanController.Position")).toDouble() > 1000.0,
+                             30000);
+
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetScannerSim"))->setCurrentIndex(1);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QLineEdit* resolution = form->tarnLineEdit_2;
+    resolution->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(resolution->hasFocus(), 30000);
+    resolution->selectAll();
+    QTest::keyClicks(resolution, QStringLiteral("0.25"));
+    QTest::keyClick(resolution, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(scannertest::valueOf(controller, full(".ScanController.TacResolution")).toDouble(),
+                              0.25, 30000);
+    // The head moves on meanwhile: the position and the count it is compared with are read while
+    // the simulator is held still.
+    const auto offBy = [&] {
+        double mm = 0.0;
+        qlonglong count = 0;
+        tarl::test::runIn(sim, [&] {
+            tarl::test::runIn(controller, [] {});
+            mm = scannertest::valueOf(controller, full(".ScanController.Position")).toDouble();
+            count = sim->tacCounter().zeroedCount();
+        });
+        return qAbs(mm - (50.0 + 0.25 * double(count)));
+    };
+    const auto headCount = [&] {
+        qlonglong count = 0;
+        tarl::test::runIn(sim, [&] { count = sim->tacCounter().zeroedCount(); });
+        return count;
+    };
+    // Compared once the head has moved on since the new resolution was in force, so that the
+    // controller has placed it with that resolution.
+    const qlonglong before = headCount();
+    QTRY_VERIFY_WITH_TIMEOUT(headCount() != before, 30000);
+    QVERIFY2(offBy() <= 5.0, qPrintable(QString::number(offBy())));
+    // And the head turns at the drive-end turn-around (250 mm, 800 counts from the vane), not
+    // past it at the preset switch (0 counts); the margin is for a controller that lags the 2 ms
+    // steps of the head on a busy machine.
+    qlonglong lowest = headCount();
+    bool turned = false;
+    QElapsedTimer bound;
+    bound.start();
+    while (!turned && bound.elapsed() < 30000) {
+        const qlonglong count = headCount();
+        lowest = qMin(lowest, count);
+        turned = lowest < 1200 && count > lowest + 400;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    QVERIFY(turned);
+    QVERIFY2(lowest >= 200, qPrintable(QString::number(lowest)));
+    QVERIFY2(offBy() <= 5.0, qPrintable(QString::number(offBy())));
+    QCOMPARE(form->tarnLabel_2->text(), QStringLiteral("SCANNING"));
+    p.unload(controller->GetLocalPluginId());
+    p.unload(simId);
 }
 
 QTEST_MAIN(TestScannerSimWindow)
