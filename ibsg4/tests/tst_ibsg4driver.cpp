@@ -633,8 +633,8 @@ void TestIbsG4Driver::outputsSurviveEveryStory()
     };
     const char* faults[] = {"withhold 8750", "withhold 9303", "withhold 8710", "withhold 8714", "withhold 8760",
                             "withhold 830b", "withhold 8701", "negative 8710", "negative 8701", "negative 8714",
-                            "stop",          "refuse-writes on", "silent-diagnostics on"};
-    const char* cures[] = {"withhold none", "negative none", "refuse-writes off", "silent-diagnostics off"};
+                            "stop",          "refuse-writes on", "silent-diagnostics on", "short 830b 12", "short 8750 3", "short 8701 2", "never-ready on", "refuse-reads on"};
+    const char* cures[] = {"withhold none", "negative none", "refuse-writes off", "silent-diagnostics off", "short none", "never-ready off", "refuse-reads off"};
     const IbsG4Driver::IbsBusCommandTyp commands[] = {
         IbsG4Driver::IbsCmdStopBus, IbsG4Driver::IbsCmdResetModuleError, IbsG4Driver::IbsCmdReadPhysConfig,
         IbsG4Driver::IbsCmdResetController};
