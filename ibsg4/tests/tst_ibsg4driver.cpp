@@ -639,6 +639,8 @@ void TestIbsG4Driver::outputsSurviveEveryStory()
         IbsG4Driver::IbsCmdStopBus, IbsG4Driver::IbsCmdResetModuleError, IbsG4Driver::IbsCmdReadPhysConfig,
         IbsG4Driver::IbsCmdResetController};
     bool refusing = false;
+    bool blind = false;
+    quint16 input = 0;
     for (int step = 0; step < 300; ++step) {
         const int action = int(random.bounded(100));
         if (action < 20) {
@@ -662,18 +664,25 @@ void TestIbsG4Driver::outputsSurviveEveryStory()
             const char* fault = faults[random.bounded(int(sizeof faults / sizeof faults[0]))];
             QVERIFY((*board)(fault));
             refusing = refusing || QByteArray(fault) == "refuse-writes on";
+            blind = blind || QByteArray(fault) == "refuse-reads on";
             story << QLatin1String(fault);
         }
         else if (action < 65) {
             const char* cure = cures[random.bounded(int(sizeof cures / sizeof cures[0]))];
             QVERIFY((*board)(cure));
             refusing = refusing && QByteArray(cure) != "refuse-writes off";
+            blind = blind && QByteArray(cure) != "refuse-reads off";
             story << QLatin1String(cure);
         }
         else if (action < 72) {
             driver->ReconnectTimerTriggered();
             driver->setReconnectTimer(0);
             story << QStringLiteral("reconnect");
+        }
+        else if (action < 73) {
+            input = quint16(random.bounded(0x10000));
+            QVERIFY((*board)(QByteArray("input 0 ") + QByteArray::number(input, 16)));
+            story << QStringLiteral("input %1").arg(input, 4, 16, QLatin1Char('0'));
         }
         else if (action < 75) {
             const int cycle = QList<int>{7, 20, 100}[int(random.bounded(3))];
@@ -697,9 +706,15 @@ void TestIbsG4Driver::outputsSurviveEveryStory()
             if (driver->busStatus == IbsG4Driver::IbsBusRunning && driver->busCommand == IbsG4Driver::IbsCmdNone &&
                 !refusing) {
                 driver->pump();
-                if (driver->busStatus == IbsG4Driver::IbsBusRunning && driver->busCommand == IbsG4Driver::IbsCmdNone)
+                if (driver->busStatus == IbsG4Driver::IbsBusRunning && driver->busCommand == IbsG4Driver::IbsCmdNone) {
                     QVERIFY2(board->outputs(6) == (Words{digital[0], digital[1], analog[0], analog[1], analog[2], analog[3]}),
                              fail(QStringLiteral("the board holds other words")));
+                    // The inputs the owner was last told are the board's.
+                    const QStringList told = driver->log.filter(QStringLiteral("digital "));
+                    if (!blind && input != 0)
+                        QVERIFY2(!told.isEmpty() && told.last() == QStringLiteral("digital 0x%1").arg(input, 4, 16, QLatin1Char('0')),
+                                 fail(QStringLiteral("the owner was told %1").arg(told.isEmpty() ? QString() : told.last())));
+                }
             }
         }
     }
