@@ -5,6 +5,7 @@
 #include "messagecapture.h"
 #include "testdriver.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cstring>
@@ -43,6 +44,9 @@ private slots:
     void boardThatNoLongerAnswers();
     void stopSendsAlarmStopAndCloses();
     void busRestartedOnAnotherModuleSet();
+    void lifeOfTheBus();
+    void outputsSurviveEveryStory_data();
+    void outputsSurviveEveryStory();
 
 private:
     // Starts the bus on the board's module list, with the reference read from the bus.
@@ -507,6 +511,227 @@ void TestIbsG4Driver::busRestartedOnAnotherModuleSet()
     // The next words of the owner are placed by the new layout as well.
     driver->updateIbsDigitalOutputs(array({0x0033}));
     QCOMPARE(board->outputs(5), (Words{5, 6, 7, 8, 0x0033}));
+}
+
+// A bus through a long life: read and started, a stop asked by the owner with new words given
+// while it settles, a start by the reconnect timer on a bus that lacks a module, then on the
+// whole bus, a cold start of the controller with words given during it, and an unload in the
+// middle of start bus followed by a new driver on the stored tables. After every stretch the
+// board holds the owner's latest words where the layout puts them, nothing is written while the
+// bus does not run, and the inputs follow the board.
+void TestIbsG4Driver::lifeOfTheBus()
+{
+    startBus("0008 0103 0101 047d");
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    driver->updateIbsDigitalOutputs(array({0x0011, 0x0022}));
+    driver->updateIbsAnalogOutputs(array({1, 2, 3, 4}));
+    QCOMPARE(board->outputs(6), (Words{0x0011, 0x0022, 1, 2, 3, 4}));
+
+    // The owner stops the bus; words given while the stop settles wait for the next start.
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdStopBus));
+    driver->pump(3);
+    QCOMPARE(driver->busCommand, IbsG4Driver::IbsCmdStopBus);
+    const int writesBeforeStop = board->writes();
+    driver->updateIbsAnalogOutputs(array({5, 6, 7, 8}));
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    driver->pump(2);
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusStopped);
+    QCOMPARE(board->writes(), writesBeforeStop);
+
+    // The reconnect timer finds the analog module gone: start bus ends short, the bus stays down
+    // and nothing is written.
+    QVERIFY((*board)("modules 0008 0103 0101"));
+    MessageCapture capture("tarn.ibsg4");
+    driver->ReconnectTimerTriggered();
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    driver->pump(2);
+    QCOMPARE(capture.containing(QStringLiteral("not enough Interbus-S modules available on bus..")).size(), 1);
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusStopped);
+    QCOMPARE(board->writes(), writesBeforeStop);
+
+    // The module is back: the next attempt starts the bus with the words given while it stood.
+    QVERIFY((*board)("modules 0008 0103 0101 047d"));
+    driver->ReconnectTimerTriggered();
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(board->outputs(6), (Words{0x0011, 0x0022, 5, 6, 7, 8}));
+    QVERIFY((*board)("input 0 0081"));
+    driver->log.clear();
+    driver->pump();
+    QCOMPARE(driver->log, QStringList{"digital 0x0081"});
+
+    // A cold start clears the board's image and the actual configuration; words given meanwhile
+    // reach the bus with the next start, beside the ones given before.
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdResetController));
+    driver->updateIbsDigitalOutputs(array({0x0033, 0x0044}));
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusStopped);
+    QCOMPARE(board->outputs(6), Words(6, 0));
+    for (int row = 0; row < IbsG4Driver::BusRows; ++row)
+        QCOMPARE(driver->busConfigAct[row * IbsG4Driver::ActColumns + 1], int(IbsG4Driver::IbsClassNone));
+    driver->ReconnectTimerTriggered();
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(board->outputs(6), (Words{0x0033, 0x0044, 5, 6, 7, 8}));
+
+    // Unloaded in the middle of start bus: the bus is stopped and the nodes closed.
+    const QVarLengthArray<int, 256> storedReference = driver->busConfigRef;
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdStartBus));
+    driver->pump(3);
+    QVERIFY(driver->busCommand == IbsG4Driver::IbsCmdStartBus);
+    board->sent();
+    driver->stopIbsG4Driver();
+    QCOMPARE(board->sent(), QStringList{"0x1303 0x0000"});
+    driver.reset();
+
+    // A new driver on the stored tables and words: its first start brings them to the bus, and
+    // the inputs it reads first are notified.
+    driver = std::make_unique<TestDriver>();
+    driver->updateIbsModuleList(TestDriver::sbxModuleList());
+    driver->updateIbsBusConfigRef(storedReference);
+    driver->updateIbsDigitalOutputs(array({0x0055, 0x0066}));
+    driver->updateIbsAnalogOutputs(array({9, 10, 11, 12}));
+    driver->startPumped();
+    const int writesBeforeRestart = board->writes();
+    driver->pump(5);
+    QCOMPARE(board->writes(), writesBeforeRestart);
+    driver->ReconnectTimerTriggered();
+    QVERIFY(driver->pumpUntilIdle() > 0);
+    driver->pump();
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(board->writes(), writesBeforeRestart + 1);
+    QCOMPARE(board->outputs(6), (Words{0x0055, 0x0066, 9, 10, 11, 12}));
+    QVERIFY(driver->log.contains(QStringLiteral("digital 0x0081")));
+}
+
+// Random stories of a bus's life: the owner's words and commands, confirmations withheld or
+// refused, the bus stopping by itself, writes refused, a board that stops answering its
+// diagnostics, the poll cycle changed, the reconnect timer firing at any moment. Whenever the
+// bus runs with no command after a full cycle, the board holds the owner's latest words; nothing
+// is written while it does not run; and once the faults are gone the bus runs again.
+void TestIbsG4Driver::outputsSurviveEveryStory_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {5u, 23u, 64u, 1001u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+void TestIbsG4Driver::outputsSurviveEveryStory()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    startBus("0008 0103 0101 047d");
+    driver->pump();
+    Words digital{0, 0};
+    Words analog{0, 0, 0, 0};
+    QStringList story;
+    const auto fail = [&](const QString& what) {
+        return qPrintable(what + QStringLiteral(" after: ") + story.join(QStringLiteral("; ")));
+    };
+    const char* faults[] = {"withhold 8750", "withhold 9303", "withhold 8710", "withhold 8714", "withhold 8760",
+                            "withhold 830b", "withhold 8701", "negative 8710", "negative 8701", "negative 8714",
+                            "stop",          "refuse-writes on", "silent-diagnostics on", "short 830b 12", "short 8750 3", "short 8701 2", "never-ready on", "refuse-reads on"};
+    const char* cures[] = {"withhold none", "negative none", "refuse-writes off", "silent-diagnostics off", "short none", "never-ready off", "refuse-reads off"};
+    const IbsG4Driver::IbsBusCommandTyp commands[] = {
+        IbsG4Driver::IbsCmdStopBus, IbsG4Driver::IbsCmdResetModuleError, IbsG4Driver::IbsCmdReadPhysConfig,
+        IbsG4Driver::IbsCmdResetController};
+    bool refusing = false;
+    bool blind = false;
+    quint16 input = 0;
+    for (int step = 0; step < 300; ++step) {
+        const int action = int(random.bounded(100));
+        if (action < 20) {
+            for (quint16& w : digital)
+                w = quint16(random.bounded(0x10000));
+            driver->updateIbsDigitalOutputs(array(digital));
+            story << QStringLiteral("digital");
+        }
+        else if (action < 40) {
+            for (quint16& w : analog)
+                w = quint16(random.bounded(0x10000));
+            driver->updateIbsAnalogOutputs(array(analog));
+            story << QStringLiteral("analog");
+        }
+        else if (action < 48) {
+            const auto command = commands[random.bounded(int(sizeof commands / sizeof commands[0]))];
+            const bool ran = driver->runIbsBusCommand(command);
+            story << QStringLiteral("command %1 %2").arg(int(command)).arg(ran);
+        }
+        else if (action < 55) {
+            const char* fault = faults[random.bounded(int(sizeof faults / sizeof faults[0]))];
+            QVERIFY((*board)(fault));
+            refusing = refusing || QByteArray(fault) == "refuse-writes on";
+            blind = blind || QByteArray(fault) == "refuse-reads on";
+            story << QLatin1String(fault);
+        }
+        else if (action < 65) {
+            const char* cure = cures[random.bounded(int(sizeof cures / sizeof cures[0]))];
+            QVERIFY((*board)(cure));
+            refusing = refusing && QByteArray(cure) != "refuse-writes off";
+            blind = blind && QByteArray(cure) != "refuse-reads off";
+            story << QLatin1String(cure);
+        }
+        else if (action < 72) {
+            driver->ReconnectTimerTriggered();
+            driver->setReconnectTimer(0);
+            story << QStringLiteral("reconnect");
+        }
+        else if (action < 73) {
+            input = quint16(random.bounded(0x10000));
+            QVERIFY((*board)(QByteArray("input 0 ") + QByteArray::number(input, 16)));
+            story << QStringLiteral("input %1").arg(input, 4, 16, QLatin1Char('0'));
+        }
+        else if (action < 75) {
+            const int cycle = QList<int>{7, 20, 100}[int(random.bounded(3))];
+            driver->setPollCycleTimer(cycle);
+            driver->setPollCycleTimer(0);
+            story << QStringLiteral("cycle %1").arg(cycle);
+        }
+        else {
+            const int writesBefore = board->writes();
+            const int cycles = 1 + int(random.bounded(40));
+            for (int i = 0; i < cycles; ++i) {
+                const bool wasRunning = driver->busStatus == IbsG4Driver::IbsBusRunning;
+                const int before = board->writes();
+                driver->pump();
+                const bool running = driver->busStatus == IbsG4Driver::IbsBusRunning;
+                QVERIFY2(board->writes() == before || running || wasRunning,
+                         fail(QStringLiteral("written while the bus did not run")));
+            }
+            story << QStringLiteral("pump %1").arg(cycles);
+            Q_UNUSED(writesBefore);
+            if (driver->busStatus == IbsG4Driver::IbsBusRunning && driver->busCommand == IbsG4Driver::IbsCmdNone &&
+                !refusing) {
+                driver->pump();
+                if (driver->busStatus == IbsG4Driver::IbsBusRunning && driver->busCommand == IbsG4Driver::IbsCmdNone) {
+                    QVERIFY2(board->outputs(6) == (Words{digital[0], digital[1], analog[0], analog[1], analog[2], analog[3]}),
+                             fail(QStringLiteral("the board holds other words")));
+                    // The inputs the owner was last told are the board's.
+                    const QStringList told = driver->log.filter(QStringLiteral("digital "));
+                    if (!blind && input != 0)
+                        QVERIFY2(!told.isEmpty() && told.last() == QStringLiteral("digital 0x%1").arg(input, 4, 16, QLatin1Char('0')),
+                                 fail(QStringLiteral("the owner was told %1").arg(told.isEmpty() ? QString() : told.last())));
+                }
+            }
+        }
+    }
+
+    // The faults gone, the bus runs again with the latest words.
+    for (const char* cure : cures)
+        QVERIFY((*board)(cure));
+    driver->setPollCycleTimer(20);
+    driver->setPollCycleTimer(0);
+    QVERIFY(driver->pumpUntilIdle(5000) > 0 || driver->busCommand == IbsG4Driver::IbsCmdNone);
+    driver->ReconnectTimerTriggered();
+    driver->setReconnectTimer(0);
+    QVERIFY(driver->pumpUntilIdle(5000) > 0);
+    driver->pump(2);
+    QVERIFY2(driver->busStatus == IbsG4Driver::IbsBusRunning, fail(QStringLiteral("the bus does not run")));
+    QVERIFY2(board->outputs(6) == (Words{digital[0], digital[1], analog[0], analog[1], analog[2], analog[3]}),
+             fail(QStringLiteral("the board holds other words at the end")));
 }
 
 QTEST_GUILESS_MAIN(TestIbsG4Driver)

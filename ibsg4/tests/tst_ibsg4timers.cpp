@@ -20,6 +20,7 @@ private slots:
     void reconnectStartsTheBus();
     void runningBusIsNotStartedAgain();
     void runningBusFoundAtTheStartAndNotStarted();
+    void fastTimersThroughAStory();
 };
 
 namespace {
@@ -48,13 +49,18 @@ void TestIbsG4Timers::reconnectStartsTheBus()
     const qint64 first = clock.elapsed();
     QVERIFY2(first >= 2000 && first <= 6000, qPrintable(QString::number(first)));
 
-    board("stop");
-    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusStopped, 30000);
+    // The last cycle in which the bus runs is made here by hand, so that the clock starts with
+    // it: noticed by the test only when the stop has been seen, under load it can lie well before.
+    driver.setPollCycleTimer(0);
     clock.restart();
+    driver.pump();
+    QVERIFY(board("stop"));
+    driver.setPollCycleTimer(20);
+    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusStopped, 30000);
     driver.log.clear();
     QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusRunning, 30000);
-    // The reconnect time counts from the last cycle in which the bus ran, a cycle before the stop
-    // was seen; a timer left at the first attempt's 2000 ms would go past the upper bound.
+    // The reconnect time counts from the last cycle in which the bus ran; a timer left at the
+    // first attempt's 2000 ms would go past the upper bound.
     const qint64 again = clock.elapsed();
     QVERIFY2(again >= 250 && again <= 1900, qPrintable(QString::number(again)));
     QVERIFY(driver.log.contains(QStringLiteral("command 2")));
@@ -146,6 +152,66 @@ void TestIbsG4Timers::runningBusFoundAtTheStartAndNotStarted()
                              30000);
     QCOMPARE(driver.actRows(), QStringLiteral("0,0,-1,0,-1,0 | 3,5,0,1,0,1 | 5,4,-1,0,1,1 | 4,2,-1,0,2,4"));
     driver.stopIbsG4Driver();
+}
+
+// The driver on its own timers, with a reconnect time below the poll cycle, through a story: the
+// first start, words given while the bus runs, a bus that stops by itself, the poll cycle and the
+// reconnect time changed while it runs, a command of the owner, and a stop at the end. The bus
+// is never started again while it runs, and the board holds the owner's words whenever it runs.
+void TestIbsG4Timers::fastTimersThroughAStory()
+{
+    TestDriver driver;
+    BoardControl board(driver.libraryFileName());
+    QVERIFY(prepare(driver, board));
+    const auto array = [](std::initializer_list<quint16> words) {
+        QVarLengthArray<quint16, 256> a;
+        for (quint16 w : words)
+            a.append(w);
+        return a;
+    };
+    driver.updateIbsDigitalOutputs(array({0x0102, 0x0304}));
+    driver.updateIbsAnalogOutputs(array({5, 6, 7, 8}));
+    driver.startIbsG4Driver(5, 3, QStringLiteral("IBB1N1"));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.busStatus == IbsG4Driver::IbsBusRunning &&
+                                 driver.busCommand == IbsG4Driver::IbsCmdNone &&
+                                 board.outputs(6) == (QVector<quint16>{0x0102, 0x0304, 5, 6, 7, 8}),
+                             30000);
+    const auto starts = [&driver] { return driver.log.count(QStringLiteral("command 2")); };
+    const int startsWhenRunning = starts();
+    // Words given while the bus runs go out at once.
+    driver.updateIbsAnalogOutputs(array({9, 10, 11, 12}));
+    QCOMPARE(board.outputs(6), (QVector<quint16>{0x0102, 0x0304, 9, 10, 11, 12}));
+    // Many reconnect times and poll cycles later the bus has not been started again.
+    const int readsBefore = board.report("status").section(QLatin1String("reads="), 1).section(QLatin1Char(' '), 0, 0).toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        board.report("status").section(QLatin1String("reads="), 1).section(QLatin1Char(' '), 0, 0).toInt() > readsBefore + 50,
+        30000);
+    QCOMPARE(starts(), startsWhenRunning);
+    QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
+
+    // The bus stops by itself; words given while it stands reach it once it runs again.
+    QVERIFY(board("stop"));
+    QTRY_COMPARE_WITH_TIMEOUT(driver.busStatus, IbsG4Driver::IbsBusStopped, 30000);
+    driver.updateIbsDigitalOutputs(array({0x0506, 0x0708}));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.busStatus == IbsG4Driver::IbsBusRunning &&
+                                 driver.busCommand == IbsG4Driver::IbsCmdNone &&
+                                 board.outputs(6) == (QVector<quint16>{0x0506, 0x0708, 9, 10, 11, 12}),
+                             30000);
+
+    // Times changed while the bus runs, then a command of the owner on the running bus with words
+    // given during it.
+    driver.setPollCycleTimer(2);
+    driver.setReconnectTimer(1);
+    const int startsBeforeCommand = starts();
+    QVERIFY(driver.runIbsBusCommand(IbsG4Driver::IbsCmdResetModuleError));
+    driver.updateIbsAnalogOutputs(array({13, 14, 15, 16}));
+    QTRY_VERIFY_WITH_TIMEOUT(driver.busCommand == IbsG4Driver::IbsCmdNone &&
+                                 board.outputs(6) == (QVector<quint16>{0x0506, 0x0708, 13, 14, 15, 16}),
+                             30000);
+    QCOMPARE(driver.busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(starts(), startsBeforeCommand);
+    driver.stopIbsG4Driver();
+    QCOMPARE(board.report("status").section(QLatin1String("running="), 1, 1).left(1), QStringLiteral("0"));
 }
 
 QTEST_GUILESS_MAIN(TestIbsG4Timers)
