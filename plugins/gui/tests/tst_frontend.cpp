@@ -1382,8 +1382,9 @@ void TestFrontEnd::subscribedEntryHiddenByThePatternGoesAndReturns()
     fake->addEntry(FakeEntry{".Profile", QVariant::Int, 1, 2, {7, 8}});
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), QStringLiteral("fake.Profile [0..1] <\"publisher\"> = 7, 8"),
                               30000);
+    // As at the removal, the values and the directory's notice of the new entry arrive apart.
+    QTRY_COMPARE_WITH_TIMEOUT(locals->findItems("fake.Profile", Qt::MatchExactly).size(), 1, 30000);
     const QList<QListWidgetItem*> back = locals->findItems("fake.Profile", Qt::MatchExactly);
-    QCOMPARE(back.size(), 1);
     QVERIFY(back.first()->isHidden());
     QCOMPARE(listTexts(locals, true), QStringList{"fake.Name"});
     QCOMPARE(countLabel(fe.window), countText(1));
@@ -1585,7 +1586,8 @@ void TestFrontEnd::nonAsciiNameGoesAndComesBackAsAnotherType()
 
     fake->withdraw(relative);
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " <\"Publication Down\"> : publisher down", 30000);
-    QCOMPARE(listTexts(list), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}));
+    // The subscription's status and the directory's notices arrive apart, here and at the return.
+    QTRY_COMPARE_WITH_TIMEOUT(listTexts(list), (QStringList{"fake.Matrix", "fake.Name", "fake.Profile"}), 30000);
     QCOMPARE(countLabel(fe.window), countText(0));
 
     fake->addEntry(FakeEntry{relative, QVariant::Int, 1, 3, {4, 5, 6}});
@@ -1594,7 +1596,7 @@ void TestFrontEnd::nonAsciiNameGoesAndComesBackAsAnotherType()
     QCOMPARE(tableWindow->item(2, 0)->text(), QStringLiteral("6"));
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("int"));
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), name);
-    QCOMPARE(countLabel(fe.window), countText(1));
+    QTRY_COMPARE_WITH_TIMEOUT(countLabel(fe.window), countText(1), 30000);
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
 }
