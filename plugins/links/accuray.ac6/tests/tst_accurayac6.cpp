@@ -87,6 +87,7 @@ private slots:
     void setupDataNamesTheSettingsOfThisInstance_data();
     void setupDataNamesTheSettingsOfThisInstance();
     void storyOnStoredSettingsChangedMidMessage();
+    void answerToTheLastMessageBeforeTheConverterEndsItsSending();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -1173,4 +1174,25 @@ void TestAccurayAc6::storyOnStoredSettingsChangedMidMessage()
     plugin = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
     QCOMPARE(converter->log, QStringList());
+}
+
+// A converter that ends what it sends right after a message that asks for an answer: the link
+// closes when it reads the end, and the answer given just before still reaches the converter.
+void TestAccurayAc6::answerToTheLastMessageBeforeTheConverterEndsItsSending()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool up = false;
+            runIn(plugin, [&] { up = plugin->socket() && plugin->socket()->state() == QAbstractSocket::ConnectedState; });
+            return up;
+        }(),
+        30000);
+    converter->log.clear();
+    converter->send(C::message(C::profile(0x1A, 0x21)));
+    QVERIFY(converter->endSending());
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->log.isEmpty() || !converter->hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+    QCOMPARE(converter->log, QStringList{QStringLiteral("ACK")});
 }
