@@ -138,8 +138,15 @@ void AC6Receiver::reset()
 
 void AC6Receiver::slot_readyRead()
 {
-    if (socket)
-        receiveBytes(socket->readAll());
+    if (!socket)
+        return;
+    receiveBytes(socket->readAll());
+    // A converter that ends its sending right after a message makes the socket close as soon as
+    // the end is read, dropping answers still buffered here: they go to the kernel now (what it
+    // takes, without waiting), which sends them before the end.
+    auto* tcp = qobject_cast<QAbstractSocket*>(socket);
+    if (tcp && tcp->state() == QAbstractSocket::ConnectedState)
+        tcp->flush();
 }
 
 void AC6Receiver::receiveBytes(const QByteArray& bytes)

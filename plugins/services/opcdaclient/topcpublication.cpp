@@ -293,6 +293,15 @@ bool TOpcPublication::UserRequestAutoUpdate(TarnVArray& values, int index, QVari
                     << getName() << "refuses the write: element" << k << "holds no value from the server";
                 return false;
             }
+            // A value the server gave as no number would go back to its device as one, with the
+            // change: nothing is written until the server gives a number there.
+            if (!requested && HoldsNonFinite(v)) {
+                if (!nonFiniteRefused)
+                    qCWarning(lcOpcDaClient).noquote()
+                        << getName() << "refuses the write: element" << k << "holds" << v.toString();
+                nonFiniteRefused = true;
+                return false;
+            }
         }
     }
     if (PublishChanges(typed, index, 0, userData) == 0)

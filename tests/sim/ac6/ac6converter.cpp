@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <sys/socket.h>
+
 namespace {
 
 constexpr char STX = 0x02;
@@ -85,6 +87,16 @@ void Ac6Converter::dropLink()
         link = nullptr;
         emit linkChanged(false);
     }
+}
+
+bool Ac6Converter::endSending()
+{
+    if (!link)
+        return false;
+    // What was sent before goes first.
+    while (link->bytesToWrite() > 0 && link->waitForBytesWritten(30000)) {
+    }
+    return link->bytesToWrite() == 0 && ::shutdown(int(link->socketDescriptor()), SHUT_WR) == 0;
 }
 
 void Ac6Converter::onConnection()

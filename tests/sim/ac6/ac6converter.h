@@ -11,7 +11,7 @@
 //   answers: ACK 0x06 or NAK 0x15, one byte each
 //
 // The converter listens on loopback TCP; the link connects to it. Fault switches: a lone STX
-// (then silence), a run without ETX, a wrong check byte, dropping the link.
+// (then silence), a run without ETX, a wrong check byte, ending what it sends, dropping the link.
 
 #include <QByteArray>
 #include <QObject>
@@ -40,6 +40,8 @@ public:
 
     void send(const QByteArray& bytes);
     void dropLink();
+    // Ends what the converter sends (a half close) while it still takes the answers.
+    bool endSending();
 
     // Answers received, in order: "ACK", "NAK" or "BYTE <hex>".
     QStringList log;

@@ -86,6 +86,8 @@ private slots:
     void settingEditedInTheStore();
     void setupDataNamesTheSettingsOfThisInstance_data();
     void setupDataNamesTheSettingsOfThisInstance();
+    void storyOnStoredSettingsChangedMidMessage();
+    void answerToTheLastMessageBeforeTheConverterEndsItsSending();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -1092,4 +1094,105 @@ void TestAccurayAc6::converterGoneAndBackWithCodeChanged()
     traces->clear();
     QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21))), QStringList());
     QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("AC6 Unknown Access Code or Control Group 2")).isEmpty(), 30000);
+}
+
+// A restart on a stored two-byte length field; the answer mode switched while a message is on
+// its way, a time-out that is not a number requested while another waits, and an unload with a
+// message half received.
+void TestAccurayAc6::storyOnStoredSettingsChangedMidMessage()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("ac6.db"));
+    const QString instance = QStringLiteral("127.0.0.1:%1").arg(converter->port());
+    load(instance, database);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Message.Length.Field")), TarnVArray{2}, 0));
+    bool ok = false;
+    harness->waitForValue(
+        name(QStringLiteral(".Message.Length.Field")), [](const TarnVArray& x, int) { return x.value(0) == 2; },
+        30000, &ok);
+    QVERIFY(ok);
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+
+    harness.reset(new PlatformHarness);
+    load(instance, database);
+    const auto connected = [&] {
+        bool up = false;
+        runIn(plugin, [&] { up = plugin->socket() && plugin->socket()->state() == QAbstractSocket::ConnectedState; });
+        return up;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink() && connected(), 30000);
+    const auto inMessage = [&] {
+        bool in = false;
+        runIn(plugin, [&] { in = plugin->receiver()->inMessage(); });
+        return in;
+    };
+    // Read behind the stored two-byte length field, the profile asks for the plug-in's answer.
+    QCOMPARE(answersTo(C::message(C::profile(0x1A, 0x21, 2))), QStringList{QStringLiteral("ACK")});
+
+    // The mode is read at the end of the message: the receiver answers, the plug-in does not.
+    const QByteArray asking = C::message(C::profile(0x1A, 0x21, 2));
+    converter->log.clear();
+    converter->send(asking.left(4));
+    QTRY_VERIFY_WITH_TIMEOUT(inMessage(), 30000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Ack.Msg.ETX")), TarnVArray{1}, 0));
+    harness->waitForValue(
+        name(QStringLiteral(".Ack.Msg.ETX")), [](const TarnVArray& x, int) { return x.value(0) == 1; }, 30000, &ok);
+    QVERIFY(ok);
+    converter->send(asking.mid(4));
+    // A lone STX left to time out marks the end of what the message drew.
+    converter->send(QByteArray(1, '\x02'));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->log.contains(QStringLiteral("NAK")), 30000);
+    QCOMPARE(converter->log, (QStringList{QStringLiteral("ACK"), QStringLiteral("NAK")}));
+
+    // A time-out that is not a number, requested while a message waits: refused, the one in force
+    // stays for this message and the next.
+    converter->log.clear();
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{20000}, 0));
+    harness->waitForValue(
+        name(QStringLiteral(".Link.Timeout")), [](const TarnVArray& x, int) { return x.value(0) == 20000; }, 30000,
+        &ok);
+    QVERIFY(ok);
+    converter->send(asking.left(3));
+    QTRY_VERIFY_WITH_TIMEOUT(inMessage(), 30000);
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".Link.Timeout")), TarnVArray{qQNaN()}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral(".Link.Timeout nan refused")).size(), 1, 30000);
+    QCOMPARE(tarl::test::observe(plugin, name(QStringLiteral(".Link.Timeout"))).values.value(0), QVariant(20000));
+    converter->send(asking.mid(3));
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->log.isEmpty(), 30000);
+    QCOMPARE(converter->log, QStringList{QStringLiteral("ACK")});
+    converter->send(asking.left(3));
+    QTRY_VERIFY_WITH_TIMEOUT(inMessage(), 30000);
+    int inForce = 0;
+    runIn(plugin, [&] { inForce = plugin->receiver()->messageTimeoutInForce(); });
+    QCOMPARE(inForce, 20000);
+
+    // Unloaded with that message half received: the line ends, nothing more is said on it.
+    converter->log.clear();
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+    QCOMPARE(converter->log, QStringList());
+}
+
+// A converter that ends what it sends right after a message that asks for an answer: the link
+// closes when it reads the end, and the answer given just before still reaches the converter.
+void TestAccurayAc6::answerToTheLastMessageBeforeTheConverterEndsItsSending()
+{
+    load(QStringLiteral("127.0.0.1:%1").arg(converter->port()));
+    QTRY_VERIFY_WITH_TIMEOUT(converter->hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool up = false;
+            runIn(plugin, [&] { up = plugin->socket() && plugin->socket()->state() == QAbstractSocket::ConnectedState; });
+            return up;
+        }(),
+        30000);
+    converter->log.clear();
+    converter->send(C::message(C::profile(0x1A, 0x21)));
+    QVERIFY(converter->endSending());
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->log.isEmpty() || !converter->hasLink(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
+    QCOMPARE(converter->log, QStringList{QStringLiteral("ACK")});
 }

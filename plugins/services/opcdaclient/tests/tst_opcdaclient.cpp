@@ -20,6 +20,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace tarl;
 using namespace tarl::test;
 
@@ -1085,6 +1087,43 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 30000);
         QVERIFY(opcda::SimRegistry::instance().item(Sim, item, onServer));
         QCOMPARE(onServer.values, (TarnVArray{9.5, 2.5, 3.5, 0.0, 5.0, 6.0, 7.0, 8.0}));
+    }
+
+
+    // A write sends the whole array: an element that the server gave as no number would go back
+    // to its device as a command. The write is refused until the server gives a number there.
+    void heldElementsThatAreNoNumberAreNotWritten()
+    {
+        const QString item = QStringLiteral("Bucket Brigade.ArrayOfReal8");
+        serverSets(item, TarnVArray{1.5, 2.5, 3.5, 4.5, 5.5, qQNaN(), 7.5, 8.5}, VT_R8, true);
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        TOpcPublication* p = goodPublication(h, client, item, item);
+        QVERIFY(p);
+        const auto request = [&](double value) {
+            runIn(client, [&] {
+                TarnVArray values{value};
+                QVERIFY(!p->UserRequestAutoUpdate(values, 0, QVariant("test")));
+            });
+        };
+        const auto held = [&] {
+            TarnVArray all;
+            runIn(client, [&] { p->RequestData(all, 0, p->getCount()); });
+            return all;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(held().size() == 8 && std::isnan(held().at(5).toDouble()), 30000);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("refuses the write: element 5 holds nan"));
+        request(9.5);
+        QCOMPARE(opcda::SimRegistry::instance().itemWrites(Sim, item), 0);
+        QCOMPARE(held().at(0), QVariant(1.5));
+
+        serverSets(item, TarnVArray{1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5}, VT_R8, true);
+        QTRY_COMPARE_WITH_TIMEOUT(held().value(5), QVariant(6.5), 30000);
+        request(9.5);
+        QTRY_COMPARE_WITH_TIMEOUT(opcda::SimRegistry::instance().itemWrites(Sim, item), 1, 30000);
+        opcda::SimItem onServer;
+        QVERIFY(opcda::SimRegistry::instance().item(Sim, item, onServer));
+        QCOMPARE(onServer.values, (TarnVArray{9.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5}));
     }
 
     // The first ProgID in list order that the pattern matches is chosen; a class identifier after

@@ -108,6 +108,11 @@ void StandardClient::handleInput(const QByteArray& bytes)
     }
     if (handled)
         send(TelnetCommandReader::prompt());
+    // A client that ends its input right after its last line (a script piped into the port)
+    // makes the socket close as soon as the end is read, dropping replies still buffered here:
+    // they go to the kernel now (what it takes, without waiting), which sends them before the end.
+    if (state() == QAbstractSocket::ConnectedState)
+        flush();
 }
 
 void StandardClient::send(const QByteArray& bytes)

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <sys/socket.h>
+
 using namespace tarl;
 using namespace tarl::test;
 
@@ -1125,6 +1127,48 @@ private slots:
     }
 
     // A line the peer never ended is not carried out when it goes.
+
+    // A script that writes its commands and ends its input (a pipe into a line tool) without
+    // waiting for the replies: every whole line is carried out and answered before the daemon
+    // closes, a line cut by the end of input is not, and nothing the session made outlives it.
+    void inputEndedBeforeTheReplies_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("made");
+        QTest::newRow("whole lines") << QByteArray("pb half.Whole,int,2\nup half.Whole 0 4 5\nls half.*\n")
+                                     << QByteArray("half.Whole  [1][2] Publish From Telnet\r\n")
+                                     << "half.Whole";
+        QTest::newRow("last line cut") << QByteArray("pb half.Cut\nls half.*\npb half.Never")
+                                       << QByteArray("half.Cut  [0][0] Publish From Telnet\r\n")
+                                       << "half.Cut";
+    }
+    void inputEndedBeforeTheReplies()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, made);
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(s.waitForConnected(30000));
+        s.write(input);
+        QVERIFY(s.waitForBytesWritten(30000));
+        QCOMPARE(::shutdown(int(s.socketDescriptor()), SHUT_WR), 0);
+        QByteArray got;
+        QElapsedTimer t;
+        t.start();
+        while (s.state() == QAbstractSocket::ConnectedState && t.elapsed() < 30000) {
+            s.waitForReadyRead(100);
+            got += s.readAll();
+        }
+        got += s.readAll();
+        // Lines read in more than one turn get a prompt each.
+        QVERIFY2(got.startsWith("\n\n\n\r\n$ ") && got.endsWith(reply + Prompt), got.constData());
+        QCOMPARE(got.count(reply), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!published(made), 30000);
+        QVERIFY(!published("half.Never"));
+    }
+
     void lineCutByDisconnect()
     {
         {
@@ -1265,6 +1309,71 @@ private slots:
         QVERIFY(again.socket.waitForDisconnected(30000) ||
                 again.socket.state() == QAbstractSocket::UnconnectedState);
         QTRY_VERIFY_WITH_TIMEOUT(!published(QString::fromUtf8(name)), 30000);
+    }
+
+
+    // A tag one client publishes and another follows by a pattern: a line cut across a change
+    // from the owner, a value that is not a number and one at the edge of the type on the way,
+    // the owner gone and the name made again in another type by a third client.
+    void followedTagThroughItsOwners()
+    {
+        const QByteArray name("st.Level");
+        Terminal owner(port), watcher(port);
+        QVERIFY(owner.connected && watcher.connected);
+        owner.untilPrompt();
+        watcher.untilPrompt();
+        QCOMPARE(owner.command("pb " + name + ",double,2"), Prompt);
+        QCOMPARE(owner.command("up " + name + " 0 1.5 2.5"), Prompt);
+        watcher.send("sb st.Lev*");
+        QVERIFY(watcher.waitFor(name + "[0] 1.5,2.5\r\n$ "));
+
+        // Half a line from the watcher; the owner writes meanwhile; then the rest of the line.
+        watcher.socket.write("up " + name + " 1 n");
+        watcher.socket.flush();
+        QCOMPARE(owner.command("up " + name + " 0 -1.7976931348623157e308"), Prompt);
+        QVERIFY(watcher.waitFor(name + "[0] -1.79769313486232e+308\r\n$ "));
+        watcher.send("an");
+        QVERIFY(watcher.waitFor("* from <\"telnet 127.0.0.1\">" + name + "[1] nan\r\n$ "));
+        QCOMPARE(owner.commandUntil("rd " + name, [](const QByteArray& r) { return r.contains("nan"); }),
+                 name + " -1.79769e+308,nan\r\n" + Prompt);
+
+        // The owner goes; a third client makes the name again for whole numbers.
+        owner.send("exit");
+        QVERIFY(owner.socket.waitForDisconnected(30000) ||
+                owner.socket.state() == QAbstractSocket::UnconnectedState);
+        QVERIFY(watcher.waitFor("<\"Publication Down\">" + name));
+        QTRY_VERIFY_WITH_TIMEOUT(!published(QString::fromUtf8(name)), 30000);
+        Terminal again(port);
+        QVERIFY(again.connected);
+        again.untilPrompt();
+        QCOMPARE(again.command("pb " + name + ",int,1"), Prompt);
+        QCOMPARE(again.command("up " + name + " 0 -2147483648"), Prompt);
+        QVERIFY(watcher.waitFor(name + "[0] -2147483648\r\n$ "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("up of st.Level from .* refused: nan is no int"));
+        QCOMPARE(watcher.command("up " + name + " 0 nan"), "up " + name + " refused: nan is no int\r\n" + Prompt);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("up of st.Level from .* refused: 2147483648 is no int"));
+        QCOMPARE(watcher.command("up " + name + " 0 2147483648"),
+                 "up " + name + " refused: 2147483648 is no int\r\n" + Prompt);
+        watcher.send("up " + name + " 0 2147483647");
+        QVERIFY(watcher.waitFor(name + "[0] 2147483647\r\n$ "));
+        bool ok = false;
+        const TarnVArray held = h->waitForValue(
+            QString::fromUtf8(name), [](const TarnVArray& v, int) { return v.value(0) == QVariant(2147483647); },
+            30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(held.size(), 1);
+        QCOMPARE(held.at(0).userType(), int(QMetaType::Int));
+
+        // Cancelled by the same pattern: the next change reaches the watcher no more.
+        QCOMPARE(watcher.command("cs st.Lev*"), Prompt);
+        QCOMPARE(again.command("up " + name + " 0 3"), Prompt);
+        // An update line ends as the prompt does and may come before the prompt of the up that
+        // made it: what is read here may hold a reply left from before, never an update line.
+        const QByteArray three = name + " 3\r\n" + Prompt;
+        const QByteArray reply =
+            watcher.commandUntil("rd " + name, [&](const QByteArray& r) { return r.endsWith(three); });
+        QVERIFY2(reply.endsWith(three) && !reply.contains("* from"), reply.constData());
     }
 
     void longLineAndSlowReader()
