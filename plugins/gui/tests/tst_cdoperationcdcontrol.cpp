@@ -98,6 +98,7 @@ private slots:
     void clearedTargetRowAmongEditedRows();
     void sampledTargetRowThroughARestart();
     void twoWindowsOnOneControl();
+    void reelsThroughARestartOfTheCdControl();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1905,6 +1906,111 @@ void TestCdOperationCdControl::twoWindowsOnOneControl()
     QCOMPARE(texts.at(4).toString(), QStringLiteral("felt 4"));
     QCOMPARE(texts.at(3).toString(), QStringLiteral("Target Profile #3"));
     QTRY_COMPARE_WITH_TIMEOUT(box->itemText(4), QStringLiteral("felt 4"), 30000);
+}
+
+// A reel is under way with scans when the CD control goes: it closes that reel on its way out.
+// Back on its store, both reel tables of the still open window show that reel once, on top of
+// the reel ended by hand before, and the next reel counts its own scans from 1; its turnup puts
+// it on top of both.
+void TestCdOperationCdControl::reelsThroughARestartOfTheCdControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdreelrestart");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTableWidget* current[] = {table("StatisticsScannerProfileScan"), table("StatisticsMappedProfileScan")};
+    QTableWidget* reels[] = {table("tarnTableStatisticsScannerProfileReel"),
+                             table("tarnTableStatisticsMappedProfileReel_2")};
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"));
+    QVERIFY(current[0] && current[1] && reels[0] && reels[1] && button);
+    showPage(button);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->toolTip().startsWith(QLatin1String("***")), 30000);
+    const auto scanning = [&](double cycle) {
+        if (!p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{cycle}, 0))
+            return false;
+        bool taken = false;
+        p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                       [cycle](const TarnVArray& v, int) { return v.value(0).toDouble() == cycle; }, 30000, &taken);
+        return taken;
+    };
+    // Scans of a reel under way, shown by both tables of the current reel; scanning stops so that
+    // the reel shown is the one that ends next.
+    const auto scansOfAReel = [&](double notThisReel) {
+        if (!scanning(0.05))
+            return -1.0;
+        for (QTableWidget* t : current)
+            if (!QTest::qWaitFor([&] { return number(t, 0, 0) != notThisReel && number(t, 0, 1) >= 3; }, 30000))
+                return -1.0;
+        if (!scanning(0.0))
+            return -1.0;
+        return number(current[1], 0, 0);
+    };
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    const double first = scansOfAReel(-1.0);
+    QVERIFY(first >= 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (QTableWidget* t : reels)
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), first, 30000);
+
+    const double second = scansOfAReel(first);
+    QVERIFY(second > first);
+    // What the window shows once the reel has settled: the reel's row, scans included.
+    QList<double> secondScans;
+    for (QTableWidget* t : current) {
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), second, 30000);
+        secondScans << number(t, 0, 1);
+    }
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(button->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QTRY_VERIFY_WITH_TIMEOUT(!button->toolTip().startsWith(QLatin1String("***")), 30000);
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget* t = reels[i];
+        QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
+        QCOMPARE(t->rowCount(), 30);
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), second, 30000);
+        QVERIFY2(number(t, 0, 1) >= secondScans.at(i), qPrintable(t->objectName()));
+        QCOMPARE(number(t, 1, 0), first);
+        QCOMPARE(number(t, 2, 0), 0.0);
+    }
+
+    // The next reel is one of its own: its scans count from 1, and a turnup puts it on top once.
+    const double third = scansOfAReel(second);
+    QVERIFY2(third > second, qPrintable(QString::number(third)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget* t = reels[i];
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), third, 30000);
+        QCOMPARE(number(t, 0, 1), number(current[i], 0, 1));
+        QCOMPARE(number(t, 1, 0), second);
+        QCOMPARE(number(t, 2, 0), first);
+        QCOMPARE(number(t, 3, 0), 0.0);
+    }
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
