@@ -99,6 +99,7 @@ private slots:
     void sampledTargetRowThroughARestart();
     void twoWindowsOnOneControl();
     void reelsThroughARestartOfTheCdControl();
+    void reelsEndedByTheirMostScansWhileTheMapsRun();
 
 private:
     GuiHarness* gui = nullptr;
@@ -2010,6 +2011,116 @@ void TestCdOperationCdControl::reelsThroughARestartOfTheCdControl()
         QCOMPARE(number(t, 1, 0), second);
         QCOMPARE(number(t, 2, 0), first);
         QCOMPARE(number(t, 3, 0), 0.0);
+    }
+}
+
+// Scans come fast and every reel ends at its most scans, which the operator changes while the
+// reels run: every reel enters both reel tables once, with the scans it had, the numbers
+// following on; the colour maps keep their 300 rows and mark every reel change with an empty row.
+void TestCdOperationCdControl::reelsEndedByTheirMostScansWhileTheMapsRun()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdreelmost");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+        p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTableWidget* reels[] = {table("tarnTableStatisticsScannerProfileReel"),
+                             table("tarnTableStatisticsMappedProfileReel_2")};
+    auto* mapped = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMappedProfileHistory"));
+    auto* modes = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapActuatorModeHistory"));
+    QVERIFY(reels[0] && reels[1] && mapped && modes);
+    showPage(reels[1]);
+    const auto set = [&](const char* relative, const QVariant& value) {
+        if (!p.requestUpdate(instance + QLatin1String(relative), TarnVArray{value}, 0))
+            return false;
+        bool taken = false;
+        p.waitForValue(instance + QLatin1String(relative),
+                       [&](const TarnVArray& v, int) { return v.value(0).toDouble() == value.toDouble(); }, 30000,
+                       &taken);
+        return taken;
+    };
+    QVERIFY(set(".Machine.ReelMinScans", 1));
+    QVERIFY(set(".Machine.ReelMaxScans", 3));
+    QVERIFY(set(".Simulation.ScannerCycleTime", 0.05));
+    // Reels of three scans each, one below the other.
+    for (QTableWidget* t : reels)
+        QTRY_VERIFY_WITH_TIMEOUT(number(t, 3, 1) == 3, 30000);
+    QVERIFY(set(".Machine.ReelMaxScans", 5));
+    for (QTableWidget* t : reels)
+        QTRY_VERIFY_WITH_TIMEOUT(number(t, 0, 1) == 5 && number(t, 1, 1) == 5, 30000);
+    QVERIFY(set(".Simulation.ScannerCycleTime", 0.0));
+    QTRY_VERIFY_WITH_TIMEOUT(number(reels[0], 0, 0) == number(reels[1], 0, 0), 30000);
+
+    for (QTableWidget* t : reels) {
+        QCOMPARE(t->rowCount(), 30);
+        int filled = 0;
+        while (filled < 30 && number(t, filled, 0) > 0)
+            ++filled;
+        QVERIFY2(filled >= 5, qPrintable(t->objectName()));
+        bool longer = true;
+        for (int r = 0; r < filled; ++r) {
+            const double scans = number(t, r, 1);
+            // The newest reels are the longer ones; no reel is cut short or entered twice.
+            QVERIFY2(scans == 3 || (longer && scans == 5),
+                     qPrintable(QStringLiteral("%1 row %2: %3 scans").arg(t->objectName()).arg(r).arg(scans)));
+            longer = longer && scans == 5;
+            if (r > 0)
+                QCOMPARE(number(t, r, 0), number(t, r - 1, 0) - 1);
+        }
+        for (int r = filled; r < 30; ++r)
+            QCOMPARE(number(t, r, 0), 0.0);
+    }
+    // Each map marks a reel change with a row that holds no data in its first cell and zeros
+    // beside it; the runs of scans between the marks are the reels of the reel table, newest first.
+    const auto marks = [](TarnColorMapWidget* map) {
+        const TarnColorMapWidget::Matrix& m = map->matrixValues();
+        const int columns = map->matrixColumns();
+        QList<int> rows;
+        for (int r = 0; r < map->matrixRows(); ++r) {
+            bool mark = !std::isfinite(m[r * columns]);
+            for (int c = 1; c < columns; ++c) {
+                if (!std::isfinite(m[r * columns + c]))
+                    return QList<int>{-1, r, c};
+                mark = mark && m[r * columns + c] == 0.0;
+            }
+            if (!std::isfinite(m[r * columns]) && !mark)
+                return QList<int>{-2, r};
+            if (mark)
+                rows << r;
+        }
+        return rows;
+    };
+    const auto runs = [&](TarnColorMapWidget* map) {
+        const QList<int> rows = marks(map);
+        QList<double> scans;
+        for (int i = 0; i + 1 < rows.size(); ++i)
+            scans << rows.at(i + 1) - rows.at(i) - 1;
+        return rows.value(0) < 0 ? QList<double>{-1} : scans;
+    };
+    QList<double> ended;
+    for (int r = 0; r < 30 && number(reels[1], r, 0) > 0; ++r)
+        ended << number(reels[1], r, 1);
+    for (TarnColorMapWidget* map : {mapped, modes}) {
+        QCOMPARE(map->matrixRows(), 300);
+        QCOMPARE(map->matrixValues().size(), 300 * map->matrixColumns());
+        QTRY_VERIFY_WITH_TIMEOUT(runs(map).size() >= 4 && runs(map) == ended.mid(0, runs(map).size()), 30000);
     }
 }
 
