@@ -84,6 +84,8 @@ private slots:
     void gradeIndexPastTheGradesShowsTheKeptGrade();
     void mappingEnteredWhileTheControlIsAway();
     void simulationStartedFromAStandstillThroughARestart();
+    void zonesAndDataboxesChangedBetweenRuns_data();
+    void zonesAndDataboxesChangedBetweenRuns();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1397,6 +1399,124 @@ void TestCdTuningCdControl::simulationStartedFromAStandstillThroughARestart()
     for (int r = 0; r < databoxes; ++r)
         QTRY_VERIFY2_WITH_TIMEOUT(near(profile->item(r, 0)->text(), now.at(r).toDouble()),
                                   qPrintable(QString::number(r)), 30000);
+}
+
+void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("databoxes");
+    QTest::newRow("fewer zones and databoxes") << 6 << 60;
+    QTest::newRow("more zones and databoxes") << 14 << 140;
+}
+
+// The counts stored by one run of the CD control are the shapes of the next. The still open
+// window shows every zone and databox of the new run on the Actuator and Simulation pages and
+// none of the last run's, and a cell of the new run's last databox writes that element.
+void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns()
+{
+    QFETCH(int, zones);
+    QFETCH(int, databoxes);
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("tunecounts%1").arg(zones);
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    auto* h = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorFeedbackArray"));
+    auto* profile = window->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileArray"));
+    auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotWidgetScannerProfileArray"));
+    QVERIFY(tabs && h && profile && plot);
+    const char* zoneTables[] = {"tarnTableActuatorSetpoints", "tarnTableActuatorSetpointsReal",
+                                "tarnTableActuatorFeedbacksReal", "tarnTableActuatorFeedbacks"};
+    const QString curve = instance + QStringLiteral(".Scanner.Profile.Array");
+    const auto shapes = [&] {
+        QStringList s;
+        for (const char* name : zoneTables) {
+            auto* t = window->findChild<QTableWidget*>(QLatin1String(name));
+            const int n = t->rowCount();
+            s << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(name))
+                     .arg(n)
+                     .arg(n > 0 && t->item(n - 1, 0) && !t->item(n - 1, 0)->text().isEmpty() ? "filled" : "empty");
+        }
+        auto* first = window->findChild<QTableWidget*>(QLatin1String(zoneTables[0]));
+        const int n = first->rowCount();
+        s << (n > 0 && first->verticalHeaderItem(n - 1) ? first->verticalHeaderItem(n - 1)->text() : QString());
+        s << QStringLiteral("bars %1 %2 modes %3 states %4")
+                 .arg(h->seriesValues(0).size())
+                 .arg(h->seriesValues(1).size())
+                 .arg(h->modeFlagValues().size())
+                 .arg(h->stateFlagValues().size());
+        s << QStringLiteral("profile %1 curve %2")
+                 .arg(profile->rowCount())
+                 .arg(plot->curve(curve) ? int(plot->curve(curve)->dataSize()) : -1);
+        return s;
+    };
+    const auto expected = [&](int z, int d) {
+        QStringList s;
+        for (const char* name : zoneTables)
+            s << QStringLiteral("%1 %2 filled").arg(QLatin1String(name)).arg(z);
+        s << QStringLiteral("Zone #%1").arg(z);
+        s << QStringLiteral("bars %1 %1 modes %1 states %1").arg(z);
+        s << QStringLiteral("profile %1 curve %1").arg(d);
+        return s;
+    };
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabActuator")));
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(10, 100), qPrintable(shapes().join(QLatin1String(", "))), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{zones}, 0));
+    QVERIFY(p.requestUpdate(instance + ".NbrDataboxes", TarnVArray{databoxes}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".NbrDataboxes", [&](const TarnVArray& v, int) { return v.value(0) == databoxes; },
+                   30000, &ok);
+    QVERIFY(ok);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(profile->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(zones, databoxes), qPrintable(shapes().join(QLatin1String(", "))),
+                              30000);
+
+    // The last databox of this run, edited in the still open window.
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSimulation")));
+    const int row = databoxes - 1;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    profile->clearSelection();
+    profile->setCurrentCell(row, 0);
+    profile->editItem(profile->item(row, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = profile->findChild<QLineEdit*>()) != nullptr && editor->isVisible(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("33.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    TarnVArray holds;
+    p.waitForValue(instance + ".Scanner.Profile.Array",
+                   [&](const TarnVArray& v, int index) {
+                       if (index < 0 || index + v.size() > databoxes)
+                           return false;
+                       holds.resize(databoxes);
+                       for (int i = 0; i < v.size(); ++i)
+                           holds[index + i] = v.at(i);
+                       return holds.at(row).toDouble() == 33.5;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(shapes(), expected(zones, databoxes));
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
