@@ -1241,6 +1241,9 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
                                     "tarnHistogramMappedTargetProfileArray", "tarnHistogramMappedProfileArray"};
     const char* databoxHistograms[] = {"tarnHistogramFilteredProfileArray",
                                        "tarnHistogramCdControlTargetProfileArray"};
+    const char* colorMaps[] = {"tarnColorMapScannerProfileHistory", "tarnColorMapMappedProfileHistory",
+                               "tarnColorMapActuatorFeedbackHistory", "tarnColorMapActuatorModeHistory",
+                               "tarnColorMapActuatorStatusHistory"};
     auto* databoxTable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlTargetProfileArray"));
     auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
     QVERIFY(databoxTable && plot);
@@ -1264,6 +1267,13 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(h ? h->seriesValues(0).size() : -1);
         }
         s << QStringLiteral("databox table %1").arg(databoxTable->rowCount());
+        for (const char* name : colorMaps) {
+            auto* map = window->findChild<TarnColorMapWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2 x %3")
+                     .arg(QLatin1String(name))
+                     .arg(map ? map->matrixRows() : -1)
+                     .arg(map ? map->matrixColumns() : -1);
+        }
         for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"}) {
             const TarnAnalogPlotWidget::Node* curve = plot->curve(instance + QLatin1String(name));
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(curve ? curve->yValues.size() : -1);
@@ -1282,6 +1292,11 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
         for (const char* name : databoxHistograms)
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
         s << QStringLiteral("databox table %1").arg(d);
+        // The colour maps keep 300 scans of the profile of this run.
+        for (const char* name : colorMaps)
+            s << QStringLiteral("%1 300 x %2")
+                     .arg(QLatin1String(name))
+                     .arg(qstrcmp(name, "tarnColorMapScannerProfileHistory") == 0 ? d : z);
         for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"})
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
         return s;
