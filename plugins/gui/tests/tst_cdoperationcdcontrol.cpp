@@ -100,6 +100,7 @@ private slots:
     void twoWindowsOnOneControl();
     void reelsThroughARestartOfTheCdControl();
     void reelsEndedByTheirMostScansWhileTheMapsRun();
+    void alarmHistoryWrittenFromTheTuningWindowThroughARestart();
 
 private:
     GuiHarness* gui = nullptr;
@@ -2137,6 +2138,87 @@ void TestCdOperationCdControl::reelsEndedByTheirMostScansWhileTheMapsRun()
         QCOMPARE(map->matrixValues().size(), 300 * map->matrixColumns());
         QTRY_VERIFY_WITH_TIMEOUT(runs(map).size() >= 4 && runs(map) == ended.mid(0, runs(map).size()), 30000);
     }
+}
+
+// Log lines come from the tuning window's initialisations of the simulation and from a restart of
+// the CD control while the operation window shows the alarm history: each new line is shown once
+// on top, the lines shown before move down by as many rows, intact, and the table keeps 480 rows.
+void TestCdOperationCdControl::alarmHistoryWrittenFromTheTuningWindowThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdalarmstory");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QPointer<QWidget> window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> tuning = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window && tuning);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* w : {window.data(), tuning.data()})
+            if (w)
+                w->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* history = window->findChild<QTableWidget*>(QStringLiteral("tarnTableAlarmHistory"));
+    auto* init = tuning->findChild<QPushButton*>(QStringLiteral("tarnPushButtonInitializeSimulation"));
+    QVERIFY(history && init);
+    showPage(history);
+    const auto lines = [history] {
+        QStringList texts;
+        for (int r = 0; r < history->rowCount(); ++r)
+            texts << (history->item(r, 0) ? history->item(r, 0)->text() : QString());
+        return texts;
+    };
+    // The lines shown before, moved down below the new ones, intact; the new ones all contain
+    // one of the texts expected, each text as often as it was logged.
+    const auto shifted = [&](const QStringList& before, const QStringList& added) {
+        const QStringList now = lines();
+        if (now.size() != 480)
+            return false;
+        const int k = added.size();
+        for (int r = 0; r < k; ++r)
+            if (!now.at(r).contains(added.at(r)))
+                return false;
+        return now.mid(k) == before.mid(0, 480 - k);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 480 && lines().at(0).contains(QLatin1String("starting up alarms")),
+                             30000);
+    // The first initialisation finds the scanner simulation stopped and sets it going; the ones
+    // after it find it running. Scanning stops again so that no other line comes in between.
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    for (int press = 0; press < 3; ++press) {
+        const QStringList before = lines();
+        QTest::mouseClick(init, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(shifted(before, {QStringLiteral("*** initializing CD control simulation ***")}),
+                                  qPrintable(lines().mid(0, 3).join(QLatin1String(" | "))), 30000);
+        QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+        p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                       [](const TarnVArray& v, int) { return v.value(0) == 0.0; }, 30000, &ok);
+        QVERIFY(ok);
+    }
+
+    const QStringList before = lines();
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(history->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!history->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(shifted(before, {QStringLiteral("^^^ starting up alarms & logging ^^^"),
+                                               QStringLiteral("^^^ shutting down alarms & logging ^^^")}),
+                              qPrintable(lines().mid(0, 3).join(QLatin1String(" | "))), 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
