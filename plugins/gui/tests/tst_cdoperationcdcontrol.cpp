@@ -101,6 +101,7 @@ private slots:
     void reelsThroughARestartOfTheCdControl();
     void reelsEndedByTheirMostScansWhileTheMapsRun();
     void alarmHistoryWrittenFromTheTuningWindowThroughARestart();
+    void turnupHeldInOneOfTwoWindows();
 
 private:
     GuiHarness* gui = nullptr;
@@ -2219,6 +2220,90 @@ void TestCdOperationCdControl::alarmHistoryWrittenFromTheTuningWindowThroughARes
     QTRY_VERIFY2_WITH_TIMEOUT(shifted(before, {QStringLiteral("^^^ starting up alarms & logging ^^^"),
                                                QStringLiteral("^^^ shutting down alarms & logging ^^^")}),
                               qPrintable(lines().mid(0, 3).join(QLatin1String(" | "))), 30000);
+}
+
+// Two operation windows on one CD control: a reel-turnup button held down in one is shown down
+// on both pages of both windows while the reel ends, and let go it is shown up everywhere. The
+// hold ends one reel, which both windows show on top of both reel tables.
+void TestCdOperationCdControl::turnupHeldInOneOfTwoWindows()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdturntwo");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+        p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdoperationgui"), instance),
+                                   gui->openWindow(QStringLiteral("cdoperationgui"), instance)};
+    QVERIFY(windows[0] && windows[1]);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* w : windows)
+            if (w)
+                w->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const auto buttons = [&](int window) {
+        return QList<QPushButton*>{
+            windows[window]->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")),
+            windows[window]->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"))};
+    };
+    const auto downs = [&] {
+        QList<bool> d;
+        for (int window : {0, 1})
+            for (QPushButton* b : buttons(window))
+                d << b->isDown();
+        return d;
+    };
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    const auto reels = [&](int window) {
+        return QList<QTableWidget*>{
+            windows[window]->findChild<QTableWidget*>(QStringLiteral("tarnTableStatisticsScannerProfileReel")),
+            windows[window]->findChild<QTableWidget*>(QStringLiteral("tarnTableStatisticsMappedProfileReel_2"))};
+    };
+    auto* current = windows[1]->findChild<QTableWidget*>(QStringLiteral("StatisticsMappedProfileScan"));
+    QPushButton* held = buttons(0).at(1);
+    for (int window : {0, 1})
+        showPage(buttons(window).at(1));
+    for (int window : {0, 1})
+        for (QPushButton* b : buttons(window))
+            QTRY_VERIFY_WITH_TIMEOUT(!b->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(number(current, 0, 1) >= 2, 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    const double reel = number(current, 0, 0);
+    QVERIFY(reel >= 1);
+
+    QTest::mousePress(held, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(downs(), (QList<bool>{true, true, true, true}), 30000);
+    for (int window : {0, 1})
+        for (QTableWidget* t : reels(window))
+            QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), reel, 30000);
+    QTest::mouseRelease(held, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(downs(), (QList<bool>{false, false, false, false}), 30000);
+    p.waitForValue(instance + ".Machine.ReelTurnup",
+                   [](const TarnVArray& v, int) { return v.value(0).type() == QVariant::Bool && !v.value(0).toBool(); },
+                   30000, &ok);
+    QVERIFY(ok);
+    // One reel ended: the row below it is the empty one of no reel.
+    for (int window : {0, 1})
+        for (QTableWidget* t : reels(window)) {
+            QCOMPARE(number(t, 0, 0), reel);
+            QCOMPARE(number(t, 1, 0), 0.0);
+        }
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
