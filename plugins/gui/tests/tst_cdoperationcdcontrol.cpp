@@ -98,6 +98,10 @@ private slots:
     void clearedTargetRowAmongEditedRows();
     void sampledTargetRowThroughARestart();
     void twoWindowsOnOneControl();
+    void reelsThroughARestartOfTheCdControl();
+    void reelsEndedByTheirMostScansWhileTheMapsRun();
+    void alarmHistoryWrittenFromTheTuningWindowThroughARestart();
+    void turnupHeldInOneOfTwoWindows();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1239,6 +1243,9 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
                                     "tarnHistogramMappedTargetProfileArray", "tarnHistogramMappedProfileArray"};
     const char* databoxHistograms[] = {"tarnHistogramFilteredProfileArray",
                                        "tarnHistogramCdControlTargetProfileArray"};
+    const char* colorMaps[] = {"tarnColorMapScannerProfileHistory", "tarnColorMapMappedProfileHistory",
+                               "tarnColorMapActuatorFeedbackHistory", "tarnColorMapActuatorModeHistory",
+                               "tarnColorMapActuatorStatusHistory"};
     auto* databoxTable = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlTargetProfileArray"));
     auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotModelSensorDelta"));
     QVERIFY(databoxTable && plot);
@@ -1262,6 +1269,13 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(h ? h->seriesValues(0).size() : -1);
         }
         s << QStringLiteral("databox table %1").arg(databoxTable->rowCount());
+        for (const char* name : colorMaps) {
+            auto* map = window->findChild<TarnColorMapWidget*>(QLatin1String(name));
+            s << QStringLiteral("%1 %2 x %3")
+                     .arg(QLatin1String(name))
+                     .arg(map ? map->matrixRows() : -1)
+                     .arg(map ? map->matrixColumns() : -1);
+        }
         for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"}) {
             const TarnAnalogPlotWidget::Node* curve = plot->curve(instance + QLatin1String(name));
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(curve ? curve->yValues.size() : -1);
@@ -1280,6 +1294,11 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
         for (const char* name : databoxHistograms)
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
         s << QStringLiteral("databox table %1").arg(d);
+        // The colour maps keep 300 scans of the profile of this run.
+        for (const char* name : colorMaps)
+            s << QStringLiteral("%1 300 x %2")
+                     .arg(QLatin1String(name))
+                     .arg(qstrcmp(name, "tarnColorMapScannerProfileHistory") == 0 ? d : z);
         for (const char* name : {".CdControl.ModelDelta.Array", ".CdControl.SensorDelta.Array"})
             s << QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(d);
         return s;
@@ -1905,6 +1924,386 @@ void TestCdOperationCdControl::twoWindowsOnOneControl()
     QCOMPARE(texts.at(4).toString(), QStringLiteral("felt 4"));
     QCOMPARE(texts.at(3).toString(), QStringLiteral("Target Profile #3"));
     QTRY_COMPARE_WITH_TIMEOUT(box->itemText(4), QStringLiteral("felt 4"), 30000);
+}
+
+// A reel is under way with scans when the CD control goes: it closes that reel on its way out.
+// Back on its store, both reel tables of the still open window show that reel once, on top of
+// the reel ended by hand before, and the next reel counts its own scans from 1; its turnup puts
+// it on top of both.
+void TestCdOperationCdControl::reelsThroughARestartOfTheCdControl()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdreelrestart");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTableWidget* current[] = {table("StatisticsScannerProfileScan"), table("StatisticsMappedProfileScan")};
+    QTableWidget* reels[] = {table("tarnTableStatisticsScannerProfileReel"),
+                             table("tarnTableStatisticsMappedProfileReel_2")};
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"));
+    QVERIFY(current[0] && current[1] && reels[0] && reels[1] && button);
+    showPage(button);
+    QTRY_VERIFY_WITH_TIMEOUT(!button->toolTip().startsWith(QLatin1String("***")), 30000);
+    const auto scanning = [&](double cycle) {
+        if (!p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{cycle}, 0))
+            return false;
+        bool taken = false;
+        p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                       [cycle](const TarnVArray& v, int) { return v.value(0).toDouble() == cycle; }, 30000, &taken);
+        return taken;
+    };
+    // Scans of a reel under way, shown by both tables of the current reel; scanning stops so that
+    // the reel shown is the one that ends next.
+    const auto scansOfAReel = [&](double notThisReel) {
+        if (!scanning(0.05))
+            return -1.0;
+        for (QTableWidget* t : current)
+            if (!QTest::qWaitFor([&] { return number(t, 0, 0) != notThisReel && number(t, 0, 1) >= 3; }, 30000))
+                return -1.0;
+        if (!scanning(0.0))
+            return -1.0;
+        return number(current[1], 0, 0);
+    };
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    const double first = scansOfAReel(-1.0);
+    QVERIFY(first >= 1);
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (QTableWidget* t : reels)
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), first, 30000);
+
+    const double second = scansOfAReel(first);
+    QVERIFY(second > first);
+    // What the window shows once the reel has settled: the reel's row, scans included.
+    QList<double> secondScans;
+    for (QTableWidget* t : current) {
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), second, 30000);
+        secondScans << number(t, 0, 1);
+    }
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(button->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QTRY_VERIFY_WITH_TIMEOUT(!button->toolTip().startsWith(QLatin1String("***")), 30000);
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget* t = reels[i];
+        QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
+        QCOMPARE(t->rowCount(), 30);
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), second, 30000);
+        QVERIFY2(number(t, 0, 1) >= secondScans.at(i), qPrintable(t->objectName()));
+        QCOMPARE(number(t, 1, 0), first);
+        QCOMPARE(number(t, 2, 0), 0.0);
+    }
+
+    // The next reel is one of its own: its scans count from 1, and a turnup puts it on top once.
+    const double third = scansOfAReel(second);
+    QVERIFY2(third > second, qPrintable(QString::number(third)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < 2; ++i) {
+        QTableWidget* t = reels[i];
+        QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), third, 30000);
+        QCOMPARE(number(t, 0, 1), number(current[i], 0, 1));
+        QCOMPARE(number(t, 1, 0), second);
+        QCOMPARE(number(t, 2, 0), first);
+        QCOMPARE(number(t, 3, 0), 0.0);
+    }
+}
+
+// Scans come fast and every reel ends at its most scans, which the operator changes while the
+// reels run: every reel enters both reel tables once, with the scans it had, the numbers
+// following on; the colour maps keep their 300 rows and mark every reel change with an empty row.
+void TestCdOperationCdControl::reelsEndedByTheirMostScansWhileTheMapsRun()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdreelmost");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+        p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    QTableWidget* reels[] = {table("tarnTableStatisticsScannerProfileReel"),
+                             table("tarnTableStatisticsMappedProfileReel_2")};
+    auto* mapped = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapMappedProfileHistory"));
+    auto* modes = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapActuatorModeHistory"));
+    QVERIFY(reels[0] && reels[1] && mapped && modes);
+    showPage(reels[1]);
+    const auto set = [&](const char* relative, const QVariant& value) {
+        if (!p.requestUpdate(instance + QLatin1String(relative), TarnVArray{value}, 0))
+            return false;
+        bool taken = false;
+        p.waitForValue(instance + QLatin1String(relative),
+                       [&](const TarnVArray& v, int) { return v.value(0).toDouble() == value.toDouble(); }, 30000,
+                       &taken);
+        return taken;
+    };
+    QVERIFY(set(".Machine.ReelMinScans", 1));
+    QVERIFY(set(".Machine.ReelMaxScans", 3));
+    QVERIFY(set(".Simulation.ScannerCycleTime", 0.05));
+    // Reels of three scans each, one below the other.
+    for (QTableWidget* t : reels)
+        QTRY_VERIFY_WITH_TIMEOUT(number(t, 3, 1) == 3, 30000);
+    QVERIFY(set(".Machine.ReelMaxScans", 5));
+    for (QTableWidget* t : reels)
+        QTRY_VERIFY_WITH_TIMEOUT(number(t, 0, 1) == 5 && number(t, 1, 1) == 5, 30000);
+    QVERIFY(set(".Simulation.ScannerCycleTime", 0.0));
+    QTRY_VERIFY_WITH_TIMEOUT(number(reels[0], 0, 0) == number(reels[1], 0, 0), 30000);
+
+    for (QTableWidget* t : reels) {
+        QCOMPARE(t->rowCount(), 30);
+        int filled = 0;
+        while (filled < 30 && number(t, filled, 0) > 0)
+            ++filled;
+        QVERIFY2(filled >= 5, qPrintable(t->objectName()));
+        bool longer = true;
+        for (int r = 0; r < filled; ++r) {
+            const double scans = number(t, r, 1);
+            // The newest reels are the longer ones; no reel is cut short or entered twice.
+            QVERIFY2(scans == 3 || (longer && scans == 5),
+                     qPrintable(QStringLiteral("%1 row %2: %3 scans").arg(t->objectName()).arg(r).arg(scans)));
+            longer = longer && scans == 5;
+            if (r > 0)
+                QCOMPARE(number(t, r, 0), number(t, r - 1, 0) - 1);
+        }
+        for (int r = filled; r < 30; ++r)
+            QCOMPARE(number(t, r, 0), 0.0);
+    }
+    // Each map marks a reel change with a row that holds no data in its first cell and zeros
+    // beside it; the runs of scans between the marks are the reels of the reel table, newest first.
+    const auto marks = [](TarnColorMapWidget* map) {
+        const TarnColorMapWidget::Matrix& m = map->matrixValues();
+        const int columns = map->matrixColumns();
+        QList<int> rows;
+        for (int r = 0; r < map->matrixRows(); ++r) {
+            bool mark = !std::isfinite(m[r * columns]);
+            for (int c = 1; c < columns; ++c) {
+                if (!std::isfinite(m[r * columns + c]))
+                    return QList<int>{-1, r, c};
+                mark = mark && m[r * columns + c] == 0.0;
+            }
+            if (!std::isfinite(m[r * columns]) && !mark)
+                return QList<int>{-2, r};
+            if (mark)
+                rows << r;
+        }
+        return rows;
+    };
+    const auto runs = [&](TarnColorMapWidget* map) {
+        const QList<int> rows = marks(map);
+        QList<double> scans;
+        for (int i = 0; i + 1 < rows.size(); ++i)
+            scans << rows.at(i + 1) - rows.at(i) - 1;
+        return rows.value(0) < 0 ? QList<double>{-1} : scans;
+    };
+    QList<double> ended;
+    for (int r = 0; r < 30 && number(reels[1], r, 0) > 0; ++r)
+        ended << number(reels[1], r, 1);
+    for (TarnColorMapWidget* map : {mapped, modes}) {
+        QCOMPARE(map->matrixRows(), 300);
+        QCOMPARE(map->matrixValues().size(), 300 * map->matrixColumns());
+        QTRY_VERIFY_WITH_TIMEOUT(runs(map).size() >= 4 && runs(map) == ended.mid(0, runs(map).size()), 30000);
+    }
+}
+
+// Log lines come from the tuning window's initialisations of the simulation and from a restart of
+// the CD control while the operation window shows the alarm history: each new line is shown once
+// on top, the lines shown before move down by as many rows, intact, and the table keeps 480 rows.
+void TestCdOperationCdControl::alarmHistoryWrittenFromTheTuningWindowThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdalarmstory");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QPointer<QWidget> window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> tuning = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window && tuning);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* w : {window.data(), tuning.data()})
+            if (w)
+                w->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* history = window->findChild<QTableWidget*>(QStringLiteral("tarnTableAlarmHistory"));
+    auto* init = tuning->findChild<QPushButton*>(QStringLiteral("tarnPushButtonInitializeSimulation"));
+    QVERIFY(history && init);
+    showPage(history);
+    const auto lines = [history] {
+        QStringList texts;
+        for (int r = 0; r < history->rowCount(); ++r)
+            texts << (history->item(r, 0) ? history->item(r, 0)->text() : QString());
+        return texts;
+    };
+    // The lines shown before, moved down below the new ones, intact; the new ones all contain
+    // one of the texts expected, each text as often as it was logged.
+    const auto shifted = [&](const QStringList& before, const QStringList& added) {
+        const QStringList now = lines();
+        if (now.size() != 480)
+            return false;
+        const int k = added.size();
+        for (int r = 0; r < k; ++r)
+            if (!now.at(r).contains(added.at(r)))
+                return false;
+        return now.mid(k) == before.mid(0, 480 - k);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(history->rowCount() == 480 && lines().at(0).contains(QLatin1String("starting up alarms")),
+                             30000);
+    // The first initialisation finds the scanner simulation stopped and sets it going; the ones
+    // after it find it running. Scanning stops again so that no other line comes in between.
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    for (int press = 0; press < 3; ++press) {
+        const QStringList before = lines();
+        QTest::mouseClick(init, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(shifted(before, {QStringLiteral("*** initializing CD control simulation ***")}),
+                                  qPrintable(lines().mid(0, 3).join(QLatin1String(" | "))), 30000);
+        QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+        p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                       [](const TarnVArray& v, int) { return v.value(0) == 0.0; }, 30000, &ok);
+        QVERIFY(ok);
+    }
+
+    const QStringList before = lines();
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(history->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!history->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(shifted(before, {QStringLiteral("^^^ starting up alarms & logging ^^^"),
+                                               QStringLiteral("^^^ shutting down alarms & logging ^^^")}),
+                              qPrintable(lines().mid(0, 3).join(QLatin1String(" | "))), 30000);
+}
+
+// Two operation windows on one CD control: a reel-turnup button held down in one is shown down
+// on both pages of both windows while the reel ends, and let go it is shown up everywhere. The
+// hold ends one reel, which both windows show on top of both reel tables.
+void TestCdOperationCdControl::turnupHeldInOneOfTwoWindows()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdturntwo");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+        p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdoperationgui"), instance),
+                                   gui->openWindow(QStringLiteral("cdoperationgui"), instance)};
+    QVERIFY(windows[0] && windows[1]);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* w : windows)
+            if (w)
+                w->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const auto buttons = [&](int window) {
+        return QList<QPushButton*>{
+            windows[window]->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")),
+            windows[window]->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"))};
+    };
+    const auto downs = [&] {
+        QList<bool> d;
+        for (int window : {0, 1})
+            for (QPushButton* b : buttons(window))
+                d << b->isDown();
+        return d;
+    };
+    const auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    const auto reels = [&](int window) {
+        return QList<QTableWidget*>{
+            windows[window]->findChild<QTableWidget*>(QStringLiteral("tarnTableStatisticsScannerProfileReel")),
+            windows[window]->findChild<QTableWidget*>(QStringLiteral("tarnTableStatisticsMappedProfileReel_2"))};
+    };
+    auto* current = windows[1]->findChild<QTableWidget*>(QStringLiteral("StatisticsMappedProfileScan"));
+    QPushButton* held = buttons(0).at(1);
+    for (int window : {0, 1})
+        showPage(buttons(window).at(1));
+    for (int window : {0, 1})
+        for (QPushButton* b : buttons(window))
+            QTRY_VERIFY_WITH_TIMEOUT(!b->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(number(current, 0, 1) >= 2, 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime", [](const TarnVArray& v, int) { return v.value(0) == 0.0; },
+                   30000, &ok);
+    QVERIFY(ok);
+    const double reel = number(current, 0, 0);
+    QVERIFY(reel >= 1);
+
+    QTest::mousePress(held, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(downs(), (QList<bool>{true, true, true, true}), 30000);
+    for (int window : {0, 1})
+        for (QTableWidget* t : reels(window))
+            QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), reel, 30000);
+    QTest::mouseRelease(held, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(downs(), (QList<bool>{false, false, false, false}), 30000);
+    p.waitForValue(instance + ".Machine.ReelTurnup",
+                   [](const TarnVArray& v, int) { return v.value(0).type() == QVariant::Bool && !v.value(0).toBool(); },
+                   30000, &ok);
+    QVERIFY(ok);
+    // One reel ended: the row below it is the empty one of no reel.
+    for (int window : {0, 1})
+        for (QTableWidget* t : reels(window)) {
+            QCOMPARE(number(t, 0, 0), reel);
+            QCOMPARE(number(t, 1, 0), 0.0);
+        }
 }
 
 QTEST_MAIN(TestCdOperationCdControl)

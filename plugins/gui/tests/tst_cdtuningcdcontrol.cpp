@@ -82,6 +82,10 @@ private slots:
     void currentGradeBeyondFewerGradesAtTheNextStart();
     void gradeIndexPastTheGradesShowsTheKeptGrade_data();
     void gradeIndexPastTheGradesShowsTheKeptGrade();
+    void mappingEnteredWhileTheControlIsAway();
+    void simulationStartedFromAStandstillThroughARestart();
+    void zonesAndDataboxesChangedBetweenRuns_data();
+    void zonesAndDataboxesChangedBetweenRuns();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1116,6 +1120,403 @@ void TestCdTuningCdControl::scannerProfileOfTheSimulationCentresTheAxis()
                                  std::fabs(h->axisScaleDiv(QwtPlot::yLeft).upperBound() - (middle() + 5)) < 1e-6,
                              30000);
     QVERIFY(middle() > 1.0);
+}
+
+// The operator is typing a centre databox into a selected run of zones when the CD control goes.
+// The entry committed while it is away is not taken: the cells show the mapping held, and the
+// control started again has not received it; the same entry made once the control is back goes
+// out as one ramp between the zones that the control holds then, and is kept.
+void TestCdTuningCdControl::mappingEnteredWhileTheControlIsAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("mapaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("mapaway.db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unloadControl = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    // The actual data are made last at a start, after the model (and so the mapping) is calculated.
+    QVERIFY(p.waitForPublication(instance + ".Actuator.SliceLip.Bending"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabMapping")));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
+    QVERIFY(t);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() > 5 && t->item(5, 0) && !t->item(5, 0)->text().isEmpty(), 30000);
+    const int zones = t->rowCount();
+    TarnVArray mapping;
+    QStringList held;
+    for (int i = 0; i < zones; ++i) {
+        mapping << 10.0 * (i + 1);
+        held << QString::number(10 * (i + 1));
+    }
+    QVERIFY(p.requestUpdate(instance + ".CdControl.Mapping", mapping, 0));
+    const auto shown = [&] {
+        QStringList texts;
+        for (int r = 0; r < t->rowCount(); ++r)
+            texts << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+        return texts;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), held, 30000);
+
+    const auto typeRamp = [&] {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        t->clearSelection();
+        t->setRangeSelected(QTableWidgetSelectionRange(0, 0, 4, 0), true);
+        t->setCurrentCell(2, 0, QItemSelectionModel::NoUpdate);
+        t->editItem(t->item(2, 0));
+        QPointer<QLineEdit> editor;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr && editor->isVisible(), 30000);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("90"));
+    };
+    const auto commit = [&] {
+        QPointer<QLineEdit> editor = t->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
+    };
+
+    typeRamp();
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    commit();
+    QCOMPARE(shown(), held);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Actuator.SliceLip.Bending"));
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
+    // What the control holds now (a start calculates the mapping from the bump test); the table
+    // shows it.
+    TarnVArray back;
+    bool ok = false;
+    p.waitForValue(instance + ".CdControl.Mapping",
+                   [&](const TarnVArray& v, int index) {
+                       back = v;
+                       return index == 0 && v.size() == zones;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    const auto near = [](const QVariant& a, double b) { return std::abs(a.toDouble() - b) < 1e-6; };
+    // The table shows the value rounded.
+    const auto shows = [&](int r, double b) {
+        return std::abs(t->item(r, 0)->text().toDouble() - b) <= 0.006 + 5e-4 * std::abs(b);
+    };
+    QVERIFY2(!near(back.at(2), 90.0), "the entry made while the control was away reached it");
+    for (int r = 0; r < zones; ++r)
+        QTRY_VERIFY_WITH_TIMEOUT(shows(r, back.at(r).toDouble()), 30000);
+
+    // Back: the ramp from zone 1 through 90 at zone 3 to zone 5, as the control holds them now.
+    typeRamp();
+    commit();
+    TarnVArray kept = back;
+    kept[1] = (back.at(0).toDouble() + 90.0) / 2;
+    kept[2] = 90.0;
+    kept[3] = (90.0 + back.at(4).toDouble()) / 2;
+    // The first value delivered is the whole mapping, later ones only the elements they change
+    // (the ramp's run): what the control holds is put together from them.
+    TarnVArray holds;
+    p.waitForValue(instance + ".CdControl.Mapping",
+                   [&](const TarnVArray& v, int index) {
+                       if (index < 0 || index + v.size() > zones)
+                           return false;
+                       holds.resize(zones);
+                       for (int i = 0; i < v.size(); ++i)
+                           holds[index + i] = v.at(i);
+                       for (int i = 0; i < zones; ++i)
+                           if (!near(holds.at(i), kept.at(i).toDouble()))
+                               return false;
+                       return true;
+                   },
+                   30000, &ok);
+    QVERIFY2(ok, "the control does not hold the ramp entered");
+    for (int r = 0; r < zones; ++r)
+        QTRY_VERIFY_WITH_TIMEOUT(shows(r, kept.at(r).toDouble()), 30000);
+    t->clearSelection();
+}
+
+// The simulation and the actuator system both stand still when the operator initialises the
+// simulation: the control sets them going and the still open window shows the times and the
+// switch it set. A restart on the store keeps them. Scanning stopped from the window, a cell of
+// the profile edited then stands, and the control started again shows its own profile.
+void TestCdTuningCdControl::simulationStartedFromAStandstillThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("simstill");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    auto* scanTime = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSimulationScannerCycleTime"));
+    auto* cycleTime = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorSystemCycleTime"));
+    auto* noFeedbacks = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorNoRealFeedbacks"));
+    auto* init = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonInitializeSimulation"));
+    auto* profile = window->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileArray"));
+    auto* beat = window->findChild<QLabel*>(QStringLiteral("tarnLabelActuatorHeartBeat_2"));
+    QVERIFY(tabs && scanTime && cycleTime && noFeedbacks && init && profile && beat);
+    bool ok = false;
+    const auto held = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative,
+                       [&](const TarnVArray& v, int index) { return index == 0 && v.value(0) == value; }, 30000, &ok);
+        return ok;
+    };
+    const auto type = [&](QLineEdit* edit, const QString& text) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(edit))
+                tabs->setCurrentIndex(i);
+        QTRY_VERIFY_WITH_TIMEOUT(!edit->toolTip().startsWith(QLatin1String("***")), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        edit->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+
+    // Everything at a standstill, the real feedbacks said to be there.
+    type(scanTime, QStringLiteral("0"));
+    QVERIFY(held(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0));
+    type(cycleTime, QStringLiteral("0"));
+    QVERIFY(held(QStringLiteral(".Actuator.SystemCycleTime"), 0.0));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabActuator")));
+    QTRY_VERIFY_WITH_TIMEOUT(!noFeedbacks->toolTip().startsWith(QLatin1String("***")), 30000);
+    if (noFeedbacks->isChecked())
+        noFeedbacks->click();
+    QVERIFY(held(QStringLiteral(".Actuator.NoRealFeedbacks"), false));
+    QTRY_COMPARE_WITH_TIMEOUT(beat->text(), QStringLiteral("-1"), 30000);
+
+    // No actuator link has answered: the control turns to the simulated feedbacks and sets both
+    // times going, and the window shows what it set.
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSimulation")));
+    QTest::mouseClick(init, Qt::LeftButton);
+    QVERIFY(held(QStringLiteral(".Simulation.ScannerCycleTime"), 10.0));
+    QVERIFY(held(QStringLiteral(".Actuator.SystemCycleTime"), 5.0));
+    QVERIFY(held(QStringLiteral(".Actuator.NoRealFeedbacks"), true));
+    QTRY_COMPARE_WITH_TIMEOUT(scanTime->text().toDouble(), 10.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cycleTime->text().toDouble(), 5.0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(noFeedbacks->isChecked(), 30000);
+    p.waitForValue(instance + ".Alarms.History",
+                   [](const TarnVArray& v, int) {
+                       return v.value(0).toString().contains(QLatin1String("initializing CD control simulation"));
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+
+    // Fast scans, then stopped from the window: the profile shown is the last one published.
+    type(scanTime, QStringLiteral("0.05"));
+    QVERIFY(held(QStringLiteral(".Simulation.ScannerCycleTime"), 0.05));
+    QTRY_VERIFY_WITH_TIMEOUT(profile->rowCount() > 20 && profile->item(10, 0) &&
+                                 !profile->item(10, 0)->text().isEmpty(),
+                             30000);
+    type(scanTime, QStringLiteral("0"));
+    QVERIFY(held(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0));
+    const int databoxes = profile->rowCount();
+    TarnVArray last;
+    p.waitForValue(instance + ".Scanner.Profile.Array",
+                   [&](const TarnVArray& v, int index) {
+                       last = v;
+                       return index == 0 && v.size() == databoxes;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    const auto near = [](const QString& text, double value) {
+        return std::abs(text.toDouble() - value) <= 0.006 + 5e-4 * std::abs(value);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(near(profile->item(databoxes / 2, 0)->text(), last.at(databoxes / 2).toDouble()), 30000);
+
+    // A cell edited now stands: no later profile replaces it.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const int row = databoxes / 2;
+    profile->clearSelection();
+    profile->setCurrentCell(row, 0);
+    profile->editItem(profile->item(row, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = profile->findChild<QLineEdit*>()) != nullptr && editor->isVisible(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77.25"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    p.waitForValue(instance + ".Scanner.Profile.Array",
+                   [&](const TarnVArray& v, int index) {
+                       const int at = row - index;
+                       return at >= 0 && at < v.size() && v.at(at).toDouble() == 77.25;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(profile->item(row, 0)->text().toDouble(), 77.25);
+
+    // Back on its store: the times and the switch the initialisation set.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(scanTime->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(held(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0));
+    QVERIFY(held(QStringLiteral(".Actuator.SystemCycleTime"), 5.0));
+    QVERIFY(held(QStringLiteral(".Actuator.NoRealFeedbacks"), true));
+    QTRY_VERIFY_WITH_TIMEOUT(!scanTime->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(scanTime->text().toDouble(), 0.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cycleTime->text().toDouble(), 5.0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(noFeedbacks->isChecked(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!profile->toolTip().startsWith(QLatin1String("***")), 30000);
+    TarnVArray now;
+    p.waitForValue(instance + ".Scanner.Profile.Array",
+                   [&](const TarnVArray& v, int index) {
+                       now = v;
+                       return index == 0 && v.size() == databoxes;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(profile->rowCount(), databoxes);
+    for (int r = 0; r < databoxes; ++r)
+        QTRY_VERIFY2_WITH_TIMEOUT(near(profile->item(r, 0)->text(), now.at(r).toDouble()),
+                                  qPrintable(QString::number(r)), 30000);
+}
+
+void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::addColumn<int>("databoxes");
+    QTest::newRow("fewer zones and databoxes") << 6 << 60;
+    QTest::newRow("more zones and databoxes") << 14 << 140;
+}
+
+// The counts stored by one run of the CD control are the shapes of the next. The still open
+// window shows every zone and databox of the new run on the Actuator and Simulation pages and
+// none of the last run's, and a cell of the new run's last databox writes that element.
+void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns()
+{
+    QFETCH(int, zones);
+    QFETCH(int, databoxes);
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("tunecounts%1").arg(zones);
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+    auto* h = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorFeedbackArray"));
+    auto* profile = window->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileArray"));
+    auto* plot = window->findChild<TarnAnalogPlotWidget*>(QStringLiteral("tarnAnalogPlotWidgetScannerProfileArray"));
+    QVERIFY(tabs && h && profile && plot);
+    const char* zoneTables[] = {"tarnTableActuatorSetpoints", "tarnTableActuatorSetpointsReal",
+                                "tarnTableActuatorFeedbacksReal", "tarnTableActuatorFeedbacks"};
+    const QString curve = instance + QStringLiteral(".Scanner.Profile.Array");
+    const auto shapes = [&] {
+        QStringList s;
+        for (const char* name : zoneTables) {
+            auto* t = window->findChild<QTableWidget*>(QLatin1String(name));
+            const int n = t->rowCount();
+            s << QStringLiteral("%1 %2 %3")
+                     .arg(QLatin1String(name))
+                     .arg(n)
+                     .arg(n > 0 && t->item(n - 1, 0) && !t->item(n - 1, 0)->text().isEmpty() ? "filled" : "empty");
+        }
+        auto* first = window->findChild<QTableWidget*>(QLatin1String(zoneTables[0]));
+        const int n = first->rowCount();
+        s << (n > 0 && first->verticalHeaderItem(n - 1) ? first->verticalHeaderItem(n - 1)->text() : QString());
+        s << QStringLiteral("bars %1 %2 modes %3 states %4")
+                 .arg(h->seriesValues(0).size())
+                 .arg(h->seriesValues(1).size())
+                 .arg(h->modeFlagValues().size())
+                 .arg(h->stateFlagValues().size());
+        s << QStringLiteral("profile %1 curve %2")
+                 .arg(profile->rowCount())
+                 .arg(plot->curve(curve) ? int(plot->curve(curve)->dataSize()) : -1);
+        return s;
+    };
+    const auto expected = [&](int z, int d) {
+        QStringList s;
+        for (const char* name : zoneTables)
+            s << QStringLiteral("%1 %2 filled").arg(QLatin1String(name)).arg(z);
+        s << QStringLiteral("Zone #%1").arg(z);
+        s << QStringLiteral("bars %1 %1 modes %1 states %1").arg(z);
+        s << QStringLiteral("profile %1 curve %1").arg(d);
+        return s;
+    };
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabActuator")));
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(10, 100), qPrintable(shapes().join(QLatin1String(", "))), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{zones}, 0));
+    QVERIFY(p.requestUpdate(instance + ".NbrDataboxes", TarnVArray{databoxes}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".NbrDataboxes", [&](const TarnVArray& v, int) { return v.value(0) == databoxes; },
+                   30000, &ok);
+    QVERIFY(ok);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(profile->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(zones, databoxes), qPrintable(shapes().join(QLatin1String(", "))),
+                              30000);
+
+    // The last databox of this run, edited in the still open window.
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSimulation")));
+    const int row = databoxes - 1;
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    profile->clearSelection();
+    profile->setCurrentCell(row, 0);
+    profile->editItem(profile->item(row, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = profile->findChild<QLineEdit*>()) != nullptr && editor->isVisible(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("33.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    TarnVArray holds;
+    p.waitForValue(instance + ".Scanner.Profile.Array",
+                   [&](const TarnVArray& v, int index) {
+                       if (index < 0 || index + v.size() > databoxes)
+                           return false;
+                       holds.resize(databoxes);
+                       for (int i = 0; i < v.size(); ++i)
+                           holds[index + i] = v.at(i);
+                       return holds.at(row).toDouble() == 33.5;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(shapes(), expected(zones, databoxes));
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
