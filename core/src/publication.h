@@ -85,7 +85,8 @@ private:
     // Applies the rule for requested changes past the end; false when the change is refused.
     bool keepRequestInside(TarnVArray& values, int index);
     // Emits one update to every receiver, then the updates made while it was being emitted.
-    void deliver(const TarnVArray& values, int index, const QVariant& userData);
+    // False when a receiver deleted the publication meanwhile.
+    bool deliver(const TarnVArray& values, int index, const QVariant& userData);
 
     // An update made by a receiver of this publication's own emission (a driver writing the
     // value in force back from the slot of a request). It is stored at once but emitted only

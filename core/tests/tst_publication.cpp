@@ -469,6 +469,61 @@ private slots:
         QCOMPARE(held, pair(inForce));
     }
 
+    // Renamed (as a link does under its own name to announce a new shape), a publication sends
+    // its values again; a receiver that writes a value back on seeing them (an owner holding its
+    // own setting in bounds) is heard after them, by every receiver, so that the value in force
+    // is the last one each of them sees, not the values sent before it.
+    void updatesMadeDuringARenameFollowIt_data()
+    {
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QString>("renamedTo");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("write-back, other name")
+            << QStringList{"0,100"} << "owner.renamedWriteBack" << QStringList{"3,4 publisher", "0,100 drv"};
+        QTest::newRow("write-back, own name")
+            << QStringList{"0,100"} << "owner.writeBackRenamed" << QStringList{"3,4 publisher", "0,100 drv"};
+        QTest::newRow("two write-backs, in order") << QStringList{"1,1", "2,2"} << "owner.renamedTwice"
+                                                   << QStringList{"3,4 publisher", "1,1 drv", "2,2 drv"};
+    }
+    void updatesMadeDuringARenameFollowIt()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(QString, renamedTo);
+        QFETCH(QStringList, expected);
+        Publication p(owner, "owner.writeBackRenamed", UserDataProperty("w", 2, 1, QVariant::Int));
+        TarnVArray first = values({3, 4});
+        p.Update(first, 0, "src");
+        auto text = [](const TarnVArray& v, const QVariant& u) {
+            return QString("%1,%2 %3").arg(v.value(0).toInt()).arg(v.value(1).toInt()).arg(u.toString());
+        };
+        QStringList plugins, updates;
+        connect(&p, &Publication::NotifyUpdatePluginsSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant& u) {
+                    if (u != "publisher")
+                        return;
+                    for (const QString& w : writes) {
+                        TarnVArray back = values({w.section(',', 0, 0).toInt(), w.section(',', 1).toInt()});
+                        p.Update(back, 0, "drv");
+                    }
+                });
+        // Receivers connected after the writer: subscriptions, the database's tracking.
+        connect(&p, &Publication::NotifyUpdatePluginsSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int i, int, const QVariant& u) {
+                    if (i >= 0)
+                        plugins << text(v, u);
+                });
+        connect(&p, &Publication::NotifyUpdateSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) { updates << text(v, u); });
+        p.Rename(renamedTo);
+        QCOMPARE(plugins, expected);
+        QCOMPARE(updates, expected);
+        QVERIFY(p.isArmed());
+        QCOMPARE(p.getName(), renamedTo);
+        TarnVArray held;
+        p.RequestData(held, 0, 2);
+        QCOMPARE(text(held, "drv"), expected.last());
+    }
+
     // A receiver that deletes the publication ends the emission there: nothing held is sent
     // from a publication that is gone.
     void publicationDeletedDuringItsEmission()
