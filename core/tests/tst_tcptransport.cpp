@@ -1,6 +1,7 @@
 #include "tarnqtcpserver.h"
 #include "tcptransportmedia.h"
 #include "tcptransportmedia_p.h"
+#include "testsupport.h"
 
 #include <QDataStream>
 #include <QHostAddress>
@@ -113,6 +114,7 @@ private slots:
     void reconnectForgetsHalfFrame_data();
     void reconnectForgetsHalfFrame();
     void reconnectSendsNothingOfTheOldConnection();
+    void nothingSentWhileConnectingReachesALaterPeer();
     void connectionToItselfIsEnded();
     void connectionServedInAnotherThread();
     void framesBeforeThePeerLeavesAllArrive();
@@ -574,6 +576,37 @@ void TestTcpTransport::reconnectSendsNothingOfTheOldConnection()
     transport.slot_Send(message(fresh));
     QTRY_VERIFY_WITH_TIMEOUT(second->bytesAvailable() >= frame(fresh).size(), 30000);
     QCOMPARE(second->read(frame(fresh).size()), frame(fresh));
+}
+
+// The peer is down: what the owner sends while its connection is being made goes nowhere when
+// that connection is refused. Once the peer is back, the next connection carries only what is
+// sent on it, starting at a frame boundary.
+void TestTcpTransport::nothingSentWhileConnectingReachesALaterPeer()
+{
+    const quint16 port = tarl::test::freePort();
+    QVERIFY(port != 0);
+    TcpTransportMedia transport;
+    QSignalSpy failed(&transport, &QAbstractSocket::errorOccurred);
+    transport.connectToHost(QHostAddress::LocalHost, port);
+    const QByteArray stale = QByteArray::fromHex("01000000 0B000000");
+    transport.slot_Send(message(stale));
+    transport.slot_Send(message(stale));
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::UnconnectedState, 30000);
+    QVERIFY(!failed.isEmpty());
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+    transport.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(server.waitForNewConnection(30000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
+    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    transport.slot_Send(message(fresh));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() >= frame(fresh).size(), 30000);
+    QCOMPARE(peer->read(frame(fresh).size()), frame(fresh));
+    // and nothing else came
+    QCoreApplication::processEvents();
+    QCOMPARE(peer->bytesAvailable(), qint64(0));
 }
 
 // A socket bound to a port and connected to that same port meets itself (as a client retrying a
