@@ -87,7 +87,7 @@ Publication::~Publication()
             e->alive = false;
         emissions.clear();
     }
-    if (armed.get()) {
+    if (armed.get() || renaming.load()) {
         emit NotifyUpdatePluginsSignal(pluginId, entryId, TarnVArray(), -1, 0, kPublicationDown);
         // RemoveEntry takes the entry out of the directory and announces it gone, then waits
         // out readers that hold this publication locked.
@@ -285,6 +285,7 @@ void Publication::Rename(const QString& newName)
     if (owner)
         owner->RemoveEntry(entryId);
     armed.set(false);
+    renaming.store(true);
     setNameField(newName);
     pluginId = ownerId(owner);
     const TARNID previous = entryId;
@@ -302,6 +303,7 @@ void Publication::Rename(const QString& newName)
     if (!deliver(all, 0, QVariant(QStringLiteral("publisher"))))
         return;
     armed.set(wasArmed);
+    renaming.store(false);
 }
 
 } // namespace tarl

@@ -102,6 +102,9 @@ private:
     DRWLock<QVariant> lastUpdater;
     DRWLock<bool> autoUpdate;
     DRWLock<bool> armed;
+    // Set while Rename has the publication entered under its new name but not yet armed again:
+    // deleted by a receiver meanwhile, it still leaves the directory and says it went.
+    std::atomic<bool> renaming{false};
     // Written only by the constructors, Publish and Rename in the owner's thread.
     PLUGINID pluginId;
     TARNID entryId;

@@ -526,15 +526,28 @@ private slots:
 
     // A receiver that deletes the publication ends the emission there: nothing held is sent
     // from a publication that is gone.
+    // Also when the emission is that of a rename sending the values again: the publication
+    // leaves the directory under its new name, and its subscribers hear that it went.
+    void publicationDeletedDuringItsEmission_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("while updated") << false << QStringList({"first", "Publication Down"});
+        QTest::newRow("while renamed")
+            << true << QStringList({"first", "Publication Down", "publisher", "Publication Down"});
+    }
     void publicationDeletedDuringItsEmission()
     {
+        QFETCH(bool, renamed);
+        QFETCH(QStringList, expected);
         auto* p = new Publication(owner, "owner.deleted", UserDataProperty("d", 1, 1));
         QPointer<Publication> guard(p);
+        const QString deletedOn = renamed ? "publisher" : "first";
         QStringList lines;
         connect(p, &Publication::NotifyUpdatePluginsSignal, this,
                 [&](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) {
                     lines << u.toString();
-                    if (u == "first" && v.size() == 1) {
+                    if (u == deletedOn && v.size() == 1) {
                         TarnVArray second = values({2});
                         p->Update(second, 0, "held");
                         delete p;
@@ -542,8 +555,15 @@ private slots:
                 });
         TarnVArray first = values({1});
         p->Update(first, 0, "first");
+        if (renamed)
+            p->Rename("owner.deletedRenamed");
         QVERIFY(guard.isNull());
-        QCOMPARE(lines, QStringList({"first", "Publication Down"}));
+        QCOMPARE(lines, expected);
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        UserDataProperty d;
+        QVERIFY(!owner->getPublicationInfo("owner.deleted", pid, eid, d));
+        QVERIFY(!owner->getPublicationInfo("owner.deletedRenamed", pid, eid, d));
     }
 
     // Several threads updating one publication at once: their updates may interleave, yet each
