@@ -221,6 +221,41 @@ private slots:
         kept.reset();
     }
 
+    // Changes asked for right before the plug-in is unloaded were queued to its thread ahead of
+    // its end: they are decided and stored before its Unload, and the plug-in loaded again on
+    // the same database starts with the last of them, at the extremes of its type too.
+    void changesAskedForRightBeforeAnUnloadAreKept_data()
+    {
+        QTest::addColumn<QList<double>>("asked");
+        QTest::newRow("one change") << QList<double>{2.5};
+        QTest::newRow("several in a row") << QList<double>{2.5, -7.25, 0.125};
+        QTest::newRow("largest double") << QList<double>{std::numeric_limits<double>::max()};
+        QTest::newRow("lowest double") << QList<double>{std::numeric_limits<double>::lowest()};
+        QTest::newRow("smallest denormal") << QList<double>{std::numeric_limits<double>::denorm_min()};
+    }
+    void changesAskedForRightBeforeAnUnloadAreKept()
+    {
+        QFETCH(QList<double>, asked);
+        PlatformHarness harness;
+        const QString entry = PlatformHarness::pluginFile("testpublisher") + "<su><" + harness.tempPath() + "/su.db>";
+        std::unique_ptr<PluginLoader> loader(LoadPluginEntry(entry, nullptr));
+        QVERIFY(loader);
+        QVERIFY(harness.waitForPublication("su.Setting"));
+        for (double v : asked)
+            QVERIFY(harness.requestUpdate("su.Setting", TarnVArray{QVariant(v)}, 0));
+        loader.reset();
+        QVERIFY(!harness.waitForPublication("su.Setting", 0));
+
+        loader.reset(LoadPluginEntry(entry, nullptr));
+        QVERIFY(loader);
+        bool ok = false;
+        const TarnVArray got = harness.waitForValue(
+            "su.Setting", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).type() == QVariant::Double; },
+            30000, &ok);
+        QVERIFY(ok);
+        QCOMPARE(got.at(0).toDouble(), asked.last());
+    }
+
     void loadPluginEntryWritesTheFolderOnlyForLoadedEntries()
     {
         PlatformHarness harness;

@@ -87,7 +87,7 @@ Publication::~Publication()
             e->alive = false;
         emissions.clear();
     }
-    if (armed.get()) {
+    if (armed.get() || renaming.load()) {
         emit NotifyUpdatePluginsSignal(pluginId, entryId, TarnVArray(), -1, 0, kPublicationDown);
         // RemoveEntry takes the entry out of the directory and announces it gone, then waits
         // out readers that hold this publication locked.
@@ -203,7 +203,7 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     return n;
 }
 
-void Publication::deliver(const TarnVArray& values, int index, const QVariant& userData)
+bool Publication::deliver(const TarnVArray& values, int index, const QVariant& userData)
 {
     Emission own;
     own.thread = QThread::currentThread();
@@ -214,26 +214,26 @@ void Publication::deliver(const TarnVArray& values, int index, const QVariant& u
     // Once a receiver has deleted the publication, nothing of it may be touched any more.
     emit NotifyUpdatePluginsSignal(pluginId, entryId, values, index, values.size(), userData);
     if (!own.alive)
-        return;
+        return false;
     emit NotifyUpdateSignal(pluginId, entryId, values, index, values.size(), userData);
     // Updates held during the emission go out in the order they were made; one made while a
     // held one is emitted joins the end of the queue.
     for (;;) {
         if (!own.alive)
-            return;
+            return false;
         HeldUpdate next;
         {
             QMutexLocker locker(&emissionsLock);
             if (own.held.isEmpty()) {
                 emissions.removeOne(&own);
-                return;
+                return true;
             }
             next = own.held.takeFirst();
         }
         emit NotifyUpdatePluginsSignal(pluginId, entryId, next.values, next.index, next.values.size(),
                                        next.userData);
         if (!own.alive)
-            return;
+            return false;
         emit NotifyUpdateSignal(pluginId, entryId, next.values, next.index, next.values.size(),
                                 next.userData);
     }
@@ -285,6 +285,7 @@ void Publication::Rename(const QString& newName)
     if (owner)
         owner->RemoveEntry(entryId);
     armed.set(false);
+    renaming.store(true);
     setNameField(newName);
     pluginId = ownerId(owner);
     const TARNID previous = entryId;
@@ -296,11 +297,13 @@ void Publication::Rename(const QString& newName)
     }
     emit SignalPublisherConnectsInitialUpdate(pluginId, entryId, getDataProperty());
     TarnVArray all;
-    const int n = valueStore.readAll(all);
-    const QVariant source(QStringLiteral("publisher"));
-    emit NotifyUpdatePluginsSignal(pluginId, entryId, all, 0, n, source);
-    emit NotifyUpdateSignal(pluginId, entryId, all, 0, n, source);
+    valueStore.readAll(all);
+    // Like an update: what a receiver writes back on seeing these values follows them, or the
+    // receivers after it would be left with the values sent before it.
+    if (!deliver(all, 0, QVariant(QStringLiteral("publisher"))))
+        return;
     armed.set(wasArmed);
+    renaming.store(false);
 }
 
 } // namespace tarl

@@ -85,7 +85,8 @@ private:
     // Applies the rule for requested changes past the end; false when the change is refused.
     bool keepRequestInside(TarnVArray& values, int index);
     // Emits one update to every receiver, then the updates made while it was being emitted.
-    void deliver(const TarnVArray& values, int index, const QVariant& userData);
+    // False when a receiver deleted the publication meanwhile.
+    bool deliver(const TarnVArray& values, int index, const QVariant& userData);
 
     // An update made by a receiver of this publication's own emission (a driver writing the
     // value in force back from the slot of a request). It is stored at once but emitted only
@@ -101,6 +102,9 @@ private:
     DRWLock<QVariant> lastUpdater;
     DRWLock<bool> autoUpdate;
     DRWLock<bool> armed;
+    // Set while Rename has the publication entered under its new name but not yet armed again:
+    // deleted by a receiver meanwhile, it still leaves the directory and says it went.
+    std::atomic<bool> renaming{false};
     // Written only by the constructors, Publish and Rename in the owner's thread.
     PLUGINID pluginId;
     TARNID entryId;

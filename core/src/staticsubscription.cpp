@@ -44,9 +44,10 @@ void StaticSubscription::UserNotification(PLUGINID, TARNID, const TarnVArray& va
     Publication::SettlePlaceholder(*this, index, values.size(), getDataProperty().type);
     store(index, values);
     // Joined to a publication that has not sent anything yet (made, or being published, but its
-    // first values still to come): the hand-over is its placeholder, or nothing, from no sender.
+    // first values still to come): the hand-over is its placeholder, or nothing. An update
+    // without values (published with none yet, emptied, or sent empty) brings nothing either.
     // No value has arrived; an owner told so now would read 0 for a value on its way.
-    if (Publication::IsPlaceholder(values) || (values.isEmpty() && !userData.isValid()))
+    if (values.isEmpty() || Publication::IsPlaceholder(values))
         return;
     if (!armedWithData.loadAcquire()) {
         armedWithData.storeRelease(1);

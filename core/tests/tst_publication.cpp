@@ -469,17 +469,85 @@ private slots:
         QCOMPARE(held, pair(inForce));
     }
 
+    // Renamed (as a link does under its own name to announce a new shape), a publication sends
+    // its values again; a receiver that writes a value back on seeing them (an owner holding its
+    // own setting in bounds) is heard after them, by every receiver, so that the value in force
+    // is the last one each of them sees, not the values sent before it.
+    void updatesMadeDuringARenameFollowIt_data()
+    {
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QString>("renamedTo");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("write-back, other name")
+            << QStringList{"0,100"} << "owner.renamedWriteBack" << QStringList{"3,4 publisher", "0,100 drv"};
+        QTest::newRow("write-back, own name")
+            << QStringList{"0,100"} << "owner.writeBackRenamed" << QStringList{"3,4 publisher", "0,100 drv"};
+        QTest::newRow("two write-backs, in order") << QStringList{"1,1", "2,2"} << "owner.renamedTwice"
+                                                   << QStringList{"3,4 publisher", "1,1 drv", "2,2 drv"};
+    }
+    void updatesMadeDuringARenameFollowIt()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(QString, renamedTo);
+        QFETCH(QStringList, expected);
+        Publication p(owner, "owner.writeBackRenamed", UserDataProperty("w", 2, 1, QVariant::Int));
+        TarnVArray first = values({3, 4});
+        p.Update(first, 0, "src");
+        auto text = [](const TarnVArray& v, const QVariant& u) {
+            return QString("%1,%2 %3").arg(v.value(0).toInt()).arg(v.value(1).toInt()).arg(u.toString());
+        };
+        QStringList plugins, updates;
+        connect(&p, &Publication::NotifyUpdatePluginsSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray&, int, int, const QVariant& u) {
+                    if (u != "publisher")
+                        return;
+                    for (const QString& w : writes) {
+                        TarnVArray back = values({w.section(',', 0, 0).toInt(), w.section(',', 1).toInt()});
+                        p.Update(back, 0, "drv");
+                    }
+                });
+        // Receivers connected after the writer: subscriptions, the database's tracking.
+        connect(&p, &Publication::NotifyUpdatePluginsSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int i, int, const QVariant& u) {
+                    if (i >= 0)
+                        plugins << text(v, u);
+                });
+        connect(&p, &Publication::NotifyUpdateSignal, &p,
+                [&](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) { updates << text(v, u); });
+        p.Rename(renamedTo);
+        QCOMPARE(plugins, expected);
+        QCOMPARE(updates, expected);
+        QVERIFY(p.isArmed());
+        QCOMPARE(p.getName(), renamedTo);
+        TarnVArray held;
+        p.RequestData(held, 0, 2);
+        QCOMPARE(text(held, "drv"), expected.last());
+    }
+
     // A receiver that deletes the publication ends the emission there: nothing held is sent
     // from a publication that is gone.
+    // Also when the emission is that of a rename sending the values again: the publication
+    // leaves the directory under its new name, and its subscribers hear that it went.
+    void publicationDeletedDuringItsEmission_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("while updated") << false << QStringList({"first", "Publication Down"});
+        QTest::newRow("while renamed")
+            << true << QStringList({"first", "Publication Down", "publisher", "Publication Down"});
+    }
     void publicationDeletedDuringItsEmission()
     {
+        QFETCH(bool, renamed);
+        QFETCH(QStringList, expected);
         auto* p = new Publication(owner, "owner.deleted", UserDataProperty("d", 1, 1));
         QPointer<Publication> guard(p);
+        const QString deletedOn = renamed ? "publisher" : "first";
         QStringList lines;
         connect(p, &Publication::NotifyUpdatePluginsSignal, this,
                 [&](PLUGINID, TARNID, const TarnVArray& v, int, int, const QVariant& u) {
                     lines << u.toString();
-                    if (u == "first" && v.size() == 1) {
+                    if (u == deletedOn && v.size() == 1) {
                         TarnVArray second = values({2});
                         p->Update(second, 0, "held");
                         delete p;
@@ -487,8 +555,15 @@ private slots:
                 });
         TarnVArray first = values({1});
         p->Update(first, 0, "first");
+        if (renamed)
+            p->Rename("owner.deletedRenamed");
         QVERIFY(guard.isNull());
-        QCOMPARE(lines, QStringList({"first", "Publication Down"}));
+        QCOMPARE(lines, expected);
+        PLUGINID pid = 0;
+        TARNID eid = 0;
+        UserDataProperty d;
+        QVERIFY(!owner->getPublicationInfo("owner.deleted", pid, eid, d));
+        QVERIFY(!owner->getPublicationInfo("owner.deletedRenamed", pid, eid, d));
     }
 
     // Several threads updating one publication at once: their updates may interleave, yet each

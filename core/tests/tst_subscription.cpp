@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -661,6 +662,69 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 1, 30000);
         QCOMPARE(seen, QList<double>({1.5}));
         runIn(pub, [&] { delete p; });
+    }
+
+    // A publication that has no values yet may still send an update: published with an empty
+    // array (no zones yet), emptied and joined again, or updated with nothing. No value has
+    // arrived by any of these; the owner is told once its first values are there, and reads them.
+    void staticSubscriptionArmedOnlyByValues_data()
+    {
+        QTest::addColumn<QString>("story");
+        QTest::newRow("published with no values") << "publish empty";
+        QTest::newRow("emptied, then joined") << "cleared";
+        QTest::newRow("updated with nothing") << "empty update";
+    }
+    void staticSubscriptionArmedOnlyByValues()
+    {
+        QFETCH(QString, story);
+        const UserDataProperty described("v", 1, 1, QVariant::Double);
+        Publication* p = nullptr;
+        runIn(pub, [&] {
+            if (story == "publish empty") {
+                p = new Publication(pub);
+            } else {
+                p = new Publication(pub, "pub.novalues", described);
+                if (story == "cleared") {
+                    TarnVArray v;
+                    v << 1.25;
+                    p->Update(v, 0, "before");
+                    p->Clear();
+                }
+            }
+        });
+        // Gone at the end of the row also when a check fails, so the next row finds its name free.
+        std::unique_ptr<Publication, std::function<void(Publication*)>> gone(
+            p, [this](Publication* q) { runIn(pub, [q] { delete q; }); });
+        StaticSubscription s(sub, "pub.novalues", 0, 0);
+        QSignalSpy armed(&s, &StaticSubscription::Signal_ArmedWithData);
+        QSignalSpy all(&s, &SubscriberAbstract::UserAllUpdatesSignal);
+        QList<QVariant> seen;
+        connect(&s, &StaticSubscription::Signal_ArmedWithData, this, [&] {
+            TarnVArray kept;
+            s.readAll(kept);
+            seen << kept.value(0);
+        });
+        s.Subscribe("novalues");
+        bool published = true;
+        runIn(pub, [&] {
+            TarnVArray none;
+            if (story == "publish empty")
+                published = p->Publish(true, "pub.novalues", described, none);
+            else if (story == "empty update")
+                p->Update(none, 0, "nothing");
+        });
+        QVERIFY(published);
+        // Everything the publication sent so far has been posted here: hear it all.
+        QCoreApplication::processEvents();
+        QVERIFY(!all.isEmpty());
+        QCOMPARE(armed.count(), 0);
+        runIn(pub, [&] {
+            TarnVArray v;
+            v << 2.5;
+            p->Update(v, 0, "first");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(armed.count(), 1, 30000);
+        QCOMPARE(seen, QList<QVariant>({QVariant(2.5)}));
     }
 
     // Values at a negative index: the publication refuses them, and so does every subscriber;

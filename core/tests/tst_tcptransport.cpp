@@ -1,6 +1,7 @@
 #include "tarnqtcpserver.h"
 #include "tcptransportmedia.h"
 #include "tcptransportmedia_p.h"
+#include "testsupport.h"
 
 #include <QDataStream>
 #include <QHostAddress>
@@ -110,8 +111,10 @@ private slots:
     void sendOnUnconnectedSocket();
     void messageWithoutCountNotSent_data();
     void messageWithoutCountNotSent();
+    void reconnectForgetsHalfFrame_data();
     void reconnectForgetsHalfFrame();
     void reconnectSendsNothingOfTheOldConnection();
+    void nothingSentWhileConnectingReachesALaterPeer();
     void connectionToItselfIsEnded();
     void connectionServedInAnotherThread();
     void framesBeforeThePeerLeavesAllArrive();
@@ -483,8 +486,26 @@ void TestTcpTransport::messageWithoutCountNotSent()
     QCOMPARE(link.peer.readAll(), le32(12) + good);
 }
 
+// A connection cut in the middle of a frame, then a new one on the same transport: nothing of the
+// old frame is kept or charged to the bytes all connections may hold unfinished, and the new
+// connection's first frame, of any size, arrives whole.
+void TestTcpTransport::reconnectForgetsHalfFrame_data()
+{
+    QTest::addColumn<int>("oldPayload");
+    QTest::addColumn<int>("oldSent");
+    QTest::addColumn<int>("freshPayload");
+    // payload sizes: the message is the code (4 bytes) and the payload
+    QTest::newRow("short frame cut after its length") << 8 << 9 << 4;
+    QTest::newRow("long frame cut half way, short one next") << 1024 * 1024 << 600 * 1024 << 4;
+    QTest::newRow("long frame cut half way, long one next") << 1024 * 1024 << 600 * 1024 << 700 * 1024;
+}
+
 void TestTcpTransport::reconnectForgetsHalfFrame()
 {
+    QFETCH(int, oldPayload);
+    QFETCH(int, oldSent);
+    QFETCH(int, freshPayload);
+    const qint64 budgetBefore = FrameBudget::process().used();
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     TcpTransportMedia transport;
@@ -495,25 +516,30 @@ void TestTcpTransport::reconnectForgetsHalfFrame()
     QVERIFY(server.waitForNewConnection(5000));
     QTcpSocket* first = server.nextPendingConnection();
     QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
-    const QByteArray old = frame(QByteArray::fromHex("04000000 01000000 02000000"));
-    first->write(old.left(9));
+    const QByteArray old = frame(le32(4) + QByteArray(oldPayload, 'o'));
+    first->write(old.left(oldSent));
     first->flush();
     // length taken, body awaited
-    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(5), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(oldSent - 4),
+                              30000);
+    QVERIFY(spy.isEmpty());
     first->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(disconnected.count(), 1, 30000);
     QCOMPARE(transport.partialFrameBytes(), 0);
+    QCOMPARE(FrameBudget::process().used(), budgetBefore);
     delete first;
 
     transport.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QVERIFY(server.waitForNewConnection(5000));
     QTcpSocket* second = server.nextPendingConnection();
     QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
-    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    const QByteArray fresh = QByteArray::fromHex("90010000") + QByteArray(freshPayload, 'f');
     second->write(frame(fresh));
     second->flush();
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
     QCOMPARE(spy.at(0).at(0).toByteArray(), fresh);
+    QCOMPARE(transport.partialFrameBytes(), 0);
+    QCOMPARE(FrameBudget::process().used(), budgetBefore);
     delete second;
 }
 
@@ -550,6 +576,37 @@ void TestTcpTransport::reconnectSendsNothingOfTheOldConnection()
     transport.slot_Send(message(fresh));
     QTRY_VERIFY_WITH_TIMEOUT(second->bytesAvailable() >= frame(fresh).size(), 30000);
     QCOMPARE(second->read(frame(fresh).size()), frame(fresh));
+}
+
+// The peer is down: what the owner sends while its connection is being made goes nowhere when
+// that connection is refused. Once the peer is back, the next connection carries only what is
+// sent on it, starting at a frame boundary.
+void TestTcpTransport::nothingSentWhileConnectingReachesALaterPeer()
+{
+    const quint16 port = tarl::test::freePort();
+    QVERIFY(port != 0);
+    TcpTransportMedia transport;
+    QSignalSpy failed(&transport, &QAbstractSocket::errorOccurred);
+    transport.connectToHost(QHostAddress::LocalHost, port);
+    const QByteArray stale = QByteArray::fromHex("01000000 0B000000");
+    transport.slot_Send(message(stale));
+    transport.slot_Send(message(stale));
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::UnconnectedState, 30000);
+    QVERIFY(!failed.isEmpty());
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+    transport.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(server.waitForNewConnection(30000));
+    std::unique_ptr<QTcpSocket> peer(server.nextPendingConnection());
+    QTRY_COMPARE_WITH_TIMEOUT(transport.state(), QAbstractSocket::ConnectedState, 30000);
+    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    transport.slot_Send(message(fresh));
+    QTRY_VERIFY_WITH_TIMEOUT(peer->bytesAvailable() >= frame(fresh).size(), 30000);
+    QCOMPARE(peer->read(frame(fresh).size()), frame(fresh));
+    // and nothing else came
+    QCoreApplication::processEvents();
+    QCOMPARE(peer->bytesAvailable(), qint64(0));
 }
 
 // A socket bound to a port and connected to that same port meets itself (as a client retrying a
