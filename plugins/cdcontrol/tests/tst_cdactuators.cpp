@@ -114,6 +114,8 @@ private slots:
     void modelReachesItsTarget();
     void acceleratedLagSettlesOnTheStepGrid_data();
     void acceleratedLagSettlesOnTheStepGrid();
+    void slowActuatorsWithSettingsChangedOnTheWay_data();
+    void slowActuatorsWithSettingsChangedOnTheWay();
     void adaptiveGain_data();
     void adaptiveGain();
 
@@ -1709,6 +1711,139 @@ void TestCdActuators::acceleratedLagSettlesOnTheStepGrid()
     QVERIFY2(std::fabs(e.ActuatorFeedbackArray[0] - settled) <= deadband,
              qPrintable(QString::number(e.ActuatorFeedbackArray[0])));
     QCOMPARE(e.ActuatorSetpointArray[0], setpoint);
+}
+
+namespace {
+enum SlowChange {
+    StepsCoarsened,       // the step grid becomes coarse
+    TimeConstantLonger,   // the lag becomes as slow as the setting allows
+    AccelerationOff,      // the acceleration is switched off
+    SetpointReversed,     // a new setpoint on the other side
+    RangeNarrowed,        // the actuator range narrows below the setpoint
+    DirectRegime,         // the actuators become fast ones
+    ReportCutShort,       // the driver reports the first two zones only, the rest later
+};
+} // namespace
+
+void TestCdActuators::slowActuatorsWithSettingsChangedOnTheWay_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("simulated");
+    QTest::addColumn<double>("settled"); // where every zone comes to stand
+
+    QTest::newRow("steps coarsened, simulated") << int(StepsCoarsened) << true << 300.0;
+    QTest::newRow("steps coarsened, real") << int(StepsCoarsened) << false << 300.0;
+    QTest::newRow("time constant lengthened, simulated") << int(TimeConstantLonger) << true << 330.0;
+    QTest::newRow("time constant lengthened, real") << int(TimeConstantLonger) << false << 330.0;
+    QTest::newRow("acceleration off, real") << int(AccelerationOff) << false << 330.0;
+    QTest::newRow("setpoint reversed, simulated") << int(SetpointReversed) << true << -270.0;
+    QTest::newRow("setpoint reversed, real") << int(SetpointReversed) << false << -270.0;
+    QTest::newRow("range narrowed, simulated") << int(RangeNarrowed) << true << 250.0;
+    QTest::newRow("range narrowed, real") << int(RangeNarrowed) << false << 250.0;
+    QTest::newRow("direct regime, real") << int(DirectRegime) << false << 330.0;
+    QTest::newRow("report cut short, real") << int(ReportCutShort) << false << 330.0;
+}
+
+// Slow accelerated actuators on their way to a new setpoint when a setting changes or the
+// driver's report is cut short. Whatever changed, every zone comes to stand at the setpoint in
+// force (on the grid, within the range), the feedbacks follow, nothing leaves the range or turns
+// into no number, and once settled nothing more is sent.
+void TestCdActuators::slowActuatorsWithSettingsChangedOnTheWay()
+{
+    QFETCH(int, change);
+    QFETCH(bool, simulated);
+    QFETCH(double, settled);
+
+    RecordingCalculations e;
+    startSlowActuators(e, true, simulated);
+    bool cutShort = false;
+    // Real actuators go where they are sent and report it (all zones, or the first two).
+    const auto report = [&] {
+        if (simulated)
+            return;
+        TarnVArray positions;
+        for (int k = 0; k < (cutShort ? 2 : 4); ++k)
+            positions.append(e.ActuatorSetpointRealArray[k]);
+        e.CheckActuatorFeedbackRealArray(positions, 0);
+    };
+    const auto cycle = [&] {
+        const DoubleArray before = e.ActuatorSetpointRealArray;
+        e.CalculateActuatorSystemCycle();
+        if (e.ActuatorSetpointRealArray != before)
+            report();
+        for (int k = 0; k < 4; ++k) {
+            for (const double x : {e.ActuatorSetpointRealArray[k], e.ActuatorFeedbackRealArray[k],
+                                   e.ActuatorFeedbackArray[k]}) {
+                QVERIFY2(std::isfinite(x), qPrintable(QString("zone %1").arg(k + 1)));
+                QVERIFY2(x >= e.ActuatorPositionMinimum && x <= e.ActuatorPositionMaximum,
+                         qPrintable(QString("zone %1 at %2").arg(k + 1).arg(x)));
+            }
+        }
+    };
+
+    const TarnVArray standing{0.0, 0.0, 0.0, 0.0};
+    e.CheckActuatorSetpointArray(standing, 0);
+    if (simulated)
+        e.CalculateActuatorSystemCycle();
+    else
+        e.CheckActuatorFeedbackRealArray(standing, 0);
+    e.CheckActuatorSetpointArray(TarnVArray{330.0, 330.0, 330.0, 330.0}, 0);
+    for (int n = 0; n < 3; ++n)
+        cycle();
+    // Under way, still accelerated.
+    QVERIFY2(e.ActuatorSetpointRealArray[0] > 330.0, qPrintable(QString::number(e.ActuatorSetpointRealArray[0])));
+
+    switch (SlowChange(change)) {
+    case StepsCoarsened:
+        e.ActuatorStepsForFullRange = 41; // steps of 100
+        break;
+    case TimeConstantLonger:
+        e.ActuatorTimeConstant = 10000.0;
+        break;
+    case AccelerationOff:
+        e.ActuatorAccelerationMode = false;
+        break;
+    case SetpointReversed:
+        e.CheckActuatorSetpointArray(TarnVArray{-270.0, -270.0, -270.0, -270.0}, 0);
+        break;
+    case RangeNarrowed:
+        QVERIFY(e.SetActuatorPositionRange(-250.0, 250.0));
+        e.CheckActuatorSetpointArray(TarnVArray{330.0, 330.0, 330.0, 330.0}, 0);
+        break;
+    case DirectRegime:
+        e.ActuatorTimeConstant = 20.0;
+        e.LeaveActuatorMovementModel();
+        break;
+    case ReportCutShort:
+        cutShort = true;
+        break;
+    }
+    for (int n = 0; n < 40; ++n)
+        cycle();
+    cutShort = false;
+    report();
+    // Until a hundred cycles in a row send and publish nothing.
+    const auto moved = [&] {
+        return e.callCount("UpdateChangesActuatorSetpointRealArray") + e.callCount("UpdateChangesActuatorFeedbackArray")
+               + e.callCount("UpdateChangesActuatorFeedbackRealArray");
+    };
+    e.clearCalls();
+    for (int n = 0, quiet = 0; n < 20000 && quiet < 100; ++n) {
+        cycle();
+        quiet = moved() == 0 ? quiet + 1 : 0;
+        e.clearCalls();
+    }
+
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(e.ActuatorSetpointRealArray[k], settled);
+        QCOMPARE(e.ActuatorFeedbackRealArray[k], settled);
+        QVERIFY2(std::fabs(e.ActuatorFeedbackArray[k] - settled) <= e.ActuatorPositionDeadband,
+                 qPrintable(QString::number(e.ActuatorFeedbackArray[k])));
+    }
+    // Settled: nothing more is sent or published.
+    for (int n = 0; n < 50; ++n)
+        cycle();
+    QCOMPARE(moved(), 0);
 }
 
 void TestCdActuators::adaptiveGain_data()
