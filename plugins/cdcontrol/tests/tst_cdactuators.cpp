@@ -3,6 +3,8 @@
 
 #include "controlchain.h"
 
+#include "algo/vmath.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -118,6 +120,7 @@ private slots:
     void slowActuatorsWithSettingsChangedOnTheWay();
     void adaptiveGain_data();
     void adaptiveGain();
+    void adaptiveGainThroughABreak();
 
     void positionRanges_data();
     void positionRanges();
@@ -1895,6 +1898,78 @@ void TestCdActuators::adaptiveGain()
     e.CalculateCdControlAdaptiveGain(true);
     QCOMPARE(e.AdaptiveGain, gain);
     QCOMPARE(e.callCount("UpdateChangesCdControlAdaptiveGain"), 1);
+}
+
+// The gain through a story: a profile, a sheet break (a filtered profile of nothing), the
+// relative gain changed during the break and again with the sheet back, the reference written,
+// a profile with values that are no numbers. Without a usable level the gain and the reference
+// stay; every step publishes the gain in force.
+void TestCdActuators::adaptiveGainThroughABreak()
+{
+    struct Step {
+        const char* what;
+        double value;
+        double gain;
+        double reference;
+    };
+    const Step steps[] = {
+        {"profile", 90.0, 25.0, 45.0},
+        {"break", 0.0, 25.0, 45.0},
+        {"relative gain", 30.0, 25.0, 45.0},
+        {"profile", 60.0, 22.5, 45.0},
+        {"relative gain", 40.0, 40.0, 60.0},
+        {"no numbers", 0.0, 40.0, 60.0},
+        {"reference", 30.0, 12.0, 30.0}, // at the level of 100 the step before ends with
+        {"profile", 5.0, 12.0, 30.0},    // below the minimum level of 10
+        {"profile", 120.0, 10.0, 30.0},
+    };
+
+    RecordingCalculations e;
+    startEngine(e, 10);
+    e.RecalculateModel(0);
+    const int n = e.NbrDataboxes;
+    const auto profileAt = [n](double level) {
+        TarnVArray v;
+        for (int i = 0; i < n; ++i)
+            v.append(level + (i % 2 == 0 ? -0.02 : 0.02) * level); // averages the level
+        return v;
+    };
+    for (const Step& step : steps) {
+        const QString what = QString::fromLatin1(step.what);
+        e.clearCalls();
+        if (what == "profile") {
+            e.CheckFilteredProfileArray(profileAt(step.value), 0);
+        } else if (what == "break") {
+            e.CheckFilteredProfileArray(profileAt(0.0), 0);
+        } else if (what == "no numbers") {
+            TarnVArray part = profileAt(500.0);
+            for (int i = 0; i < part.size(); i += 2)
+                part[i] = (i % 4 == 0) ? QVariant(qQNaN()) : QVariant(qInf());
+            part.resize(n / 3);
+            // All that is taken are the odd elements: a level of 500 in a third of the sheet.
+            e.CheckFilteredProfileArray(part, n / 3);
+        } else if (what == "relative gain") {
+            e.ActuatorRelativeGain = step.value;
+            e.CalculateCdControlAdaptiveGain(true);
+        } else {
+            e.ActuatorGainReference = step.value;
+            e.CalculateCdControlAdaptiveGain(false);
+        }
+        const QByteArray at = QString("%1 %2").arg(what).arg(step.value).toLatin1();
+        QVERIFY2(e.callCount("UpdateChangesCdControlAdaptiveGain") >= 1 || what == "break", at.constData());
+        if (what == "no numbers") {
+            // A profile of two levels: the gain follows its average, and nothing is no number.
+            QVERIFY2(std::isfinite(e.AdaptiveGain) && e.AdaptiveGain > 0.0 && e.AdaptiveGain < step.gain, at.constData());
+            QCOMPARE(e.ActuatorGainReference, step.reference);
+            e.CheckFilteredProfileArray(profileAt(100.0), 0);
+            QCOMPARE(e.AdaptiveGain, tarl::algo::vmath::Round(60.0 * 40.0 / e.FilteredProfileStats[3], 2));
+            continue;
+        }
+        QVERIFY2(e.AdaptiveGain == step.gain, qPrintable(QString("%1: %2").arg(QString(at)).arg(e.AdaptiveGain)));
+        QCOMPARE(e.ActuatorGainReference, step.reference);
+        if (e.callCount("UpdateChangesCdControlAdaptiveGain") > 0)
+            QCOMPARE(publishedDoubles(e, "UpdateChangesCdControlAdaptiveGain"), QVector<double>{step.gain});
+    }
 }
 
 void TestCdActuators::positionRanges_data()
