@@ -103,6 +103,8 @@ private slots:
     void sampleAndClearTarget();
     void targetInForceAfterRepeatedAction_data();
     void targetInForceAfterRepeatedAction();
+    void targetFollowsAChangedModel_data();
+    void targetFollowsAChangedModel();
     void zoneCentreFarOutside_data();
     void zoneCentreFarOutside();
     void sensorDeltaReachBeyondInt();
@@ -637,6 +639,119 @@ void TestCdProfiles::targetInForceAfterRepeatedAction()
     for (int j = 0; j < 100; ++j)
         QVERIFY2(std::fabs(inForce[j] - spread[j]) < 1e-9, qPrintable(QString::number(j)));
     QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlTargetProfileArray")), inForce);
+}
+
+namespace {
+enum ModelChange {
+    ResponseWidened,   // the response width setting, as its slot applies it
+    ResponseShaped,    // the response mode setting, as its slot applies it
+    BumpTestMoved,     // a bump-test databox, as its slot applies it: a new ratio
+    MappingRebuilt,    // the bump-test point moved and the model rebuilt, as the identification does
+    EdgeZonesNarrowed, // edge zones set, and the model rebuilt
+};
+} // namespace
+
+void TestCdProfiles::targetFollowsAChangedModel_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("writtenDirectly"); // the databox target was written by another
+
+    QTest::newRow("response widened") << int(ResponseWidened) << false;
+    QTest::newRow("response shaped") << int(ResponseShaped) << false;
+    QTest::newRow("bump test moved") << int(BumpTestMoved) << false;
+    QTest::newRow("mapping rebuilt") << int(MappingRebuilt) << false;
+    QTest::newRow("edge zones narrowed") << int(EdgeZonesNarrowed) << false;
+    QTest::newRow("mapping rebuilt, target written directly") << int(MappingRebuilt) << true;
+    QTest::newRow("response widened, target written directly") << int(ResponseWidened) << true;
+}
+
+// A row of the target table is in force, spread onto the databoxes through the model, while the
+// loop runs; then the model changes. The databox target the control works to is the spread of
+// the row in force over the model in force, not over the one before, whose zone shapes no longer
+// lie where the zones act. A databox target another wrote directly is that one's, and stays.
+void TestCdProfiles::targetFollowsAChangedModel()
+{
+    QFETCH(int, change);
+    QFETCH(bool, writtenDirectly);
+
+    RecordingCalculations e;
+    startModel(e);
+    routeTargetUpdates(e);
+    e.routes.insert("UpdateChangesFilteredProfileArray",
+                    [&e](const TarnVArray& v, int i) { e.CheckFilteredProfileArray(v, i); });
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = 45.0 + std::sin(0.15 * i);
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    TarnVArray row;
+    for (int i = 0; i < 10; ++i)
+        row.append(i % 3 == 0 ? 1.5 : -0.5);
+    e.CheckMappedTargetProfileArray(row, 0);
+    DoubleArray written(100);
+    for (int i = 0; i < 100; ++i)
+        written[i] = 0.02 * (i - 50);
+    if (writtenDirectly)
+        e.UpdateChangesCdControlTargetProfileArray(written, 0, 0);
+    const DoubleArray mappingBefore = e.CdControlMapping;
+    const double ratioBefore = e.DataboxesPerZone;
+
+    switch (ModelChange(change)) {
+    case ResponseWidened:
+        e.ActuatorResponseWidth = 5.0;
+        e.CalculateActuatorResponse(0, 0, 1);
+        e.CalculateCdControlMatrices();
+        break;
+    case ResponseShaped:
+        e.ActuatorResponseMode = 1.0;
+        e.CalculateActuatorResponse(0, 0, 1);
+        e.CalculateCdControlMatrices();
+        break;
+    case BumpTestMoved:
+        e.BumpTestDataboxHigh -= 6.0;
+        e.CalculateZoneToDataboxRatio();
+        QVERIFY(e.DataboxesPerZone != ratioBefore);
+        break;
+    case MappingRebuilt:
+        e.BumpTestDataboxHigh -= 6.0;
+        e.RecalculateModel(0);
+        QVERIFY(std::fabs(e.CdControlMapping[8] - mappingBefore[8]) > 1.0);
+        break;
+    case EdgeZonesNarrowed:
+        e.EdgeZoneNbrPerSide = 2;
+        e.EdgeZoneWidthPercent = 50.0;
+        e.RecalculateModel(0);
+        QVERIFY2(std::fabs(e.CdControlMapping[0] - mappingBefore[0]) > 0.5,
+                 qPrintable(QString("%1 -> %2").arg(mappingBefore[0]).arg(e.CdControlMapping[0])));
+        break;
+    }
+
+    QVector<double> expected(100, 0.0);
+    for (int j = 1; j <= 100; ++j) {
+        if (writtenDirectly) {
+            expected[j - 1] = written[j - 1];
+            continue;
+        }
+        for (int i = 0; i < 10; ++i)
+            expected[j - 1] += e.ResponseShape(j - e.CdControlMapping[i], 0, 1) * e.MappedTargetProfileArray[i];
+    }
+    for (int j = 0; j < 100; ++j)
+        QVERIFY2(std::fabs(e.CdControlTargetProfileArray[j] - expected[j]) < 1e-9,
+                 qPrintable(QString("databox %1: %2, not %3").arg(j + 1).arg(e.CdControlTargetProfileArray[j]).arg(expected[j])));
+    const QVector<double> shown = RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlTargetProfileArray"));
+    QCOMPARE(shown.size(), 100);
+    for (int j = 0; j < 100; ++j)
+        QVERIFY(std::fabs(shown[j] - expected[j]) < 1e-9);
+
+    // The next profile is controlled to that target.
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    DoubleArray targetStats;
+    QVERIFY(tarl::ProfileStatistics::CalculateProfileStatistics(e.CdControlTargetProfileArray, targetStats, 0,
+                                                                int(e.FilteredProfileStats[0]),
+                                                                int(e.FilteredProfileStats[1])));
+    const int k = 40;
+    QVERIFY(std::fabs(publishedDoubles(e, "UpdateChangesCdControlErrorProfileArray").value(k)
+                      - (profile[k] - e.FilteredProfileStats[3] - expected[k] + targetStats[3]))
+            < 1e-9);
 }
 
 void TestCdProfiles::zoneCentreFarOutside_data()
