@@ -94,6 +94,7 @@ private slots:
     void updateWithoutAUsableValueIsNoNewProfile();
     void controlCounter_data();
     void controlCounter();
+    void counterThroughModesAndTargets();
     void filterDepthSequence_data();
     void filterDepthSequence();
     void mappedTargetRow_data();
@@ -412,6 +413,67 @@ void TestCdProfiles::controlCounter()
                  double(counters[step]));
     }
     QCOMPARE(e.ControlActionPending, countdownStarts && globalMode == 0);
+}
+
+// The count to the next control action through a story: actions in auto, error profiles while
+// an action's remaining delay runs, a target written then, the system taken to manual before the
+// delay expires, flat error profiles, a target written in manual, back to auto. The count freezes
+// while an action is pending, runs down to 0 and stays there outside auto, and each action
+// follows the number of valid profiles the count stands for; nothing acts twice.
+void TestCdProfiles::counterThroughModesAndTargets()
+{
+    struct Step {
+        const char* what;
+        int counter;  // after the step
+        bool pending; // after the step
+        bool action;  // a control action computed in the step
+    };
+    const Step steps[] = {
+        {"error", 3, false, false},   {"error", 2, false, false},  {"error", 1, false, false},
+        {"error", 4, true, true},     {"error", 4, true, false},   {"target", 4, true, false},
+        {"error", 4, true, false},    {"manual", 4, true, false},  {"expired", 4, false, false},
+        {"error", 3, false, false},   {"flat", 3, false, false},   {"error", 2, false, false},
+        {"error", 1, false, false},   {"error", 0, false, false},  {"error", 0, false, false},
+        {"target", 0, false, false},  {"auto", 4, false, false},   {"error", 3, false, false},
+        {"target", 4, false, false},  {"error", 3, false, false},  {"error", 2, false, false},
+        {"error", 1, false, false},   {"error", 4, true, true},
+    };
+
+    RecordingCalculations e;
+    startModel(e);
+    routeTargetUpdates(e);
+    e.remainingDelayStarts = true;
+    prepareErrorCheck(e, 1.0);
+    int phase = 0;
+    double level = 0.5;
+    for (const Step& step : steps) {
+        const QString what = QString::fromLatin1(step.what);
+        e.clearCalls();
+        if (what == "error") {
+            e.CheckCdControlErrorProfileArray(wavyError(100, ++phase), 0);
+        } else if (what == "flat") {
+            e.CheckCdControlErrorProfileArray(toVArray(filled(100, 0.25)), 0);
+        } else if (what == "target") {
+            TarnVArray row;
+            level = -level;
+            for (int k = 0; k < 10; ++k)
+                row.append(k % 2 ? level : -level);
+            e.CheckMappedTargetProfileArray(row, 0);
+        } else if (what == "expired") {
+            e.MachineRemainingDelayExpired();
+        } else {
+            e.ActuatorGlobalMode = what == "manual" ? 2 : 0;
+            e.CheckActuatorGlobalMode();
+        }
+        const QByteArray at = QString("step %1 (%2)").arg(&step - steps + 1).arg(what).toLatin1();
+        QVERIFY2(e.ControlCounter == step.counter, qPrintable(QString("%1: counter %2").arg(QString(at)).arg(e.ControlCounter)));
+        QVERIFY2(e.ControlActionPending == step.pending, at.constData());
+        QVERIFY2((e.callCount("UpdateChangesCdControlPositionDeltaArray") > 0) == step.action, at.constData());
+        QVERIFY2(e.callCount("StartMachineRemainingDelay") == (step.action ? 1 : 0), at.constData());
+        const QVector<double> shown = RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlCounter"));
+        QVERIFY2(shown.value(0, -1) == step.counter || e.publication("UpdateChangesCdControlCounter").isEmpty(),
+                 at.constData());
+    }
 }
 
 void TestCdProfiles::filterDepthSequence_data()
