@@ -41,6 +41,8 @@ enum Change {
     CorrelationEnabled,  // the identification starts to move the bump-test databoxes
     StepsCoarsened,      // the actuators' step grid becomes coarse
     TargetRowIdentified, // a target row selected, and the identification moves the model under it
+    ResponseReshaped,    // the control's response model gets another width
+    EdgeZonesSet,        // edge zones narrower than the others, and the model rebuilt
 };
 
 } // namespace
@@ -69,6 +71,8 @@ void TestCdChainStories::changedWhileTheLoopRuns_data()
     QTest::newRow("identification written back") << int(CorrelationEnabled) << 20.0 << false;
     QTest::newRow("coarse step grid, slow accelerated actuators") << int(StepsCoarsened) << 150.0 << true;
     QTest::newRow("target row in force while identified") << int(TargetRowIdentified) << 20.0 << false;
+    QTest::newRow("response widened, slow accelerated actuators") << int(ResponseReshaped) << 150.0 << true;
+    QTest::newRow("edge zones set") << int(EdgeZonesSet) << 20.0 << false;
 }
 
 void TestCdChainStories::changedWhileTheLoopRuns()
@@ -141,6 +145,16 @@ void TestCdChainStories::changedWhileTheLoopRuns()
             case CorrelationEnabled:
                 e.CdControlCorrelationEnable = true;
                 e.CdControlCorrelationDepth = 1;
+                break;
+            case ResponseReshaped:
+                e.ActuatorResponseWidth = 3.5;
+                e.CalculateActuatorResponse(0, 0, 1);
+                e.CalculateCdControlMatrices();
+                break;
+            case EdgeZonesSet:
+                e.EdgeZoneNbrPerSide = 2;
+                e.EdgeZoneWidthPercent = 80.0;
+                e.RecalculateModel(0);
                 break;
             case StepsCoarsened:
                 e.ActuatorStepsForFullRange = 41; // a step of 100
