@@ -467,6 +467,13 @@ protected:
 private:
     void SpreadMappedTargetProfile();
     void publishClearedOrSampledTarget();
+    void spreadTargetOverTheModelInForce();
+    void rebuildModel(int mappingArgument);
+
+    // Whether the databox target held is the spread of the target row in force (and no other's
+    // direct write), so that it is spread again over a changed model.
+    bool targetSpreadFromTheRow = false;
+    bool rebuildingModel = false; // the target is spread once, at the end of the rebuild
 
     QString lastReversedBumpTest; // reported once per setting
     QString lastMappingFitError;  // reported once until a fit succeeds

@@ -121,6 +121,7 @@ void CdControlCalculations::CalculateResponseSumAndDiff(double width, double sca
     }
     UpdateChangesActuatorResponseSum(ActuatorResponseSum, 0, 0);
     UpdateChangesActuatorResponseDiff(ActuatorResponseDiff, 0, 0);
+    spreadTargetOverTheModelInForce();
 }
 
 // There are only N - 1 neighbour pairs, but the shrinkage publication is a per-zone array: the
@@ -155,6 +156,17 @@ void CdControlCalculations::RecalculateModel(int mappingArgument)
 {
     if (!Started)
         return;
+    // Each step that changes the model would spread the target again; it is spread once, over
+    // the model the rebuild leaves in force (also where it stops part way).
+    const bool outer = rebuildingModel;
+    rebuildingModel = true;
+    rebuildModel(mappingArgument);
+    rebuildingModel = outer;
+    spreadTargetOverTheModelInForce();
+}
+
+void CdControlCalculations::rebuildModel(int mappingArgument)
+{
     CalculateZoneToDataboxRatio();
     if (NbrZones <= 0 || NbrDataboxes <= 0 || !(DataboxesPerZone > 1e-6))
         return;

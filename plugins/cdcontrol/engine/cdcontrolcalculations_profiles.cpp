@@ -419,10 +419,22 @@ void CdControlCalculations::SpreadMappedTargetProfile()
     constexpr long double largest = std::numeric_limits<double>::max();
     for (int j = 0; j < N; ++j)
         CdControlTargetProfileArray[j] = static_cast<double>(std::clamp(spread[size_t(j)], -largest, largest));
+    targetSpreadFromTheRow = true;
     if (UpdateChangesCdControlTargetProfileArray(CdControlTargetProfileArray, 0, 0) != 0 && ActuatorGlobalMode == 0) {
         ControlCounter = FilterDepth;
         UpdateChangesCdControlCounter(ControlCounter);
     }
+}
+
+// The databox target is the row in force spread through the model: the zones' response shapes
+// where the mapping puts them. A model changed since (response width or shape, zone-to-databox
+// ratio, mapping) would leave it spread over shapes and centres no longer in force, and the loop
+// would control the profile to a target that lies between the zones. A target written directly
+// by another stays as written.
+void CdControlCalculations::spreadTargetOverTheModelInForce()
+{
+    if (targetSpreadFromTheRow && !rebuildingModel)
+        SpreadMappedTargetProfile();
 }
 
 void CdControlCalculations::CheckCdControlTargetProfileArray(const TarnVArray& values, int index)
@@ -430,8 +442,12 @@ void CdControlCalculations::CheckCdControlTargetProfileArray(const TarnVArray& v
     if (VerboseLevel >= 1)
         engineTrace("cdcontrol::CdControlCalculations::CheckCdControlTargetProfileArray")
             << "CD control target profile update..";
+    const DoubleArray before = CdControlTargetProfileArray;
     if (storeValues(CdControlTargetProfileArray, NbrDataboxes, values, index) <= 0)
         return;
+    // A target written by another (not the spread coming back) is that one's from now on.
+    if (CdControlTargetProfileArray != before)
+        targetSpreadFromTheRow = false;
     if (hasStats(FilteredProfileStats)) {
         tarl::ProfileStatistics::CalculateProfileStatistics(CdControlTargetProfileArray, CdControlTargetProfileStats,
                                                             FilteredProfileStats[3], 0, 0, 0);

@@ -3,6 +3,8 @@
 
 #include "controlchain.h"
 
+#include "algo/vmath.h"
+
 #include <QtTest>
 
 #include <cmath>
@@ -114,8 +116,11 @@ private slots:
     void modelReachesItsTarget();
     void acceleratedLagSettlesOnTheStepGrid_data();
     void acceleratedLagSettlesOnTheStepGrid();
+    void slowActuatorsWithSettingsChangedOnTheWay_data();
+    void slowActuatorsWithSettingsChangedOnTheWay();
     void adaptiveGain_data();
     void adaptiveGain();
+    void adaptiveGainThroughABreak();
 
     void positionRanges_data();
     void positionRanges();
@@ -1711,6 +1716,139 @@ void TestCdActuators::acceleratedLagSettlesOnTheStepGrid()
     QCOMPARE(e.ActuatorSetpointArray[0], setpoint);
 }
 
+namespace {
+enum SlowChange {
+    StepsCoarsened,       // the step grid becomes coarse
+    TimeConstantLonger,   // the lag becomes as slow as the setting allows
+    AccelerationOff,      // the acceleration is switched off
+    SetpointReversed,     // a new setpoint on the other side
+    RangeNarrowed,        // the actuator range narrows below the setpoint
+    DirectRegime,         // the actuators become fast ones
+    ReportCutShort,       // the driver reports the first two zones only, the rest later
+};
+} // namespace
+
+void TestCdActuators::slowActuatorsWithSettingsChangedOnTheWay_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("simulated");
+    QTest::addColumn<double>("settled"); // where every zone comes to stand
+
+    QTest::newRow("steps coarsened, simulated") << int(StepsCoarsened) << true << 300.0;
+    QTest::newRow("steps coarsened, real") << int(StepsCoarsened) << false << 300.0;
+    QTest::newRow("time constant lengthened, simulated") << int(TimeConstantLonger) << true << 330.0;
+    QTest::newRow("time constant lengthened, real") << int(TimeConstantLonger) << false << 330.0;
+    QTest::newRow("acceleration off, real") << int(AccelerationOff) << false << 330.0;
+    QTest::newRow("setpoint reversed, simulated") << int(SetpointReversed) << true << -270.0;
+    QTest::newRow("setpoint reversed, real") << int(SetpointReversed) << false << -270.0;
+    QTest::newRow("range narrowed, simulated") << int(RangeNarrowed) << true << 250.0;
+    QTest::newRow("range narrowed, real") << int(RangeNarrowed) << false << 250.0;
+    QTest::newRow("direct regime, real") << int(DirectRegime) << false << 330.0;
+    QTest::newRow("report cut short, real") << int(ReportCutShort) << false << 330.0;
+}
+
+// Slow accelerated actuators on their way to a new setpoint when a setting changes or the
+// driver's report is cut short. Whatever changed, every zone comes to stand at the setpoint in
+// force (on the grid, within the range), the feedbacks follow, nothing leaves the range or turns
+// into no number, and once settled nothing more is sent.
+void TestCdActuators::slowActuatorsWithSettingsChangedOnTheWay()
+{
+    QFETCH(int, change);
+    QFETCH(bool, simulated);
+    QFETCH(double, settled);
+
+    RecordingCalculations e;
+    startSlowActuators(e, true, simulated);
+    bool cutShort = false;
+    // Real actuators go where they are sent and report it (all zones, or the first two).
+    const auto report = [&] {
+        if (simulated)
+            return;
+        TarnVArray positions;
+        for (int k = 0; k < (cutShort ? 2 : 4); ++k)
+            positions.append(e.ActuatorSetpointRealArray[k]);
+        e.CheckActuatorFeedbackRealArray(positions, 0);
+    };
+    const auto cycle = [&] {
+        const DoubleArray before = e.ActuatorSetpointRealArray;
+        e.CalculateActuatorSystemCycle();
+        if (e.ActuatorSetpointRealArray != before)
+            report();
+        for (int k = 0; k < 4; ++k) {
+            for (const double x : {e.ActuatorSetpointRealArray[k], e.ActuatorFeedbackRealArray[k],
+                                   e.ActuatorFeedbackArray[k]}) {
+                QVERIFY2(std::isfinite(x), qPrintable(QString("zone %1").arg(k + 1)));
+                QVERIFY2(x >= e.ActuatorPositionMinimum && x <= e.ActuatorPositionMaximum,
+                         qPrintable(QString("zone %1 at %2").arg(k + 1).arg(x)));
+            }
+        }
+    };
+
+    const TarnVArray standing{0.0, 0.0, 0.0, 0.0};
+    e.CheckActuatorSetpointArray(standing, 0);
+    if (simulated)
+        e.CalculateActuatorSystemCycle();
+    else
+        e.CheckActuatorFeedbackRealArray(standing, 0);
+    e.CheckActuatorSetpointArray(TarnVArray{330.0, 330.0, 330.0, 330.0}, 0);
+    for (int n = 0; n < 3; ++n)
+        cycle();
+    // Under way, still accelerated.
+    QVERIFY2(e.ActuatorSetpointRealArray[0] > 330.0, qPrintable(QString::number(e.ActuatorSetpointRealArray[0])));
+
+    switch (SlowChange(change)) {
+    case StepsCoarsened:
+        e.ActuatorStepsForFullRange = 41; // steps of 100
+        break;
+    case TimeConstantLonger:
+        e.ActuatorTimeConstant = 10000.0;
+        break;
+    case AccelerationOff:
+        e.ActuatorAccelerationMode = false;
+        break;
+    case SetpointReversed:
+        e.CheckActuatorSetpointArray(TarnVArray{-270.0, -270.0, -270.0, -270.0}, 0);
+        break;
+    case RangeNarrowed:
+        QVERIFY(e.SetActuatorPositionRange(-250.0, 250.0));
+        e.CheckActuatorSetpointArray(TarnVArray{330.0, 330.0, 330.0, 330.0}, 0);
+        break;
+    case DirectRegime:
+        e.ActuatorTimeConstant = 20.0;
+        e.LeaveActuatorMovementModel();
+        break;
+    case ReportCutShort:
+        cutShort = true;
+        break;
+    }
+    for (int n = 0; n < 40; ++n)
+        cycle();
+    cutShort = false;
+    report();
+    // Until a hundred cycles in a row send and publish nothing.
+    const auto moved = [&] {
+        return e.callCount("UpdateChangesActuatorSetpointRealArray") + e.callCount("UpdateChangesActuatorFeedbackArray")
+               + e.callCount("UpdateChangesActuatorFeedbackRealArray");
+    };
+    e.clearCalls();
+    for (int n = 0, quiet = 0; n < 20000 && quiet < 100; ++n) {
+        cycle();
+        quiet = moved() == 0 ? quiet + 1 : 0;
+        e.clearCalls();
+    }
+
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(e.ActuatorSetpointRealArray[k], settled);
+        QCOMPARE(e.ActuatorFeedbackRealArray[k], settled);
+        QVERIFY2(std::fabs(e.ActuatorFeedbackArray[k] - settled) <= e.ActuatorPositionDeadband,
+                 qPrintable(QString::number(e.ActuatorFeedbackArray[k])));
+    }
+    // Settled: nothing more is sent or published.
+    for (int n = 0; n < 50; ++n)
+        cycle();
+    QCOMPARE(moved(), 0);
+}
+
 void TestCdActuators::adaptiveGain_data()
 {
     QTest::addColumn<double>("average");
@@ -1760,6 +1898,78 @@ void TestCdActuators::adaptiveGain()
     e.CalculateCdControlAdaptiveGain(true);
     QCOMPARE(e.AdaptiveGain, gain);
     QCOMPARE(e.callCount("UpdateChangesCdControlAdaptiveGain"), 1);
+}
+
+// The gain through a story: a profile, a sheet break (a filtered profile of nothing), the
+// relative gain changed during the break and again with the sheet back, the reference written,
+// a profile with values that are no numbers. Without a usable level the gain and the reference
+// stay; every step publishes the gain in force.
+void TestCdActuators::adaptiveGainThroughABreak()
+{
+    struct Step {
+        const char* what;
+        double value;
+        double gain;
+        double reference;
+    };
+    const Step steps[] = {
+        {"profile", 90.0, 25.0, 45.0},
+        {"break", 0.0, 25.0, 45.0},
+        {"relative gain", 30.0, 25.0, 45.0},
+        {"profile", 60.0, 22.5, 45.0},
+        {"relative gain", 40.0, 40.0, 60.0},
+        {"no numbers", 0.0, 40.0, 60.0},
+        {"reference", 30.0, 12.0, 30.0}, // at the level of 100 the step before ends with
+        {"profile", 5.0, 12.0, 30.0},    // below the minimum level of 10
+        {"profile", 120.0, 10.0, 30.0},
+    };
+
+    RecordingCalculations e;
+    startEngine(e, 10);
+    e.RecalculateModel(0);
+    const int n = e.NbrDataboxes;
+    const auto profileAt = [n](double level) {
+        TarnVArray v;
+        for (int i = 0; i < n; ++i)
+            v.append(level + (i % 2 == 0 ? -0.02 : 0.02) * level); // averages the level
+        return v;
+    };
+    for (const Step& step : steps) {
+        const QString what = QString::fromLatin1(step.what);
+        e.clearCalls();
+        if (what == "profile") {
+            e.CheckFilteredProfileArray(profileAt(step.value), 0);
+        } else if (what == "break") {
+            e.CheckFilteredProfileArray(profileAt(0.0), 0);
+        } else if (what == "no numbers") {
+            TarnVArray part = profileAt(500.0);
+            for (int i = 0; i < part.size(); i += 2)
+                part[i] = (i % 4 == 0) ? QVariant(qQNaN()) : QVariant(qInf());
+            part.resize(n / 3);
+            // All that is taken are the odd elements: a level of 500 in a third of the sheet.
+            e.CheckFilteredProfileArray(part, n / 3);
+        } else if (what == "relative gain") {
+            e.ActuatorRelativeGain = step.value;
+            e.CalculateCdControlAdaptiveGain(true);
+        } else {
+            e.ActuatorGainReference = step.value;
+            e.CalculateCdControlAdaptiveGain(false);
+        }
+        const QByteArray at = QString("%1 %2").arg(what).arg(step.value).toLatin1();
+        QVERIFY2(e.callCount("UpdateChangesCdControlAdaptiveGain") >= 1 || what == "break", at.constData());
+        if (what == "no numbers") {
+            // A profile of two levels: the gain follows its average, and nothing is no number.
+            QVERIFY2(std::isfinite(e.AdaptiveGain) && e.AdaptiveGain > 0.0 && e.AdaptiveGain < step.gain, at.constData());
+            QCOMPARE(e.ActuatorGainReference, step.reference);
+            e.CheckFilteredProfileArray(profileAt(100.0), 0);
+            QCOMPARE(e.AdaptiveGain, tarl::algo::vmath::Round(60.0 * 40.0 / e.FilteredProfileStats[3], 2));
+            continue;
+        }
+        QVERIFY2(e.AdaptiveGain == step.gain, qPrintable(QString("%1: %2").arg(QString(at)).arg(e.AdaptiveGain)));
+        QCOMPARE(e.ActuatorGainReference, step.reference);
+        if (e.callCount("UpdateChangesCdControlAdaptiveGain") > 0)
+            QCOMPARE(publishedDoubles(e, "UpdateChangesCdControlAdaptiveGain"), QVector<double>{step.gain});
+    }
 }
 
 void TestCdActuators::positionRanges_data()

@@ -40,6 +40,9 @@ enum Change {
     FilteredWrittenPart, // a window writes part of the filtered profile
     CorrelationEnabled,  // the identification starts to move the bump-test databoxes
     StepsCoarsened,      // the actuators' step grid becomes coarse
+    TargetRowIdentified, // a target row selected, and the identification moves the model under it
+    ResponseReshaped,    // the control's response model gets another width
+    EdgeZonesSet,        // edge zones narrower than the others, and the model rebuilt
 };
 
 } // namespace
@@ -67,6 +70,9 @@ void TestCdChainStories::changedWhileTheLoopRuns_data()
     QTest::newRow("part of the filtered profile written") << int(FilteredWrittenPart) << 150.0 << true;
     QTest::newRow("identification written back") << int(CorrelationEnabled) << 20.0 << false;
     QTest::newRow("coarse step grid, slow accelerated actuators") << int(StepsCoarsened) << 150.0 << true;
+    QTest::newRow("target row in force while identified") << int(TargetRowIdentified) << 20.0 << false;
+    QTest::newRow("response widened, slow accelerated actuators") << int(ResponseReshaped) << 150.0 << true;
+    QTest::newRow("edge zones set") << int(EdgeZonesSet) << 20.0 << false;
 }
 
 void TestCdChainStories::changedWhileTheLoopRuns()
@@ -84,7 +90,8 @@ void TestCdChainStories::changedWhileTheLoopRuns()
     e.SimulationRandomBump = 0.0;
     e.AdaptiveGain = 50.0;
     // The simulated sheet responds 3 databoxes further than the control's model says.
-    if (change == CorrelationEnabled) {
+    const bool identified = change == CorrelationEnabled || change == TargetRowIdentified;
+    if (identified) {
         e.SimulationLowerOffset = 3.0;
         e.SimulationUpperOffset = 3.0;
     }
@@ -115,6 +122,10 @@ void TestCdChainStories::changedWhileTheLoopRuns()
                 e.ActuatorRelativeGain = 30.0;
                 e.CalculateCdControlAdaptiveGain(true);
                 break;
+            case TargetRowIdentified:
+                e.CdControlCorrelationEnable = true;
+                e.CdControlCorrelationDepth = 1;
+                Q_FALLTHROUGH();
             case TargetRowSelected: {
                 // Row 3 of the table holds a gentle shape; the engine takes it as the row in force.
                 e.MappedTargetProfileIndex = 3;
@@ -134,6 +145,16 @@ void TestCdChainStories::changedWhileTheLoopRuns()
             case CorrelationEnabled:
                 e.CdControlCorrelationEnable = true;
                 e.CdControlCorrelationDepth = 1;
+                break;
+            case ResponseReshaped:
+                e.ActuatorResponseWidth = 3.5;
+                e.CalculateActuatorResponse(0, 0, 1);
+                e.CalculateCdControlMatrices();
+                break;
+            case EdgeZonesSet:
+                e.EdgeZoneNbrPerSide = 2;
+                e.EdgeZoneWidthPercent = 80.0;
+                e.RecalculateModel(0);
                 break;
             case StepsCoarsened:
                 e.ActuatorStepsForFullRange = 41; // a step of 100
@@ -189,13 +210,21 @@ void TestCdChainStories::changedWhileTheLoopRuns()
     qInfo("2-sigma of the adjusted mapped profile: %.3f at the start, %.3f at the end", start, end);
     QVERIFY2(start > 1.0, qPrintable(QString::number(start)));
     QVERIFY2(end < 0.25 * start, qPrintable(QString("%1 -> %2").arg(start).arg(end)));
-    if (change == TargetRowSelected) {
-        // The row selected is the one in force, and spread onto the databoxes.
+    if (change == TargetRowSelected || change == TargetRowIdentified) {
+        // The row selected is the one in force, and spread onto the databoxes through the model
+        // in force: where the identification has put the zones by now.
         QCOMPARE(e.MappedTargetProfileArray[5], 0.4 * std::sin(2 * M_PI * 5 / 10.0));
         QVERIFY(twoSigma(e.CdControlTargetProfileArray) > 0.1);
+        for (int j = 1; j <= databoxes; ++j) {
+            double spread = 0.0;
+            for (int k = 0; k < zones; ++k)
+                spread += e.ResponseShape(j - e.CdControlMapping[k], 0, 1) * e.MappedTargetProfileArray[k];
+            QVERIFY2(std::fabs(e.CdControlTargetProfileArray[j - 1] - spread) < 1e-9,
+                     qPrintable(QString("databox %1: %2, not %3").arg(j).arg(e.CdControlTargetProfileArray[j - 1]).arg(spread)));
+        }
     }
     // Written back only once enabled, and then it moved them.
-    QCOMPARE(moved, change == CorrelationEnabled);
+    QCOMPARE(moved, identified);
 }
 
 namespace {

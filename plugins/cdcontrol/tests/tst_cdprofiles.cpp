@@ -94,6 +94,7 @@ private slots:
     void updateWithoutAUsableValueIsNoNewProfile();
     void controlCounter_data();
     void controlCounter();
+    void counterThroughModesAndTargets();
     void filterDepthSequence_data();
     void filterDepthSequence();
     void mappedTargetRow_data();
@@ -103,6 +104,8 @@ private slots:
     void sampleAndClearTarget();
     void targetInForceAfterRepeatedAction_data();
     void targetInForceAfterRepeatedAction();
+    void targetFollowsAChangedModel_data();
+    void targetFollowsAChangedModel();
     void zoneCentreFarOutside_data();
     void zoneCentreFarOutside();
     void sensorDeltaReachBeyondInt();
@@ -412,6 +415,67 @@ void TestCdProfiles::controlCounter()
     QCOMPARE(e.ControlActionPending, countdownStarts && globalMode == 0);
 }
 
+// The count to the next control action through a story: actions in auto, error profiles while
+// an action's remaining delay runs, a target written then, the system taken to manual before the
+// delay expires, flat error profiles, a target written in manual, back to auto. The count freezes
+// while an action is pending, runs down to 0 and stays there outside auto, and each action
+// follows the number of valid profiles the count stands for; nothing acts twice.
+void TestCdProfiles::counterThroughModesAndTargets()
+{
+    struct Step {
+        const char* what;
+        int counter;  // after the step
+        bool pending; // after the step
+        bool action;  // a control action computed in the step
+    };
+    const Step steps[] = {
+        {"error", 3, false, false},   {"error", 2, false, false},  {"error", 1, false, false},
+        {"error", 4, true, true},     {"error", 4, true, false},   {"target", 4, true, false},
+        {"error", 4, true, false},    {"manual", 4, true, false},  {"expired", 4, false, false},
+        {"error", 3, false, false},   {"flat", 3, false, false},   {"error", 2, false, false},
+        {"error", 1, false, false},   {"error", 0, false, false},  {"error", 0, false, false},
+        {"target", 0, false, false},  {"auto", 4, false, false},   {"error", 3, false, false},
+        {"target", 4, false, false},  {"error", 3, false, false},  {"error", 2, false, false},
+        {"error", 1, false, false},   {"error", 4, true, true},
+    };
+
+    RecordingCalculations e;
+    startModel(e);
+    routeTargetUpdates(e);
+    e.remainingDelayStarts = true;
+    prepareErrorCheck(e, 1.0);
+    int phase = 0;
+    double level = 0.5;
+    for (const Step& step : steps) {
+        const QString what = QString::fromLatin1(step.what);
+        e.clearCalls();
+        if (what == "error") {
+            e.CheckCdControlErrorProfileArray(wavyError(100, ++phase), 0);
+        } else if (what == "flat") {
+            e.CheckCdControlErrorProfileArray(toVArray(filled(100, 0.25)), 0);
+        } else if (what == "target") {
+            TarnVArray row;
+            level = -level;
+            for (int k = 0; k < 10; ++k)
+                row.append(k % 2 ? level : -level);
+            e.CheckMappedTargetProfileArray(row, 0);
+        } else if (what == "expired") {
+            e.MachineRemainingDelayExpired();
+        } else {
+            e.ActuatorGlobalMode = what == "manual" ? 2 : 0;
+            e.CheckActuatorGlobalMode();
+        }
+        const QByteArray at = QString("step %1 (%2)").arg(&step - steps + 1).arg(what).toLatin1();
+        QVERIFY2(e.ControlCounter == step.counter, qPrintable(QString("%1: counter %2").arg(QString(at)).arg(e.ControlCounter)));
+        QVERIFY2(e.ControlActionPending == step.pending, at.constData());
+        QVERIFY2((e.callCount("UpdateChangesCdControlPositionDeltaArray") > 0) == step.action, at.constData());
+        QVERIFY2(e.callCount("StartMachineRemainingDelay") == (step.action ? 1 : 0), at.constData());
+        const QVector<double> shown = RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlCounter"));
+        QVERIFY2(shown.value(0, -1) == step.counter || e.publication("UpdateChangesCdControlCounter").isEmpty(),
+                 at.constData());
+    }
+}
+
 void TestCdProfiles::filterDepthSequence_data()
 {
     QTest::addColumn<int>("minimum");
@@ -637,6 +701,119 @@ void TestCdProfiles::targetInForceAfterRepeatedAction()
     for (int j = 0; j < 100; ++j)
         QVERIFY2(std::fabs(inForce[j] - spread[j]) < 1e-9, qPrintable(QString::number(j)));
     QCOMPARE(RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlTargetProfileArray")), inForce);
+}
+
+namespace {
+enum ModelChange {
+    ResponseWidened,   // the response width setting, as its slot applies it
+    ResponseShaped,    // the response mode setting, as its slot applies it
+    BumpTestMoved,     // a bump-test databox, as its slot applies it: a new ratio
+    MappingRebuilt,    // the bump-test point moved and the model rebuilt, as the identification does
+    EdgeZonesNarrowed, // edge zones set, and the model rebuilt
+};
+} // namespace
+
+void TestCdProfiles::targetFollowsAChangedModel_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("writtenDirectly"); // the databox target was written by another
+
+    QTest::newRow("response widened") << int(ResponseWidened) << false;
+    QTest::newRow("response shaped") << int(ResponseShaped) << false;
+    QTest::newRow("bump test moved") << int(BumpTestMoved) << false;
+    QTest::newRow("mapping rebuilt") << int(MappingRebuilt) << false;
+    QTest::newRow("edge zones narrowed") << int(EdgeZonesNarrowed) << false;
+    QTest::newRow("mapping rebuilt, target written directly") << int(MappingRebuilt) << true;
+    QTest::newRow("response widened, target written directly") << int(ResponseWidened) << true;
+}
+
+// A row of the target table is in force, spread onto the databoxes through the model, while the
+// loop runs; then the model changes. The databox target the control works to is the spread of
+// the row in force over the model in force, not over the one before, whose zone shapes no longer
+// lie where the zones act. A databox target another wrote directly is that one's, and stays.
+void TestCdProfiles::targetFollowsAChangedModel()
+{
+    QFETCH(int, change);
+    QFETCH(bool, writtenDirectly);
+
+    RecordingCalculations e;
+    startModel(e);
+    routeTargetUpdates(e);
+    e.routes.insert("UpdateChangesFilteredProfileArray",
+                    [&e](const TarnVArray& v, int i) { e.CheckFilteredProfileArray(v, i); });
+    DoubleArray profile(100);
+    for (int i = 0; i < 100; ++i)
+        profile[i] = 45.0 + std::sin(0.15 * i);
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    TarnVArray row;
+    for (int i = 0; i < 10; ++i)
+        row.append(i % 3 == 0 ? 1.5 : -0.5);
+    e.CheckMappedTargetProfileArray(row, 0);
+    DoubleArray written(100);
+    for (int i = 0; i < 100; ++i)
+        written[i] = 0.02 * (i - 50);
+    if (writtenDirectly)
+        e.UpdateChangesCdControlTargetProfileArray(written, 0, 0);
+    const DoubleArray mappingBefore = e.CdControlMapping;
+    const double ratioBefore = e.DataboxesPerZone;
+
+    switch (ModelChange(change)) {
+    case ResponseWidened:
+        e.ActuatorResponseWidth = 5.0;
+        e.CalculateActuatorResponse(0, 0, 1);
+        e.CalculateCdControlMatrices();
+        break;
+    case ResponseShaped:
+        e.ActuatorResponseMode = 1.0;
+        e.CalculateActuatorResponse(0, 0, 1);
+        e.CalculateCdControlMatrices();
+        break;
+    case BumpTestMoved:
+        e.BumpTestDataboxHigh -= 6.0;
+        e.CalculateZoneToDataboxRatio();
+        QVERIFY(e.DataboxesPerZone != ratioBefore);
+        break;
+    case MappingRebuilt:
+        e.BumpTestDataboxHigh -= 6.0;
+        e.RecalculateModel(0);
+        QVERIFY(std::fabs(e.CdControlMapping[8] - mappingBefore[8]) > 1.0);
+        break;
+    case EdgeZonesNarrowed:
+        e.EdgeZoneNbrPerSide = 2;
+        e.EdgeZoneWidthPercent = 50.0;
+        e.RecalculateModel(0);
+        QVERIFY2(std::fabs(e.CdControlMapping[0] - mappingBefore[0]) > 0.5,
+                 qPrintable(QString("%1 -> %2").arg(mappingBefore[0]).arg(e.CdControlMapping[0])));
+        break;
+    }
+
+    QVector<double> expected(100, 0.0);
+    for (int j = 1; j <= 100; ++j) {
+        if (writtenDirectly) {
+            expected[j - 1] = written[j - 1];
+            continue;
+        }
+        for (int i = 0; i < 10; ++i)
+            expected[j - 1] += e.ResponseShape(j - e.CdControlMapping[i], 0, 1) * e.MappedTargetProfileArray[i];
+    }
+    for (int j = 0; j < 100; ++j)
+        QVERIFY2(std::fabs(e.CdControlTargetProfileArray[j] - expected[j]) < 1e-9,
+                 qPrintable(QString("databox %1: %2, not %3").arg(j + 1).arg(e.CdControlTargetProfileArray[j]).arg(expected[j])));
+    const QVector<double> shown = RecordingCalculations::toDoubles(e.publication("UpdateChangesCdControlTargetProfileArray"));
+    QCOMPARE(shown.size(), 100);
+    for (int j = 0; j < 100; ++j)
+        QVERIFY(std::fabs(shown[j] - expected[j]) < 1e-9);
+
+    // The next profile is controlled to that target.
+    e.CheckFilteredProfileArray(toVArray(profile), 0);
+    DoubleArray targetStats;
+    QVERIFY(tarl::ProfileStatistics::CalculateProfileStatistics(e.CdControlTargetProfileArray, targetStats, 0,
+                                                                int(e.FilteredProfileStats[0]),
+                                                                int(e.FilteredProfileStats[1])));
+    const int k = 40;
+    QVERIFY(std::fabs(publishedDoubles(e, "UpdateChangesCdControlErrorProfileArray").value(k)
+                      - (profile[k] - e.FilteredProfileStats[3] - expected[k] + targetStats[3]))
+            < 1e-9);
 }
 
 void TestCdProfiles::zoneCentreFarOutside_data()

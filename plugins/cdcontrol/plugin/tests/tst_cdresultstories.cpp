@@ -29,6 +29,8 @@ private slots:
     void keptDataEditedInTheStore();
     void modelComesBackAfterARestart_data();
     void modelComesBackAfterARestart();
+    void targetFollowsTheModelOverARestart_data();
+    void targetFollowsTheModelOverARestart();
     void reelsCountOnOverARestart();
     void linkedReelNumberLeftToItsSource();
     void simulationStartLeavesLinkedSettingsToTheirSource_data();
@@ -249,6 +251,94 @@ void TestCdResultStories::modelComesBackAfterARestart()
         QCOMPARE(held(results.at(i)), before.at(i));
         QCOMPARE(vlist(values(results.at(i))).mid(0, before.at(i).size()), before.at(i));
     }
+    unload();
+}
+
+void TestCdResultStories::targetFollowsTheModelOverARestart_data()
+{
+    QTest::addColumn<bool>("writtenDirectly"); // the databox target written by another
+
+    QTest::newRow("spread from the table") << false;
+    QTest::newRow("written directly") << true;
+}
+
+// A target row in force while the model changes under it, before and after a restart on the
+// same database: the databox target shown and held is the row spread over the model in force.
+// One written directly by another stays as written, through the changes and the restart.
+void TestCdResultStories::targetFollowsTheModelOverARestart()
+{
+    QFETCH(bool, writtenDirectly);
+    const QString name = writtenDirectly ? QStringLiteral("target_written") : QStringLiteral("target_spread");
+    const QString target = QStringLiteral(".CdControl.TargetProfile.Array");
+    QVariantList written;
+    const auto expected = [&] {
+        if (writtenDirectly)
+            return written;
+        QVariantList spread;
+        runIn(plugin, [&] {
+            CdControlInstance* e = in();
+            for (int j = 1; j <= e->NbrDataboxes; ++j) {
+                double sum = 0.0;
+                for (int k = 0; k < e->NbrZones; ++k)
+                    sum += e->ResponseShape(j - e->CdControlMapping[k], 0, 1) * e->MappedTargetProfileArray[k];
+                spread << sum;
+            }
+        });
+        return spread;
+    };
+    const auto same = [](const QVariantList& a, const QVariantList& b) {
+        if (a.size() != b.size())
+            return QStringLiteral("%1 values, not %2").arg(a.size()).arg(b.size());
+        for (int j = 0; j < a.size(); ++j)
+            if (!(std::fabs(a.at(j).toDouble() - b.at(j).toDouble()) < 1e-9))
+                return QStringLiteral("databox %1: %2, not %3").arg(j + 1).arg(a.at(j).toDouble()).arg(b.at(j).toDouble());
+        return QString();
+    };
+    const auto check = [&](const char* when) {
+        const QVariantList want = expected();
+        QString error = same(inForce(in()->CdControlTargetProfileArray), want);
+        QVERIFY2(error.isEmpty(), qPrintable(QString("%1, held: %2").arg(when, error)));
+        error = same(vlist(values(target)), want);
+        QVERIFY2(error.isEmpty(), qPrintable(QString("%1, shown: %2").arg(when, error)));
+    };
+
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    const int databoxes = in()->NbrDataboxes;
+    TarnVArray row;
+    for (int k = 0; k < zones; ++k)
+        row.append(k % 3 == 0 ? 1.5 : -0.5);
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Array"), row, 0), 1);
+    if (writtenDirectly) {
+        TarnVArray direct;
+        for (int j = 0; j < databoxes; ++j) {
+            direct.append(0.01 * (j - databoxes / 2));
+            written << direct.last();
+        }
+        QCOMPARE(request(target, direct, 0), 1);
+    }
+    check("row written");
+    if (QTest::currentTestFailed())
+        return unload();
+    QCOMPARE(request(QStringLiteral(".Actuator.Response.Width"), TarnVArray{5.0}), 1);
+    check("response widened");
+    if (QTest::currentTestFailed())
+        return unload();
+    unload();
+
+    loadOn(name);
+    check("restarted");
+    if (QTest::currentTestFailed())
+        return unload();
+    QCOMPARE(request(QStringLiteral(".EdgeZone.NbrPerSide"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".EdgeZone.WidthPercent"), TarnVArray{50.0}), 1);
+    check("edge zones narrowed");
+    if (QTest::currentTestFailed())
+        return unload();
+    QCOMPARE(request(QStringLiteral(".Actuator.Response.Mode"), TarnVArray{1.0}), 1);
+    check("response shaped");
+    if (QTest::currentTestFailed())
+        return unload();
     unload();
 }
 

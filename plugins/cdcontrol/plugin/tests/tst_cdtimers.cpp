@@ -944,11 +944,14 @@ void TestCdTimers::simulatedActuatorsKeepTheirSetpointsOverARestart()
 
     const auto second = startInstance(instance, database);
     QVERIFY(second.first->instance());
+    // The feedbacks are published first, the setpoints after them in the same update of the
+    // plug-in's thread: a look from here in between sees the one and not yet the others.
     QTRY_COMPARE_WITH_TIMEOUT(shown(second.first, QStringLiteral(".Actuator.Feedback.Array")), vlist(setpoints),
+                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(second.first, QStringLiteral(".Actuator.SetpointReal.Array")), vlist(setpoints),
                               30000);
     QCOMPARE(shown(second.first, QStringLiteral(".Actuator.FeedbackReal.Array")), vlist(setpoints));
     QCOMPARE(shown(second.first, QStringLiteral(".Actuator.Setpoint.Array")), vlist(setpoints));
-    QCOMPARE(shown(second.first, QStringLiteral(".Actuator.SetpointReal.Array")), vlist(setpoints));
     harness->unload(second.second);
 }
 
