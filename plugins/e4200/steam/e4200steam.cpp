@@ -449,17 +449,20 @@ void E4200Steam::closeValvesOf(int rack)
 {
     // A rack back from a lost link holds the valves it powered up with or its safe values: an
     // open one would take steam on another zone's I/P output, which changes under it. They are
-    // written closed, and the rotation opens each in its turn.
-    bool any = false;
+    // written closed, and the rotation opens each in its turn. Only the valves' modules are
+    // written here: an I/P output left pending by the tick that lost the rack would otherwise go
+    // out with them, before them when its module sits in a lower slot, under a valve still open.
+    QVector<int> valveSlots;
     for (int z = 0; z < nbrZones; ++z) {
         const moxa::MoxaAddress a = addresses.value(doEntry(z));
         if (a.isValid() && a.rack() == rack) {
             cacheValve(doEntry(z), false);
-            any = true;
+            if (!valveSlots.contains(a.slot()))
+                valveSlots << a.slot();
         }
     }
-    if (any)
-        racks->flush(rack);
+    for (int slot : valveSlots)
+        racks->flush(rack, slot);
 }
 
 void E4200Steam::unloadExtras()

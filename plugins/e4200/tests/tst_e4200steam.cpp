@@ -434,6 +434,72 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1) & 0x3fu, 0u);
     }
 
+    // The rack drops between the closing of the valves and the writing of the I/P outputs: the
+    // I/P output of that tick stays cached. The rack comes back holding its valves open (as it
+    // powered up); the closing of its valves goes out before that output, wherever the modules
+    // sit in the rack, so that no I/P output changes under an open valve.
+    void rackBackWithAnOutputPending_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("valves in the first slot") << int(ValvesFirst);
+        QTest::newRow("outputs in the first slot") << int(OutputsFirst);
+    }
+    void rackBackWithAnOutputPending()
+    {
+        QFETCH(int, layout);
+        const int valveSlot = layout == OutputsFirst ? 2 : 1;
+        if (layout == OutputsFirst) {
+            Simulator::addRack(rackOne(), {AO4, DO8});
+            Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+        }
+        const QVariantList wanted{10.0, 20.0, 30.0, 40.0, 50.0, 60.0};
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints(wanted));
+        tick(d);
+        tick(d);
+        // The third tick closes valve 2, then loses the rack before its I/P outputs go out.
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        Simulator::setOnline(rackOne(), false);
+        for (int guard = 0; guard < 10 && d->tickRunning(); ++guard) {
+            int delay = -1;
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+        }
+        tick(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{4}));
+
+        Simulator::setDigitalOutputs(rackOne(), valveSlot, 0x3fu);
+        Simulator::clearWriteLog();
+        Simulator::setOnline(rackOne(), true);
+        bool linked = false;
+        for (int k = 0; k < 10 && !linked; ++k) {
+            tick(d);
+            Fixture::inThread(d, [&] { linked = d->rackArray()->linkOK(0); });
+        }
+        QVERIFY(linked);
+        for (int k = 0; k < 5; ++k)
+            tick(d);
+        // Valve (DO channel) z serves zone z + 1; bank 1 holds valves 0 to 3, bank 2 valves 4, 5.
+        quint32 word = 0x3fu;
+        for (const Write& x : writes(Simulator::writeLog())) {
+            if (x.kind == QLatin1String("DO")) {
+                const quint32 bits = x.values.toUInt();
+                for (int c = x.first; c < x.first + x.count; ++c)
+                    setBit(word, c, ((bits >> (c - x.first)) & 1u));
+                continue;
+            }
+            for (int c = x.first; c < x.first + x.count; ++c)
+                QVERIFY2((word & (c == 0 ? 0x0Fu : 0x30u)) == 0,
+                         qPrintable(QStringLiteral("AO %1 written under open valves %2 at %3")
+                                        .arg(c)
+                                        .arg(word, 0, 2)
+                                        .arg(x.time)));
+        }
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), wanted);
+        Fixture::park(d);
+    }
+
     void delaysHeldAndWrittenBack_data()
     {
         QTest::addColumn<QVariant>("breakStored");
