@@ -436,17 +436,22 @@ private slots:
 
     // The rack drops between the closing of the valves and the writing of the I/P outputs: the
     // I/P output of that tick stays cached. The rack comes back holding its valves open (as it
-    // powered up); the closing of its valves goes out before that output, wherever the modules
-    // sit in the rack, so that no I/P output changes under an open valve.
+    // powered up), and a tick's supervision links it again, or the driver is unloaded first. The
+    // closing of its valves goes out before that output, wherever the modules sit in the rack,
+    // so that no I/P output changes under an open valve.
     void rackBackWithAnOutputPending_data()
     {
         QTest::addColumn<int>("layout");
-        QTest::newRow("valves in the first slot") << int(ValvesFirst);
-        QTest::newRow("outputs in the first slot") << int(OutputsFirst);
+        QTest::addColumn<bool>("unloadedFirst");
+        QTest::newRow("valves in the first slot") << int(ValvesFirst) << false;
+        QTest::newRow("outputs in the first slot") << int(OutputsFirst) << false;
+        QTest::newRow("valves in the first slot, unloaded") << int(ValvesFirst) << true;
+        QTest::newRow("outputs in the first slot, unloaded") << int(OutputsFirst) << true;
     }
     void rackBackWithAnOutputPending()
     {
         QFETCH(int, layout);
+        QFETCH(bool, unloadedFirst);
         const int valveSlot = layout == OutputsFirst ? 2 : 1;
         if (layout == OutputsFirst) {
             Simulator::addRack(rackOne(), {AO4, DO8});
@@ -472,14 +477,19 @@ private slots:
         Simulator::setDigitalOutputs(rackOne(), valveSlot, 0x3fu);
         Simulator::clearWriteLog();
         Simulator::setOnline(rackOne(), true);
-        bool linked = false;
-        for (int k = 0; k < 10 && !linked; ++k) {
-            tick(d);
-            Fixture::inThread(d, [&] { linked = d->rackArray()->linkOK(0); });
+        if (unloadedFirst) {
+            Fixture::park(d);
         }
-        QVERIFY(linked);
-        for (int k = 0; k < 5; ++k)
-            tick(d);
+        else {
+            bool linked = false;
+            for (int k = 0; k < 10 && !linked; ++k) {
+                tick(d);
+                Fixture::inThread(d, [&] { linked = d->rackArray()->linkOK(0); });
+            }
+            QVERIFY(linked);
+            for (int k = 0; k < 5; ++k)
+                tick(d);
+        }
         // Valve (DO channel) z serves zone z + 1; bank 1 holds valves 0 to 3, bank 2 valves 4, 5.
         quint32 word = 0x3fu;
         for (const Write& x : writes(Simulator::writeLog())) {
@@ -495,6 +505,10 @@ private slots:
                                         .arg(c)
                                         .arg(word, 0, 2)
                                         .arg(x.time)));
+        }
+        if (unloadedFirst) {
+            QCOMPARE(Simulator::digitalOutputs(rackOne(), valveSlot), 0u);
+            return;
         }
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), wanted);
         Fixture::park(d);
