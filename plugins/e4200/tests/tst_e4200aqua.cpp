@@ -99,6 +99,7 @@ private slots:
     void pollCycleTimeChangedWhileSlowCycleRuns_data();
     void pollCycleTimeChangedWhileSlowCycleRuns();
     void slowCycleThroughABusErrorAndARestart();
+    void requestsOfTwoClientsJustBeforeUnload();
 };
 
 void TestE4200Aqua::steps_data()
@@ -885,6 +886,7 @@ void TestE4200Aqua::slowCycleThroughABusErrorAndARestart()
     const QString slowName = pub(d, ".System.SlowCycleOrBreakDelay");
     QVERIFY(fx->platform().requestUpdate(slowName, TarnVArray{5}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(!d->slowTimerActive(), 30000);
+    Fixture::inThread(d, [] {}); // the slot that stopped the timer has ended
     QCOMPARE(outputs(), 0x38u);
 
     fx->platform().unload(id);
@@ -895,6 +897,36 @@ void TestE4200Aqua::slowCycleThroughABusErrorAndARestart()
     QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{53.333, 20.0}));
     QCOMPARE(Fixture::values(again, slowName).value(0).toInt(), 5);
     QVERIFY(!again->slowTimerActive());
+    Fixture::park(again);
+}
+
+// A window and a peer request setpoints one after the other, overlapping, one element no number,
+// and the driver is unloaded before it has looked at them: every request is carried out in the
+// order given, the nozzles show the last setpoint of each zone, and the next Load finds them.
+void TestE4200Aqua::requestsOfTwoClientsJustBeforeUnload()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("twoclients"));
+    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    Fixture::quiet(d);
+    cycle(d);
+    const QString name = pub(d, ".Actuator.Setpoints");
+    auto& platform = fx->platform();
+    QVERIFY(platform.requestUpdate(name, TarnVArray{10.0, 90.0}, 0, QStringLiteral("window")));
+    QVERIFY(platform.requestUpdate(name, TarnVArray{std::nan(""), 30.0}, 0, QStringLiteral("peer")));
+    QVERIFY(platform.requestUpdate(name, TarnVArray{QStringLiteral("60")}, 0, QStringLiteral("window")));
+    platform.unload(id);
+    // 60 % is step 9 (1001), 30 % step 5 (0101).
+    QCOMPARE(outputs(), 0x59u);
+    QCOMPARE(Simulator::openHandles(), 0);
+
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{60.0, 33.333}));
     Fixture::park(again);
 }
 
