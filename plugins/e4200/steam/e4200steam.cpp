@@ -449,17 +449,29 @@ void E4200Steam::closeValvesOf(int rack)
 {
     // A rack back from a lost link holds the valves it powered up with or its safe values: an
     // open one would take steam on another zone's I/P output, which changes under it. They are
-    // written closed, and the rotation opens each in its turn.
-    bool any = false;
+    // written closed, and the rotation opens each in its turn. Only the valves' modules are
+    // written here: an I/P output left pending by the tick that lost the rack would otherwise go
+    // out with them, before them when its module sits in a lower slot, under a valve still open.
     for (int z = 0; z < nbrZones; ++z) {
         const moxa::MoxaAddress a = addresses.value(doEntry(z));
-        if (a.isValid() && a.rack() == rack) {
+        if (a.isValid() && a.rack() == rack)
             cacheValve(doEntry(z), false);
-            any = true;
-        }
     }
-    if (any)
-        racks->flush(rack);
+    flushValveModules(rack);
+}
+
+bool E4200Steam::flushValveModules(int rack)
+{
+    QVector<int> valveSlots;
+    for (int z = 0; z < nbrZones; ++z) {
+        const moxa::MoxaAddress a = addresses.value(doEntry(z));
+        if (a.isValid() && a.rack() == rack && !valveSlots.contains(a.slot()))
+            valveSlots << a.slot();
+    }
+    bool written = true;
+    for (int slot : valveSlots)
+        written = racks->flush(rack, slot) && written;
+    return written;
 }
 
 void E4200Steam::unloadExtras()
@@ -476,7 +488,24 @@ void E4200Steam::unloadExtras()
     if (racks && !addresses.isEmpty()) {
         for (int z = 0; z < nbrZones; ++z)
             cacheValve(doEntry(z), false);
-        flushAtUnload();
+        // Nothing writes after Unload: a rack that is out, or whose write fails, gets one new link
+        // and one more write. The valves go first: an I/P output still pending from a tick that
+        // lost the rack must not change under a valve the rack holds open.
+        for (int r = 0; racks->isValid() && r < nbrRacks; ++r) {
+            bool written = false;
+            for (int attempt = 0; attempt < 2 && !written; ++attempt) {
+                if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
+                    if (racks->linkOK(r))
+                        racks->disconnect(r);
+                    if (!racks->connect(r))
+                        break;
+                }
+                written = flushValveModules(r) && racks->flush(r);
+            }
+            if (!written)
+                trace("Unload", QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***")
+                                    .arg(r + 1));
+        }
     }
     deletePublication(pollCyclePub);
     deletePublication(breakPub);

@@ -79,6 +79,7 @@ private:
     // Every valve of the bank written closed.
     bool bankClosed(int bank);
     void closeValvesOf(int rack);
+    bool flushValveModules(int rack);
     // The delay setting in force, read every cycle; inForce stays when the value is no number.
     int readDelay(Publication* setting, const QString& traceText, int inForce);
     void readSetpoints();

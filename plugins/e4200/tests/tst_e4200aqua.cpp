@@ -98,6 +98,8 @@ private slots:
     void slowCycleThroughChangesWhileItRuns();
     void pollCycleTimeChangedWhileSlowCycleRuns_data();
     void pollCycleTimeChangedWhileSlowCycleRuns();
+    void slowCycleThroughABusErrorAndARestart();
+    void requestsOfTwoClientsJustBeforeUnload();
 };
 
 void TestE4200Aqua::steps_data()
@@ -827,6 +829,105 @@ void TestE4200Aqua::pollCycleTimeChangedWhileSlowCycleRuns()
     QCOMPARE(seen, (QStringList{QStringLiteral("00:%1").arg(pollCycle), "22:30000",
                                 QStringLiteral("00:%1").arg(pollCycle)}));
     Fixture::park(d);
+}
+
+// The slow cycle runs when the rack reports an I/O bus error and holds its outputs safe (all
+// off). While the rack's I/O is restarted an operator requests setpoints (a text, a value that
+// is no number) and the slow timer expires. Once the rack's I/O runs again the setpoints'
+// patterns go out again, the slow cycle goes on with the next nozzle, the cycle stopped gives
+// the setpoints back, and the next Load finds what the nozzles show.
+void TestE4200Aqua::slowCycleThroughABusErrorAndARestart()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("slowbus"));
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    cycle(d);
+    slow(d);
+    slow(d);
+    QCOMPARE(outputs(), 0x11u);
+
+    Simulator::setStatusWords(rackOne(), 3, 0);
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x00);
+    log->clear();
+    cycle(d);
+    QVERIFY(log->contains(
+        QStringLiteral("I/O bus error #3 at E4200 rack #1, clearing safe state and restarting I/O")));
+    Simulator::setStatusWords(rackOne(), 0, 0);
+
+    // 50 % is step 8 (1000); the value that is no number keeps zone 2 at 20 %.
+    const QString setpointsName = pub(d, ".Actuator.Setpoints");
+    QVERIFY(fx->platform().requestUpdate(setpointsName, TarnVArray{QStringLiteral("50"), std::nan("")}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray()[0].toDouble(), 50.0, 30000);
+    Fixture::inThread(d, [] {});
+    QCOMPARE(doubles(Fixture::values(d, setpointsName)), (QVariantList{50.0, 20.0}));
+    slow(d); // a pause
+    QCOMPARE(outputs(), 0x00u);
+    cycle(d); // the I/O does not run yet: nothing owed is written
+    QCOMPARE(outputs(), 0x00u);
+
+    Simulator::setStatusWords(rackOne(), 1, 0);
+    cycle(d);
+    // 20 % is step 3 (0011).
+    QCOMPARE(outputs(), 0x38u);
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{53.333, 20.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0}));
+    QCOMPARE(ints(read(d, ".Link.RackStatus")), (QVariantList{0, 1, 0}));
+
+    slow(d); // the walk goes on with nozzle 2
+    QCOMPARE(outputs(), 0x22u);
+    const QString slowName = pub(d, ".System.SlowCycleOrBreakDelay");
+    QVERIFY(fx->platform().requestUpdate(slowName, TarnVArray{5}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->slowTimerActive(), 30000);
+    Fixture::inThread(d, [] {}); // the slot that stopped the timer has ended
+    QCOMPARE(outputs(), 0x38u);
+
+    fx->platform().unload(id);
+    QCOMPARE(outputs(), 0x38u);
+    QCOMPARE(Simulator::openHandles(), 0);
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{53.333, 20.0}));
+    QCOMPARE(Fixture::values(again, slowName).value(0).toInt(), 5);
+    QVERIFY(!again->slowTimerActive());
+    Fixture::park(again);
+}
+
+// A window and a peer request setpoints one after the other, overlapping, one element no number,
+// and the driver is unloaded before it has looked at them: every request is carried out in the
+// order given, the nozzles show the last setpoint of each zone, and the next Load finds them.
+void TestE4200Aqua::requestsOfTwoClientsJustBeforeUnload()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("twoclients"));
+    fx->store(instance, {{QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    Fixture::quiet(d);
+    cycle(d);
+    const QString name = pub(d, ".Actuator.Setpoints");
+    auto& platform = fx->platform();
+    QVERIFY(platform.requestUpdate(name, TarnVArray{10.0, 90.0}, 0, QStringLiteral("window")));
+    QVERIFY(platform.requestUpdate(name, TarnVArray{std::nan(""), 30.0}, 0, QStringLiteral("peer")));
+    QVERIFY(platform.requestUpdate(name, TarnVArray{QStringLiteral("60")}, 0, QStringLiteral("window")));
+    platform.unload(id);
+    // 60 % is step 9 (1001), 30 % step 5 (0101).
+    QCOMPARE(outputs(), 0x59u);
+    QCOMPARE(Simulator::openHandles(), 0);
+
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{60.0, 33.333}));
+    Fixture::park(again);
 }
 
 QTEST_GUILESS_MAIN(TestE4200Aqua)

@@ -434,6 +434,86 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(rackOne(), 1) & 0x3fu, 0u);
     }
 
+    // The rack drops between the closing of the valves and the writing of the I/P outputs: the
+    // I/P output of that tick stays cached. The rack comes back holding its valves open (as it
+    // powered up), and a tick's supervision links it again, or the driver is unloaded first. The
+    // closing of its valves goes out before that output, wherever the modules sit in the rack,
+    // so that no I/P output changes under an open valve.
+    void rackBackWithAnOutputPending_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("unloadedFirst");
+        QTest::newRow("valves in the first slot") << int(ValvesFirst) << false;
+        QTest::newRow("outputs in the first slot") << int(OutputsFirst) << false;
+        QTest::newRow("valves in the first slot, unloaded") << int(ValvesFirst) << true;
+        QTest::newRow("outputs in the first slot, unloaded") << int(OutputsFirst) << true;
+    }
+    void rackBackWithAnOutputPending()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, unloadedFirst);
+        const int valveSlot = layout == OutputsFirst ? 2 : 1;
+        if (layout == OutputsFirst) {
+            Simulator::addRack(rackOne(), {AO4, DO8});
+            Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+        }
+        const QVariantList wanted{10.0, 20.0, 30.0, 40.0, 50.0, 60.0};
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        E4200Steam* d = start(name, setpoints(wanted));
+        tick(d);
+        tick(d);
+        // The third tick closes valve 2, then loses the rack before its I/P outputs go out.
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        Simulator::setOnline(rackOne(), false);
+        for (int guard = 0; guard < 10 && d->tickRunning(); ++guard) {
+            int delay = -1;
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+        }
+        tick(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{4}));
+
+        Simulator::setDigitalOutputs(rackOne(), valveSlot, 0x3fu);
+        Simulator::clearWriteLog();
+        Simulator::setOnline(rackOne(), true);
+        if (unloadedFirst) {
+            Fixture::park(d);
+        }
+        else {
+            bool linked = false;
+            for (int k = 0; k < 10 && !linked; ++k) {
+                tick(d);
+                Fixture::inThread(d, [&] { linked = d->rackArray()->linkOK(0); });
+            }
+            QVERIFY(linked);
+            for (int k = 0; k < 5; ++k)
+                tick(d);
+        }
+        // Valve (DO channel) z serves zone z + 1; bank 1 holds valves 0 to 3, bank 2 valves 4, 5.
+        quint32 word = 0x3fu;
+        for (const Write& x : writes(Simulator::writeLog())) {
+            if (x.kind == QLatin1String("DO")) {
+                const quint32 bits = x.values.toUInt();
+                for (int c = x.first; c < x.first + x.count; ++c)
+                    setBit(word, c, ((bits >> (c - x.first)) & 1u));
+                continue;
+            }
+            for (int c = x.first; c < x.first + x.count; ++c)
+                QVERIFY2((word & (c == 0 ? 0x0Fu : 0x30u)) == 0,
+                         qPrintable(QStringLiteral("AO %1 written under open valves %2 at %3")
+                                        .arg(c)
+                                        .arg(word, 0, 2)
+                                        .arg(x.time)));
+        }
+        if (unloadedFirst) {
+            QCOMPARE(Simulator::digitalOutputs(rackOne(), valveSlot), 0u);
+            return;
+        }
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), wanted);
+        Fixture::park(d);
+    }
+
     void delaysHeldAndWrittenBack_data()
     {
         QTest::addColumn<QVariant>("breakStored");
@@ -979,6 +1059,144 @@ private slots:
         QCOMPARE(Fixture::values(d, name + ".Link.Timeout").value(0), QVariant(5000));
         QVERIFY2(log.contains(QStringLiteral("lies outside 0 to 2147483647 ms")), qPrintable(log.lines().join('\n')));
         Fixture::park(d);
+    }
+
+    // One run through what the plant, an operator and a restart do to a steam box whose valves
+    // and I/P outputs sit on two racks: delays stored out of range, setpoints requested in the
+    // middle of a tick (a text, one beyond the scale, one that is no number), the rack of the I/P
+    // outputs away for two ticks and back, the poll cycle requested beyond its range while a tick
+    // runs, and an Unload between the opening of the valves and the tick's end. Throughout, no
+    // bank has two valves open and no I/P output changes under an open valve; at the end the
+    // valves are closed, the settings in force are the ones stored, and the next Load serves
+    // every zone with the setpoints as they were left.
+    void storyAcrossTwoRacksAndARestart()
+    {
+        TraceLog log;
+        const QString valvesRack = rackOne();
+        const QString outputsRack = otherRack();
+        Simulator::reset();
+        Simulator::setRecordWrites(true);
+        Simulator::addRack(valvesRack, {DO8});
+        Simulator::addRack(outputsRack, {AO4});
+        Simulator::setAnalogOutputs(outputsRack, 1, {4, 4, 4, 4});
+        const QString name = fixture.nextInstance(QStringLiteral("steam"));
+        fixture.store(name, {{".System.NbrRacks", 1, 1, {2}},
+                             {".Link.IpAddresses", 1, 2, {valvesRack, outputsRack}},
+                             {".System.SlowCycleOrBreakDelay", 1, 1, {0}},
+                             {".System.LineFrequencyOrMakeDelay", 1, 1, {1000}},
+                             {".Actuator.Setpoints", 1, 6, {10.0, 20.0, 30.0, 40.0, 50.0, 60.0}}});
+        auto* d = new E4200Steam;
+        d->holdSteps(true);
+        d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+        auto& platform = fixture.platform();
+        const tarl::PLUGINID id = platform.registerPlugin(d, name, fixture.databaseOf(name));
+        Fixture::quiet(d);
+        QCOMPARE(toList(Fixture::values(d, name + ".Actuator.Addresses")).mid(0, 8),
+                 (QVariantList{"2:1:0", "1:1:0", "1:1:1", "1:1:2", "1:1:3", "2:1:1", "1:1:4", "1:1:5"}));
+        Simulator::clearWriteLog();
+
+        QVariantList wanted{10.0, 20.0, 30.0, 40.0, 50.0, 60.0};
+        for (int k = 0; k < 3; ++k)
+            tick(d);
+        QCOMPARE(toList(Fixture::values(d, name + ".System.SlowCycleOrBreakDelay")), QVariantList{10});
+        QCOMPARE(toList(Fixture::values(d, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{500});
+
+        // Tick 4 closes valve 3 and waits its break delay: an operator's requests arrive then. The
+        // number that is no number is refused whole; the others are taken by the tick that reads
+        // them, 150 % as 100 %.
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        QVERIFY(d->tickRunning());
+        platform.requestUpdate(name + ".Actuator.Setpoints", TarnVArray{std::nan(""), 90.0}, 2);
+        QVERIFY(platform.requestUpdate(name + ".Actuator.Setpoints",
+                                       TarnVArray{QStringLiteral("45"), 150.0}, 3));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".Actuator.Setpoints").value(4).toDouble(), 150.0,
+                                  30000);
+        wanted[3] = 45.0;
+        wanted[4] = 100.0;
+        for (int guard = 0; guard < 10 && d->tickRunning(); ++guard) {
+            int delay = -1;
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+        }
+        QCOMPARE(d->valvePosition(), 4);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")), wanted);
+
+        // The I/P outputs' rack is away for two ticks, then answers again.
+        Simulator::setOnline(outputsRack, false);
+        tick(d);
+        tick(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{0, 4}));
+        Simulator::setOnline(outputsRack, true);
+        bool linked = false;
+        for (int k = 0; k < 10 && !linked; ++k) {
+            tick(d);
+            Fixture::inThread(d, [&] { linked = d->rackArray()->linkOK(1); });
+        }
+        QVERIFY(linked);
+
+        // The poll cycle requested beyond its range while a tick runs: held to 30000 ms, and the
+        // running tick ends as it should.
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        QVERIFY(platform.requestUpdate(name + ".System.PollCycleTime", TarnVArray{40000}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".System.PollCycleTime").value(0).toInt(), 30000,
+                                  30000);
+        QTRY_VERIFY_WITH_TIMEOUT(d->pollTimerActive(), 30000);
+        for (int guard = 0; guard < 10 && d->tickRunning(); ++guard) {
+            int delay = -1;
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+        }
+        for (int k = 0; k < 4; ++k)
+            tick(d);
+        QCOMPARE(ints(Fixture::values(d, name + ".Link.RackStatus")), (QVariantList{0, 0}));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Feedbacks")), wanted);
+        QCOMPARE(ints(Fixture::values(d, name + ".Actuator.SetpointsStatus")), filled(6, 0));
+
+        // Unloaded after the valves of the next tick opened, before the tick's end.
+        Fixture::inThread(d, [d] { d->timeoutPollCycleTimer(); });
+        for (int step = 0; step < 2; ++step) {
+            int delay = -1;
+            Fixture::inThread(d, [&] { delay = d->pendingDelay(); });
+            clock->advance(delay);
+            Fixture::inThread(d, [d] { d->runPendingStep(); });
+        }
+        QVERIFY(d->tickRunning());
+        QVERIFY(Simulator::digitalOutputs(valvesRack, 1) != 0u);
+        platform.unload(id);
+        QCOMPARE(Simulator::digitalOutputs(valvesRack, 1), 0u);
+        QCOMPARE(Simulator::openHandles(), 0);
+
+        // Not one write put two valves of a bank open, or an I/P output under an open valve.
+        // Valve (DO channel) z serves zone z + 1; bank 1 holds valves 0 to 3, bank 2 valves 4, 5.
+        quint32 word = 0;
+        for (const Write& x : writes(Simulator::writeLog())) {
+            if (x.kind == QLatin1String("DO")) {
+                const quint32 bits = x.values.toUInt();
+                for (int c = x.first; c < x.first + x.count; ++c)
+                    setBit(word, c, ((bits >> (c - x.first)) & 1u));
+                QVERIFY(qPopulationCount(word & 0x0Fu) <= 1 && qPopulationCount(word & 0x30u) <= 1);
+                continue;
+            }
+            for (int c = x.first; c < x.first + x.count; ++c)
+                QVERIFY2((word & (c == 0 ? 0x0Fu : 0x30u)) == 0,
+                         qPrintable(QStringLiteral("AO %1 written under an open valve at %2").arg(c).arg(x.time)));
+        }
+
+        // Loaded again: the settings in force and the setpoints as left, every zone served.
+        Simulator::clearWriteLog();
+        E4200Steam* again = start(name);
+        QCOMPARE(toList(Fixture::values(again, name + ".System.SlowCycleOrBreakDelay")), QVariantList{10});
+        QCOMPARE(toList(Fixture::values(again, name + ".System.LineFrequencyOrMakeDelay")), QVariantList{500});
+        QCOMPARE(toList(Fixture::values(again, name + ".System.PollCycleTime")), QVariantList{30000});
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")), wanted);
+        QCOMPARE(again->valvePosition(), 0);
+        for (int k = 0; k < 5; ++k)
+            tick(again);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Feedbacks")), wanted);
+        Fixture::park(again);
+        QCOMPARE(Simulator::digitalOutputs(valvesRack, 1), 0u);
     }
 
     void invalidArrayFailsLoad()
