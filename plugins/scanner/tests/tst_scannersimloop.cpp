@@ -39,7 +39,8 @@ enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwi
 
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
-             NotANumberWhileScanning, ControllerRestartedOnStoredSettings };
+             NotANumberWhileScanning, ControllerRestartedOnStoredSettings, DataboxesChangedWhileScanning,
+             AirScanKeptOverARestart };
 
 struct Shot {
     double due;
@@ -311,6 +312,12 @@ void TestScannerSimLoop::operatorStory_data()
     // Resolution and turn-around positions changed in one run of the controller are those the
     // next run scans with, from its own calibration.
     QTest::newRow("controller restarted on stored settings") << int(ControllerRestartedOnStoredSettings);
+    // The databox count and then their order changed in the middle of a pass: every whole pass
+    // after each change gives a complete profile of the new count, filled from end to end.
+    QTest::newRow("databoxes changed while scanning") << int(DataboxesChangedWhileScanning);
+    // An air scan over the simulated beam, ended by the operator: the ratios are saved, and the
+    // controller started again on them corrects the readings with them.
+    QTest::newRow("air scan kept over a restart") << int(AirScanKeptOverARestart);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -513,6 +520,110 @@ void TestScannerSimLoop::operatorStory()
             return value(SC::Position) > nearest + 100.0;
         }));
         QVERIFY2(qAbs(nearest - 400.0) <= deadband, qPrintable(QString::number(nearest)));
+        break;
+    }
+    case DataboxesChangedWhileScanning: {
+        onSheetToScanning();
+        // The weight of the simulated sheet (ADC 1 about 7.0 V against 7.5 V off sheet, with
+        // noise): the mean of the weights one whole pass puts into the profile.
+        double weight = 0.0;
+        {
+            QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+            QVERIFY(runUntil([&] { return profiles.count() >= 2; }));
+            const tarl::TarnVArray profile = profiles.at(1).at(2).value<tarl::TarnVArray>();
+            for (int i = 1; i < profile.size() - 1; ++i)
+                weight += profile.at(i).toDouble() / (profile.size() - 2);
+        }
+        QVERIFY2(weight > 10.0, qPrintable(QString::number(weight)));
+        const struct {
+            SC::Pub setting;
+            QVariant value;
+            int databoxes;
+        } changes[] = {{SC::NbrDataBoxes, 256, 256}, {SC::ReverseDataBoxes, true, 256}, {SC::NbrDataBoxes, 100, 100}};
+        for (const auto& change : changes) {
+            QVERIFY(runUntil([this] { return value(SC::Position) > 1200.0; }));
+            setting(change.setting, change.value);
+            QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+            // The pass under way, then two whole ones.
+            QVERIFY(runUntil([&] { return profiles.count() >= 3; }));
+            for (int k = 1; k < 3; ++k) {
+                const tarl::TarnVArray profile = profiles.at(k).at(2).value<tarl::TarnVArray>();
+                QCOMPARE(profile.size(), change.databoxes);
+                for (int i = 1; i < change.databoxes - 1; ++i)
+                    QVERIFY2(qAbs(profile.at(i).toDouble() - weight) < 0.1 * weight,
+                             qPrintable(QStringLiteral("pass %1, databox %2: %3")
+                                            .arg(k)
+                                            .arg(i + 1)
+                                            .arg(profile.at(i).toDouble())));
+            }
+            QCOMPARE(scannertest::valuesOf(ctl, name(".ScannerController.BW.PartialProfile")).size(),
+                     change.databoxes);
+            QCOMPARE(scannertest::valuesOf(ctl, name(".ScannerController.MOI.NowProfile")).size(),
+                     change.databoxes);
+        }
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case AirScanKeptOverARestart: {
+        onSheetToScanning();
+        const QString file = QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() +
+                             QStringLiteral(".airprofile");
+        QVERIFY(!QFile::exists(file));
+        setting(SC::AirScanCalibration, true);
+        // A pass each way. The simulated gap holds no sheet during an air scan: the readings are
+        // about those of the standardization, their ratios steady along the beam.
+        double farthest = 0.0;
+        QVERIFY(runUntil([&] {
+            farthest = qMax(farthest, value(SC::Position));
+            return value(SC::Position) < farthest - 100.0;
+        }));
+        double nearest = farthest;
+        QVERIFY(runUntil([&] {
+            nearest = qMin(nearest, value(SC::Position));
+            return value(SC::Position) > nearest + 100.0;
+        }));
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1300.0; }));
+        setting(SC::AirScanCalibration, false);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFileInfo(file).size(), qint64(104032));
+        QStringList lists;
+        for (int adc = 1; adc <= 4; ++adc)
+            for (const char* way : {"BF", "FB"})
+                lists << QStringLiteral(".ScannerController.VoltageRatio.%1.%2").arg(adc).arg(QLatin1String(way));
+        QList<tarl::TarnVArray> saved;
+        for (const QString& list : lists) {
+            saved << scannertest::valuesOf(ctl, instance + list);
+            QCOMPARE(saved.last().size(), 1000);
+            // ADC 4 of the simulator reads random bits.
+            if (list.contains(QLatin1String(".4.")))
+                continue;
+            // Every cell the head crossed on the sheet holds a ratio of the pass, noise and all.
+            int taken = 0;
+            const double middle = saved.last().at(135).toDouble();
+            QVERIFY2(middle > 0.8 && middle < 1.2, qPrintable(QString::number(middle)));
+            for (int cell = 30; cell < 240; ++cell) {
+                const double r = saved.last().at(cell).toDouble();
+                QVERIFY2(qAbs(r - middle) < 0.05, qPrintable(QStringLiteral("%1 cell %2: %3").arg(list).arg(cell).arg(r)));
+                taken += r != 1.0;
+            }
+            QVERIFY2(taken > 150, qPrintable(QStringLiteral("%1: %2 cells").arg(list).arg(taken)));
+        }
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        loadController();
+        for (int i = 0; i < lists.size(); ++i)
+            QCOMPARE(scannertest::valuesOf(ctl, instance + lists.at(i)), saved.at(i));
+        // Scanning on the ratios loaded: the corrected readings are the readings times the
+        // forward ratio of the cell before the head.
+        setting(SC::SensorVoltageByPass, true);
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        const tarl::TarnVArray corrected = scannertest::valuesOf(ctl, name(SC::CorrectedBeckhoffValues));
+        const tarl::TarnVArray raw = scannertest::valuesOf(sim, name(".ScannerController.Beckhoff.values"));
+        const int cell = int(corrected.at(5).toDouble() / 10.0) - 1;
+        QCOMPARE(corrected.at(0).toDouble(), raw.at(0).toDouble() * saved.at(0).at(cell).toDouble());
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
         break;
     }
     }
