@@ -63,6 +63,7 @@ private slots:
     void storedSettingsWin();
     void wholeSettingsSurviveARestart_data();
     void wholeSettingsSurviveARestart();
+    void measuringSettingsSurviveARestart();
     void withoutItsDatabase();
     void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
@@ -497,6 +498,42 @@ void TestScannerController::wholeSettingsSurviveARestart()
     harness->unload(ctlId);
     loadController(database);
     QCOMPARE(pub(p).toDouble(), inForce.toDouble());
+}
+
+// The settings of the databoxes, the basis-weight table and the moisture calibration changed
+// while running are stored; the next start places, weighs and files its readings by them, as the
+// run before did after the change.
+void TestScannerController::measuringSettingsSurviveARestart()
+{
+    const QString database = harness->tempPath() + QStringLiteral("/measuring%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    auto measure = [this] {
+        setting(SC::TacResolution, 1.0);
+        states(7, 7);
+        runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+        input(1250.0, 0.5, 1.0, 1.0, true);
+    };
+    setting(SC::NbrDataBoxes, 100);
+    setting(SC::ReverseDataBoxes, true);
+    setting(SC::DistanceA, 500);
+    setting(SC::DistanceB, 2000);
+    // Row 19 (the segment of a ratio of 0.5) weighs twice, and the sample holds half the water.
+    QVERIFY(harness->requestUpdate(pubName(SC::BwCoeff), array({2.0}), 4 * 19 + 2));
+    setting(SC::MoiWaterWeight, 0.9);
+    for (int run = 0; run < 2; ++run) {
+        measure();
+        // Databox 100 at 500 mm, 1 at 2000 mm.
+        QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 50.5);
+        QCOMPARE(pub(SC::BwNowValue).toDouble(), 1326.46);
+        // 0.9 / 1326.46 of the weight, in percent.
+        QCOMPARE(pub(SC::MoiNowValue).toDouble(), 0.07);
+        for (const char* name : {".ScannerController.BW.NowProfile", ".ScannerController.BW.PartialProfile",
+                                 ".ScanController.ADC2.Profile"})
+            QCOMPARE(valuesOf(ctl, full(name)).size(), 100);
+        harness->unload(ctlId);
+        loadController(database);
+    }
 }
 
 void TestScannerController::emptyRequestOverZeroKeepsZero_data()

@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <memory>
+#include <random>
 
 using scannertest::array;
 using scannertest::valueOf;
@@ -40,7 +41,7 @@ enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwi
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
              NotANumberWhileScanning, ControllerRestartedOnStoredSettings, DataboxesChangedWhileScanning,
-             AirScanKeptOverARestart };
+             AirScanKeptOverARestart, SettingsChurn };
 
 struct Shot {
     double due;
@@ -318,6 +319,11 @@ void TestScannerSimLoop::operatorStory_data()
     // An air scan over the simulated beam, ended by the operator: the ratios are saved, and the
     // controller started again on them corrects the readings with them.
     QTest::newRow("air scan kept over a restart") << int(AirScanKeptOverARestart);
+    // The operator and other clients write the measuring settings, the basis-weight table and the
+    // moisture calibration with one of a set of values (numbers, extremes, NaN, switches) every
+    // 300 ms while the head scans: the databox stays within the profiles, nothing published is no
+    // number, the head keeps scanning; everything set back, the scans are whole again.
+    QTest::newRow("measuring settings churned while scanning") << int(SettingsChurn);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -562,6 +568,75 @@ void TestScannerSimLoop::operatorStory()
                      change.databoxes);
         }
         QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case SettingsChurn: {
+        onSheetToScanning();
+        setting(SC::SensorVoltageByPass, true);
+        std::mt19937 random(7);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QVariant choices[] = {0, 1, 2, 3, 100, 512, 1e9, -5, nan, 250, 2500, 1500.5, true, false};
+        const SC::Pub pubs[] = {SC::NbrDataBoxes, SC::ReverseDataBoxes, SC::DistanceA, SC::DistanceB,
+                                SC::PartialProfileCycleTime, SC::AirScanCalibration, SC::SensorVoltageByPass,
+                                SC::MoiWaterWeight, SC::MoiSampleRatio, SC::MoiDrySampleRatio};
+        for (int round = 0; round < 60; ++round) {
+            for (int i = 0; i < 150; ++i)
+                step();
+            const int which = int(random() % 11);
+            const QVariant v = choices[random() % 14];
+            if (which == 10)
+                QVERIFY(harness->requestUpdate(name(SC::BwCoeff), array({v}), int(random() % 160)));
+            else
+                setting(pubs[which], v);
+            // The next readings place the head by what is now in force.
+            step();
+            step();
+            const double n = value(SC::NbrDataBoxes);
+            const double box = value(SC::CurrentDataBox);
+            QVERIFY2(box >= 0.0 && box <= n,
+                     qPrintable(QStringLiteral("round %1: databox %2 of %3").arg(round).arg(box).arg(n)));
+            for (const char* profile : {".ScannerController.BW.NowProfile", ".ScannerController.MOI.NowProfile",
+                                        ".ScannerController.BW.PartialProfile", ".ScanController.ADC1.Profile"}) {
+                QCOMPARE(scannertest::propertyOf(ctl, name(profile)).columns, int(n));
+                for (const QVariant& x : scannertest::valuesOf(ctl, name(profile)))
+                    QVERIFY2(std::isfinite(x.toDouble()), profile);
+            }
+            for (SC::Pub p : {SC::BwNowValue, SC::MoiNowValue, SC::Position})
+                QVERIFY(std::isfinite(value(p)));
+            QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        }
+        // Everything set back: the scans are whole again.
+        setting(SC::AirScanCalibration, false);
+        setting(SC::NbrDataBoxes, 512);
+        setting(SC::ReverseDataBoxes, false);
+        setting(SC::DistanceA, 250);
+        setting(SC::DistanceB, 2500);
+        setting(SC::PartialProfileCycleTime, 500);
+        setting(SC::SensorVoltageByPass, true);
+        setting(SC::MoiWaterWeight, 1.8);
+        setting(SC::MoiSampleRatio, 0.92);
+        setting(SC::MoiDrySampleRatio, 0.998);
+        tarl::TarnVArray table;
+        for (int k = 0; k < 40; ++k)
+            table << QVariant(0.0001 + 0.025 * k) << QVariant(150.0 + 40.35 * k) << QVariant(1.0) << QVariant(0);
+        QVERIFY(harness->requestUpdate(name(SC::BwCoeff), table, 0));
+        settle();
+        QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+        QSignalSpy adcProfiles(ctl->adcProfile(0), &tarl::Publication::NotifyUpdateSignal);
+        // The pass under way when the line was set back is published as it stands, then the one
+        // after it ends at a turn in the middle of the beam; two whole passes follow.
+        QVERIFY(runUntil([&] { return profiles.count() >= 4 && adcProfiles.count() >= 4; }));
+        for (int k = 2; k < 4; ++k) {
+            const tarl::TarnVArray profile = profiles.at(k).at(2).value<tarl::TarnVArray>();
+            const tarl::TarnVArray adc = adcProfiles.at(k).at(2).value<tarl::TarnVArray>();
+            QCOMPARE(profile.size(), 512);
+            for (int i = 1; i < 511; ++i) {
+                QVERIFY2(qAbs(profile.at(i).toDouble() - 114.0) < 25.0,
+                         qPrintable(QStringLiteral("pass %1 databox %2: %3").arg(k).arg(i + 1).arg(profile.at(i).toDouble())));
+                QVERIFY2(qAbs(adc.at(i).toDouble() - 7.0) < 0.3,
+                         qPrintable(QStringLiteral("ADC pass %1 databox %2: %3").arg(k).arg(i + 1).arg(adc.at(i).toDouble())));
+            }
+        }
         break;
     }
     case AirScanKeptOverARestart: {
