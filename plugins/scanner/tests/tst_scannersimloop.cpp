@@ -41,7 +41,7 @@ enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwi
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
              NotANumberWhileScanning, ControllerRestartedOnStoredSettings, DataboxesChangedWhileScanning,
-             AirScanKeptOverARestart, SettingsChurn };
+             AirScanKeptOverARestart, SettingsChurn, SensorBesideTheController };
 
 struct Shot {
     double due;
@@ -324,6 +324,10 @@ void TestScannerSimLoop::operatorStory_data()
     // 300 ms while the head scans: the databox stays within the profiles, nothing published is no
     // number, the head keeps scanning; everything set back, the scans are whole again.
     QTest::newRow("measuring settings churned while scanning") << int(SettingsChurn);
+    // The basis-weight plug-in under the same instance name: it weighs the readings as the
+    // controller does, a calibration written to the name reaches both, and reloaded while the
+    // head scans it weighs again from the next standardization.
+    QTest::newRow("sensor beside the controller") << int(SensorBesideTheController);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -637,6 +641,50 @@ void TestScannerSimLoop::operatorStory()
                          qPrintable(QStringLiteral("ADC pass %1 databox %2: %3").arg(k).arg(i + 1).arg(adc.at(i).toDouble())));
             }
         }
+        break;
+    }
+    case SensorBesideTheController: {
+        PluginInterface* sensor =
+            harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("sensormain")), instance);
+        QVERIFY(sensor);
+        auto sensorWeight = [&] { return valueOf(sensor, name(".ScannerController.BW.NowValue")).toDouble(); };
+        auto sameWeight = [&](double factor) {
+            // The sensor has taken what was sent to it so far.
+            runIn(sensor, [] {});
+            const double w = value(SC::BwNowValue);
+            // About 114 over the simulated sheet, noise and all.
+            QVERIFY2(w > 85.0 * factor && w < 145.0 * factor && qAbs(sensorWeight() - w) < 0.001,
+                     qPrintable(QStringLiteral("controller %1, sensor %2").arg(w).arg(sensorWeight())));
+            // Moisture likewise, the controller's rounded to 2 decimals.
+            const double m = value(SC::MoiNowValue);
+            const double sensorMoisture = valueOf(sensor, name(".ScannerController.MOI.NowValue")).toDouble();
+            QVERIFY2(m != 0.0 && qAbs(sensorMoisture - m) <= 0.005 + 1e-9,
+                     qPrintable(QStringLiteral("controller %1 %, sensor %2 %").arg(m).arg(sensorMoisture)));
+        };
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        sameWeight(1.0);
+        // Rows 36 to 38 (the segments of ratios about 0.93) weigh twice.
+        for (int row = 36; row <= 38; ++row)
+            QVERIFY(harness->requestUpdate(name(SC::BwCoeff), array({2.0}), 4 * row + 2));
+        settle();
+        for (int i = 0; i < 10; ++i)
+            step();
+        sameWeight(2.0);
+        // The sensor reloaded: no weight until it has standardized again.
+        harness->unload(sensor->GetLocalPluginId());
+        settle();
+        sensor = harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("sensormain")), instance);
+        QVERIFY(sensor);
+        for (int i = 0; i < 100; ++i)
+            step();
+        QCOMPARE(sensorWeight(), 0.0);
+        press(".ScanController.RefBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Stdz; }));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Scanning; }));
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        sameWeight(2.0);
+        harness->unload(sensor->GetLocalPluginId());
         break;
     }
     case AirScanKeptOverARestart: {
