@@ -254,6 +254,16 @@ void ScannerController::slot_newtac(const TarnVArray& values, int, const QVarian
     }
 }
 
+void ScannerController::readingSkipped(SmartProfile* profile)
+{
+    // A reading that gives no value (a ratio of 0, no standardization yet, a table that weighs
+    // nothing there) leaves a gap in the pass: the profile is told, so that the databoxes the head
+    // crosses until the next value are left empty, not filled with values made up from the ones
+    // at either end.
+    if (profile)
+        profile->interruptPass();
+}
+
 void ScannerController::clearStandardization()
 {
     for (int i = 0; i < 3; ++i)
@@ -268,11 +278,11 @@ void ScannerController::computeBasisWeight()
     QVariant v = readHeld(BeckhoffValues, Adc1);
     if (beamDist)
         beamDist->correctReading(v, 0, position);
-    if (stdzReference == 0.0)
-        return;
     double w = 0.0;
-    if (!bwTable.weight(v.toDouble() / stdzReference, &w))
+    if (stdzReference == 0.0 || !bwTable.weight(v.toDouble() / stdzReference, &w)) {
+        readingSkipped(bwNowProfile);
         return;
+    }
     lastBasisWeight = QVariant(algo::vmath::Round(w, BasisWeightDecimals));
     publishIfChanged(BwNowValue, lastBasisWeight);
     if (bwNowProfile)
@@ -282,8 +292,10 @@ void ScannerController::computeBasisWeight()
 void ScannerController::computeMoisture()
 {
     const double bw = lastBasisWeight.toDouble();
-    if (bw == 0.0)
+    if (bw == 0.0) {
+        readingSkipped(moiNowProfile);
         return;
+    }
     const double position = setting(Position);
     QVariant u = readHeld(BeckhoffValues, Adc2);
     QVariant v = readHeld(BeckhoffValues, Adc3);
@@ -291,15 +303,13 @@ void ScannerController::computeMoisture()
         beamDist->correctReading(u, 1, position);
         beamDist->correctReading(v, 2, position);
     }
-    if (v.toDouble() == 0.0)
-        return;
-    const double r = u.toDouble() / v.toDouble();
-    if (r == 0.0 || stdzRatio == 0.0)
-        return;
-    const double q = stdzRatio / r;
+    const double r = v.toDouble() == 0.0 ? 0.0 : u.toDouble() / v.toDouble();
+    const double q = r == 0.0 ? 0.0 : stdzRatio / r;
     double m = 0.0;
-    if (q == 0.0 || !moisture.moisture(bw, q, &m))
+    if (q == 0.0 || !moisture.moisture(bw, q, &m)) {
+        readingSkipped(moiNowProfile);
         return;
+    }
     if (moiNowProfile)
         moiNowProfile->insertReading(m, partialCycleMs());
     lastMoisture = QVariant(algo::vmath::Round(m, MoistureDecimals));

@@ -149,6 +149,8 @@ private slots:
     void refusedBasisWeightValueKeepsTheTable_data();
     void refusedBasisWeightValueKeepsTheTable();
     void passAndTurnPublishProfile();
+    void noValueLeavesAGap_data();
+    void noValueLeavesAGap();
     void sameDataboxCountKeepsTheScan();
     void partialCycleTime_data();
     void partialCycleTime();
@@ -2384,6 +2386,54 @@ void TestScannerController::passAndTurnPublishProfile()
     // The partial profile followed the head.
     const TarnVArray partial = valuesOf(ctl, full(".ScannerController.BW.PartialProfile"));
     QCOMPARE(partial.at(50).toDouble(), 663.229978);
+}
+
+void TestScannerController::noValueLeavesAGap_data()
+{
+    QTest::addColumn<bool>("moistureProfile");
+    QTest::addColumn<double>("adc1");
+    QTest::addColumn<double>("adc2");
+    // ADC 1 at 0 V: a ratio of 0 weighs nothing.
+    QTest::newRow("basis weight, ADC 1 at 0 V") << false << 0.0 << 1.0;
+    // ADC 1 at the reference: a weight of 0, no moisture of it.
+    QTest::newRow("moisture, basis weight 0") << true << 1.0 << 1.0;
+    // ADC 2 at 0 V: a ratio of 0 gives no moisture; the basis weight is still there.
+    QTest::newRow("moisture, ADC 2 at 0 V") << true << 0.5 << 0.0;
+}
+
+// Readings that give no basis weight or no moisture over a stretch of a pass (a detector at 0 V,
+// no weight) leave that stretch empty in the profile: it is not filled with values made up from
+// the last value before and the first after it. The readings on either side are kept.
+void TestScannerController::noValueLeavesAGap()
+{
+    QFETCH(bool, moistureProfile);
+    QFETCH(double, adc1);
+    QFETCH(double, adc2);
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    QSignalSpy profiles(moistureProfile ? ctl->moiProfile() : ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    // From 300 to 700 mm, the readings between 400 and 600 mm give no value; the moisture
+    // before the gap is 0.27 %, after it 2.58 % (ADC 2 at 2 V), so a ramp would show.
+    for (double mm = 300.0; mm <= 700.0; mm += 2.0) {
+        const bool gap = mm > 400.0 && mm < 600.0;
+        input(mm, gap ? adc1 : 0.5, gap ? adc2 : (mm < 500.0 ? 1.0 : 2.0), 1.0, true);
+    }
+    input(698.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profiles.count(), 1);
+    const TarnVArray profile = profiles.first().at(2).value<TarnVArray>();
+    // Databox 35 lies at 400 mm, 80 at 600 mm.
+    const double before = moistureProfile ? 0.271399 : 663.229978;
+    const double after = moistureProfile ? 2.58303 : 663.229978;
+    for (int i = 20; i < 33; ++i)
+        QVERIFY2(qAbs(profile.at(i).toDouble() - before) < 1e-5,
+                 qPrintable(QStringLiteral("databox %1: %2").arg(i + 1).arg(profile.at(i).toDouble())));
+    for (int i = 36; i < 79; ++i)
+        QVERIFY2(profile.at(i).toDouble() == 0.0,
+                 qPrintable(QStringLiteral("databox %1: %2").arg(i + 1).arg(profile.at(i).toDouble())));
+    for (int i = 82; i < 100; ++i)
+        QVERIFY2(qAbs(profile.at(i).toDouble() - after) < 1e-5,
+                 qPrintable(QStringLiteral("databox %1: %2").arg(i + 1).arg(profile.at(i).toDouble())));
 }
 
 // The count the profiles already have, written again (a window writing back what it shows), keeps
