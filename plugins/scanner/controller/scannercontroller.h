@@ -180,6 +180,7 @@ public:
     const MoistureConstants& moistureConstants() const { return moisture; }
     BeamDistAlgo* beamDistortion() const { return beamDist; }
     SmartProfile* bwProfile() const { return bwNowProfile; }
+    SmartProfile* moiProfile() const { return moiNowProfile; }
     SmartProfile* adcProfile(int n) const { return n >= 0 && n < 4 ? adcProfiles[n] : nullptr; }
     SQLPublication* publication(Pub pub) const { return pubs[pub]; }
     StaticSubscription* subscription(Sub sub) const { return subs[sub]; }
@@ -272,6 +273,7 @@ private:
     // Profile acquisition (scannercontroller_profiles.cpp).
     void computeBasisWeight();
     void computeMoisture();
+    void readingSkipped(SmartProfile* profile);
     void loadBasisWeightTable();
     void computeMoistureConstants();
     void clearStandardization();

@@ -67,31 +67,42 @@ void ScannerController::slot_newtac(const TarnVArray& values, int, const QVarian
     const TarnVArray input = readInput();
     auto element = [&input](int i) { return i < input.size() ? input.at(i) : QVariant(); };
 
-    // NaN or an infinity in a voltage or the count is no reading: it would be placed at no
-    // position (or at the last databox), and one such voltage would spoil the standardization or
-    // sample means for the rest of their run. Nor is a text, or an element the held array does
-    // not reach, or an empty real (the start image of an I/O publication, before anything was
-    // read), which would read as 0: the head at position 0, a voltage of 0 in the means. The
-    // array is skipped whole, and said once.
+    // NaN or an infinity in the count is no place of the head: it would be placed at no position
+    // (or at the last databox). Nor is a text, or an element the held array does not reach, or
+    // an empty real (the start image of an I/O publication, before anything was read), which
+    // would read as 0: the head at position 0. The array is skipped whole, and said once.
     const auto reading = [&element](int i) {
         const QVariant v = element(i);
         double d = 0.0;
         return !v.isNull() && ToFiniteReal(v, d);
     };
-    // The shutter bit likewise: Qt reads NaN and any text but "0" and "false" as open. An array
-    // that does not reach it reads as closed.
-    QVariant shutter = element(ShutterIn);
-    const bool shutterKnown = !shutter.isValid() || ConvertWithoutLoss(shutter, QMetaType::Bool);
-    if (!reading(Adc1) || !reading(Adc2) || !reading(Adc3) || !reading(Adc4) || !reading(CorrectedTac) ||
-        !shutterKnown) {
+    if (!reading(CorrectedTac)) {
         if (!damagedInputSaid)
             qCWarning(lcScannerController()).noquote()
                 << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
-                << "holds a voltage, count or shutter bit that is no finite number: the input is skipped";
+                << "holds a count that is no finite number: the input is skipped";
         damagedInputSaid = true;
         return;
     }
-    damagedInputSaid = false;
+    // Such a voltage would spoil the standardization or sample means for the rest of their run,
+    // and the shutter bit likewise: Qt reads NaN and any text but "0" and "false" as open (an
+    // array that does not reach it reads as closed). Nothing is measured from such an array; but
+    // the count is good, and the head is placed and followed by it all the same: held at its last
+    // place, it would run on past its turn-around to the crash switch.
+    QVariant shutter = element(ShutterIn);
+    const bool shutterKnown = !shutter.isValid() || ConvertWithoutLoss(shutter, QMetaType::Bool);
+    const bool measurable =
+        reading(Adc1) && reading(Adc2) && reading(Adc3) && reading(Adc4) && shutterKnown;
+    if (!measurable) {
+        if (!damagedInputSaid)
+            qCWarning(lcScannerController()).noquote()
+                << GetPluginInstanceName() + QLatin1String(subscriptionName(BeckhoffValues))
+                << "holds a voltage or shutter bit that is no finite number: nothing is measured from it";
+        damagedInputSaid = true;
+    }
+    else {
+        damagedInputSaid = false;
+    }
 
     const double t = element(CorrectedTac).toDouble();
     const double resolution = setting(TacResolution);
@@ -147,6 +158,20 @@ void ScannerController::slot_newtac(const TarnVArray& values, int, const QVarian
     trackTarget();
     if (!newReading)
         return;
+    if (!measurable) {
+        // The readings stop here and resume wherever the head then is: the profiles are told, so
+        // that the stretch between is not made up from the readings at either end.
+        if (feedingAdcProfiles)
+            for (SmartProfile* p : adcProfiles)
+                if (p)
+                    p->interruptPass();
+        if (feedingNowProfiles)
+            for (SmartProfile* p : {bwNowProfile, moiNowProfile})
+                if (p)
+                    p->interruptPass();
+        feedingAdcProfiles = feedingNowProfiles = false;
+        return;
+    }
 
     // The ADC profiles read only while the bypass is on: readings that resume after it was off
     // for a while are no way on from the last ones, and the stretch between them was never read.
@@ -229,6 +254,16 @@ void ScannerController::slot_newtac(const TarnVArray& values, int, const QVarian
     }
 }
 
+void ScannerController::readingSkipped(SmartProfile* profile)
+{
+    // A reading that gives no value (a ratio of 0, no standardization yet, a table that weighs
+    // nothing there) leaves a gap in the pass: the profile is told, so that the databoxes the head
+    // crosses until the next value are left empty, not filled with values made up from the ones
+    // at either end.
+    if (profile)
+        profile->interruptPass();
+}
+
 void ScannerController::clearStandardization()
 {
     for (int i = 0; i < 3; ++i)
@@ -243,11 +278,11 @@ void ScannerController::computeBasisWeight()
     QVariant v = readHeld(BeckhoffValues, Adc1);
     if (beamDist)
         beamDist->correctReading(v, 0, position);
-    if (stdzReference == 0.0)
-        return;
     double w = 0.0;
-    if (!bwTable.weight(v.toDouble() / stdzReference, &w))
+    if (stdzReference == 0.0 || !bwTable.weight(v.toDouble() / stdzReference, &w)) {
+        readingSkipped(bwNowProfile);
         return;
+    }
     lastBasisWeight = QVariant(algo::vmath::Round(w, BasisWeightDecimals));
     publishIfChanged(BwNowValue, lastBasisWeight);
     if (bwNowProfile)
@@ -257,8 +292,10 @@ void ScannerController::computeBasisWeight()
 void ScannerController::computeMoisture()
 {
     const double bw = lastBasisWeight.toDouble();
-    if (bw == 0.0)
+    if (bw == 0.0) {
+        readingSkipped(moiNowProfile);
         return;
+    }
     const double position = setting(Position);
     QVariant u = readHeld(BeckhoffValues, Adc2);
     QVariant v = readHeld(BeckhoffValues, Adc3);
@@ -266,15 +303,13 @@ void ScannerController::computeMoisture()
         beamDist->correctReading(u, 1, position);
         beamDist->correctReading(v, 2, position);
     }
-    if (v.toDouble() == 0.0)
-        return;
-    const double r = u.toDouble() / v.toDouble();
-    if (r == 0.0 || stdzRatio == 0.0)
-        return;
-    const double q = stdzRatio / r;
+    const double r = v.toDouble() == 0.0 ? 0.0 : u.toDouble() / v.toDouble();
+    const double q = r == 0.0 ? 0.0 : stdzRatio / r;
     double m = 0.0;
-    if (q == 0.0 || !moisture.moisture(bw, q, &m))
+    if (q == 0.0 || !moisture.moisture(bw, q, &m)) {
+        readingSkipped(moiNowProfile);
         return;
+    }
     if (moiNowProfile)
         moiNowProfile->insertReading(m, partialCycleMs());
     lastMoisture = QVariant(algo::vmath::Round(m, MoistureDecimals));

@@ -63,6 +63,7 @@ private slots:
     void storedSettingsWin();
     void wholeSettingsSurviveARestart_data();
     void wholeSettingsSurviveARestart();
+    void measuringSettingsSurviveARestart();
     void withoutItsDatabase();
     void unloadReadsNoSetting();
     void refusedSettingKeepsTheStoredValue();
@@ -135,6 +136,7 @@ private slots:
     void timerLengths();
     void damagedInputIsSkipped_data();
     void damagedInputIsSkipped();
+    void brokenVoltageWhileScanning();
     void databoxLine_data();
     void databoxLine();
     void databoxLineBeyondADouble();
@@ -147,6 +149,8 @@ private slots:
     void refusedBasisWeightValueKeepsTheTable_data();
     void refusedBasisWeightValueKeepsTheTable();
     void passAndTurnPublishProfile();
+    void noValueLeavesAGap_data();
+    void noValueLeavesAGap();
     void sameDataboxCountKeepsTheScan();
     void partialCycleTime_data();
     void partialCycleTime();
@@ -496,6 +500,42 @@ void TestScannerController::wholeSettingsSurviveARestart()
     harness->unload(ctlId);
     loadController(database);
     QCOMPARE(pub(p).toDouble(), inForce.toDouble());
+}
+
+// The settings of the databoxes, the basis-weight table and the moisture calibration changed
+// while running are stored; the next start places, weighs and files its readings by them, as the
+// run before did after the change.
+void TestScannerController::measuringSettingsSurviveARestart()
+{
+    const QString database = harness->tempPath() + QStringLiteral("/measuring%1.db").arg(loads);
+    harness->unload(ctlId);
+    loadController(database);
+    auto measure = [this] {
+        setting(SC::TacResolution, 1.0);
+        states(7, 7);
+        runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+        input(1250.0, 0.5, 1.0, 1.0, true);
+    };
+    setting(SC::NbrDataBoxes, 100);
+    setting(SC::ReverseDataBoxes, true);
+    setting(SC::DistanceA, 500);
+    setting(SC::DistanceB, 2000);
+    // Row 19 (the segment of a ratio of 0.5) weighs twice, and the sample holds half the water.
+    QVERIFY(harness->requestUpdate(pubName(SC::BwCoeff), array({2.0}), 4 * 19 + 2));
+    setting(SC::MoiWaterWeight, 0.9);
+    for (int run = 0; run < 2; ++run) {
+        measure();
+        // Databox 100 at 500 mm, 1 at 2000 mm.
+        QCOMPARE(pub(SC::CurrentDataBox).toDouble(), 50.5);
+        QCOMPARE(pub(SC::BwNowValue).toDouble(), 1326.46);
+        // 0.9 / 1326.46 of the weight, in percent.
+        QCOMPARE(pub(SC::MoiNowValue).toDouble(), 0.07);
+        for (const char* name : {".ScannerController.BW.NowProfile", ".ScannerController.BW.PartialProfile",
+                                 ".ScanController.ADC2.Profile"})
+            QCOMPARE(valuesOf(ctl, full(name)).size(), 100);
+        harness->unload(ctlId);
+        loadController(database);
+    }
 }
 
 void TestScannerController::emptyRequestOverZeroKeepsZero_data()
@@ -1942,29 +1982,34 @@ void TestScannerController::damagedInputIsSkipped_data()
 {
     QTest::addColumn<int>("element");
     QTest::addColumn<QVariant>("value");
+    // Whether the head is placed by the count of the array all the same.
+    QTest::addColumn<bool>("placed");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    QTest::newRow("count NaN") << int(SC::CorrectedTac) << QVariant(nan);
-    QTest::newRow("count inf") << int(SC::CorrectedTac) << QVariant(inf);
-    QTest::newRow("ADC 1 NaN") << int(SC::Adc1) << QVariant(nan);
-    QTest::newRow("ADC 3 -inf") << int(SC::Adc3) << QVariant(-inf);
-    QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << QVariant(nan);
-    QTest::newRow("count text") << int(SC::CorrectedTac) << QVariant(QStringLiteral("many"));
-    QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts"));
-    QTest::newRow("shutter bit NaN") << int(SC::ShutterIn) << QVariant(nan);
-    QTest::newRow("shutter bit text") << int(SC::ShutterIn) << QVariant(QStringLiteral("off"));
+    QTest::newRow("count NaN") << int(SC::CorrectedTac) << QVariant(nan) << false;
+    QTest::newRow("count inf") << int(SC::CorrectedTac) << QVariant(inf) << false;
+    QTest::newRow("ADC 1 NaN") << int(SC::Adc1) << QVariant(nan) << true;
+    QTest::newRow("ADC 3 -inf") << int(SC::Adc3) << QVariant(-inf) << true;
+    QTest::newRow("ADC 4 NaN") << int(SC::Adc4) << QVariant(nan) << true;
+    QTest::newRow("count text") << int(SC::CorrectedTac) << QVariant(QStringLiteral("many")) << false;
+    QTest::newRow("ADC 2 text") << int(SC::Adc2) << QVariant(QStringLiteral("volts")) << true;
+    QTest::newRow("shutter bit NaN") << int(SC::ShutterIn) << QVariant(nan) << true;
+    QTest::newRow("shutter bit text") << int(SC::ShutterIn) << QVariant(QStringLiteral("off")) << true;
     // The start image of an I/O publication holds empty reals: no voltage or count was read.
-    QTest::newRow("count empty") << int(SC::CorrectedTac) << QVariant(QVariant::Double);
-    QTest::newRow("ADC 2 empty") << int(SC::Adc2) << QVariant(QVariant::Double);
+    QTest::newRow("count empty") << int(SC::CorrectedTac) << QVariant(QVariant::Double) << false;
+    QTest::newRow("ADC 2 empty") << int(SC::Adc2) << QVariant(QVariant::Double) << true;
 }
 
 // An input array with NaN or an infinity among its voltages, its count or its shutter bit (from a
-// client's or a peer's write to the I/O publication) is no reading: no position, databox, standardization or
-// sample value comes of it, and it is said once for a run of them.
+// client's or a peer's write to the I/O publication) is no reading: no standardization, sample
+// value or profile cell comes of it, and it is said once for a run of them. A good count in it
+// still places the head (and the databox), so that the head is turned where it is; a damaged
+// count places it nowhere.
 void TestScannerController::damagedInputIsSkipped()
 {
     QFETCH(int, element);
     QFETCH(QVariant, value);
+    QFETCH(bool, placed);
     tarl::test::MessageCapture said("tarn.scanner.controller");
     auto damagedInput = [&](double tac, bool shutterIn) {
         runIn(harness->probe(), [&] {
@@ -1981,16 +2026,19 @@ void TestScannerController::damagedInputIsSkipped()
     input(1000.0, 2.0, 1.0, 2.0, true);
     const QVariant position = pub(SC::Position);
     const QVariant databox = pub(SC::CurrentDataBox);
+    const TarnVArray corrected = valuesOf(ctl, pubName(SC::CorrectedBeckhoffValues));
     damagedInput(3000.0, true);
-    damagedInput(3001.0, true);
-    QCOMPARE(pub(SC::Position), position);
-    QCOMPARE(pub(SC::CurrentDataBox), databox);
+    damagedInput(1200.0, true);
+    QCOMPARE(pub(SC::Position), placed ? QVariant(1200.0) : position);
+    QCOMPARE(pub(SC::CurrentDataBox).toDouble(), placed ? 216.755556 : databox.toDouble());
+    // Nor are its voltages shown as corrected readings.
+    QCOMPARE(valuesOf(ctl, pubName(SC::CorrectedBeckhoffValues)), corrected);
     input(1001.0, 4.0, 3.0, 2.0, true);
     runIn(ctl, [this] {
         QCOMPARE(ctl->standardizationReference(), 3.0);
         QCOMPARE(ctl->standardizationRatio(), 1.0);
     });
-    QCOMPARE(said.containing(QStringLiteral("no finite number: the input is skipped")).size(), 1);
+    QCOMPARE(said.containing(QStringLiteral("no finite number")).size(), 1);
 
     // Taking samples: the means are those of the good readings.
     states(4, 4);
@@ -2006,7 +2054,50 @@ void TestScannerController::damagedInputIsSkipped()
     QCOMPARE(means.at(0).toDouble(), 2.0);
     QCOMPARE(means.at(2).toDouble(), 4.0);
     QCOMPARE(means.at(3).toDouble(), 0.0);
-    QCOMPARE(said.containing(QStringLiteral("no finite number: the input is skipped")).size(), 2);
+    QCOMPARE(said.containing(QStringLiteral("no finite number")).size(), 2);
+}
+
+// A voltage that stays NaN while the head scans (ADC 4 broken, or its input open) leaves the head
+// followed by its count: it turns at the distant turn-around as ever, instead of running on to the
+// crash switch; the profiles take nothing from those arrays, and scan on when the voltage is back.
+void TestScannerController::brokenVoltageWhileScanning()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    io(SC::CurrentDirection, true);
+    QSignalSpy profiles(ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    for (double mm = 1000.0; mm <= 2000.0; mm += 5.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    auto broken = [&](double mm) {
+        runIn(harness->probe(), [&] {
+            TarnVArray values = array({0.5, 1.0, 1.0, nan, mm, mm, true});
+            ioPubs[SC::BeckhoffValues]->Update(values, 0, QVariant(QStringLiteral("publisher")));
+        });
+        settle();
+    };
+    for (double mm = 2005.0; mm <= 2500.0; mm += 5.0)
+        broken(mm);
+    QCOMPARE(pub(SC::Position).toDouble(), 2500.0);
+    QCOMPARE(command(SC::CurrentDirection).toBool(), false);
+    runIn(ctl, [&] { QCOMPARE(ctl->targetPositionMm(), 250.0); });
+    // The head on its way back, the voltage good again: the pass of readings before the break is
+    // published at the turn the profile sees, and never a cell of the broken stretch.
+    for (double mm = 2495.0; mm >= 2300.0; mm -= 5.0)
+        broken(mm);
+    QCOMPARE(profiles.count(), 0);
+    for (double mm = 2295.0; mm >= 1500.0; mm -= 5.0)
+        input(mm, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profiles.count(), 1);
+    const TarnVArray profile = profiles.first().at(2).value<TarnVArray>();
+    // Databox 171 lies at 1000 mm, 398 at 2000 mm; the broken stretch from there to the turn and
+    // back to 2295 mm (databox 465, where the readings resumed) is empty.
+    QCOMPARE(profile.at(180).toDouble(), 663.229978);
+    QCOMPARE(profile.at(390).toDouble(), 663.229978);
+    for (int i = 400; i < 464; ++i)
+        QVERIFY2(profile.at(i).toDouble() == 0.0, qPrintable(QStringLiteral("databox %1: %2").arg(i + 1).arg(profile.at(i).toDouble())));
+    QCOMPARE(pub(SC::BwNowValue).toDouble(), 663.23);
 }
 
 void TestScannerController::databoxLine_data()
@@ -2295,6 +2386,54 @@ void TestScannerController::passAndTurnPublishProfile()
     // The partial profile followed the head.
     const TarnVArray partial = valuesOf(ctl, full(".ScannerController.BW.PartialProfile"));
     QCOMPARE(partial.at(50).toDouble(), 663.229978);
+}
+
+void TestScannerController::noValueLeavesAGap_data()
+{
+    QTest::addColumn<bool>("moistureProfile");
+    QTest::addColumn<double>("adc1");
+    QTest::addColumn<double>("adc2");
+    // ADC 1 at 0 V: a ratio of 0 weighs nothing.
+    QTest::newRow("basis weight, ADC 1 at 0 V") << false << 0.0 << 1.0;
+    // ADC 1 at the reference: a weight of 0, no moisture of it.
+    QTest::newRow("moisture, basis weight 0") << true << 1.0 << 1.0;
+    // ADC 2 at 0 V: a ratio of 0 gives no moisture; the basis weight is still there.
+    QTest::newRow("moisture, ADC 2 at 0 V") << true << 0.5 << 0.0;
+}
+
+// Readings that give no basis weight or no moisture over a stretch of a pass (a detector at 0 V,
+// no weight) leave that stretch empty in the profile: it is not filled with values made up from
+// the last value before and the first after it. The readings on either side are kept.
+void TestScannerController::noValueLeavesAGap()
+{
+    QFETCH(bool, moistureProfile);
+    QFETCH(double, adc1);
+    QFETCH(double, adc2);
+    setting(SC::TacResolution, 1.0);
+    states(7, 7);
+    runIn(ctl, [this] { ctl->setStandardization(1.0, 0.92); });
+    QSignalSpy profiles(moistureProfile ? ctl->moiProfile() : ctl->bwProfile(), &Publication::NotifyUpdateSignal);
+    // From 300 to 700 mm, the readings between 400 and 600 mm give no value; the moisture
+    // before the gap is 0.27 %, after it 2.58 % (ADC 2 at 2 V), so a ramp would show.
+    for (double mm = 300.0; mm <= 700.0; mm += 2.0) {
+        const bool gap = mm > 400.0 && mm < 600.0;
+        input(mm, gap ? adc1 : 0.5, gap ? adc2 : (mm < 500.0 ? 1.0 : 2.0), 1.0, true);
+    }
+    input(698.0, 0.5, 1.0, 1.0, true);
+    QCOMPARE(profiles.count(), 1);
+    const TarnVArray profile = profiles.first().at(2).value<TarnVArray>();
+    // Databox 35 lies at 400 mm, 80 at 600 mm.
+    const double before = moistureProfile ? 0.271399 : 663.229978;
+    const double after = moistureProfile ? 2.58303 : 663.229978;
+    for (int i = 20; i < 33; ++i)
+        QVERIFY2(qAbs(profile.at(i).toDouble() - before) < 1e-5,
+                 qPrintable(QStringLiteral("databox %1: %2").arg(i + 1).arg(profile.at(i).toDouble())));
+    for (int i = 36; i < 79; ++i)
+        QVERIFY2(profile.at(i).toDouble() == 0.0,
+                 qPrintable(QStringLiteral("databox %1: %2").arg(i + 1).arg(profile.at(i).toDouble())));
+    for (int i = 82; i < 100; ++i)
+        QVERIFY2(qAbs(profile.at(i).toDouble() - after) < 1e-5,
+                 qPrintable(QStringLiteral("databox %1: %2").arg(i + 1).arg(profile.at(i).toDouble())));
 }
 
 // The count the profiles already have, written again (a window writing back what it shows), keeps

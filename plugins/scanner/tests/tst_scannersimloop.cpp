@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <memory>
+#include <random>
 
 using scannertest::array;
 using scannertest::valueOf;
@@ -39,7 +40,8 @@ enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwi
 
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
-             NotANumberWhileScanning, ControllerRestartedOnStoredSettings };
+             NotANumberWhileScanning, ControllerRestartedOnStoredSettings, DataboxesChangedWhileScanning,
+             AirScanKeptOverARestart, SettingsChurn, SensorBesideTheController };
 
 struct Shot {
     double due;
@@ -311,6 +313,21 @@ void TestScannerSimLoop::operatorStory_data()
     // Resolution and turn-around positions changed in one run of the controller are those the
     // next run scans with, from its own calibration.
     QTest::newRow("controller restarted on stored settings") << int(ControllerRestartedOnStoredSettings);
+    // The databox count and then their order changed in the middle of a pass: every whole pass
+    // after each change gives a complete profile of the new count, filled from end to end.
+    QTest::newRow("databoxes changed while scanning") << int(DataboxesChangedWhileScanning);
+    // An air scan over the simulated beam, ended by the operator: the ratios are saved, and the
+    // controller started again on them corrects the readings with them.
+    QTest::newRow("air scan kept over a restart") << int(AirScanKeptOverARestart);
+    // The operator and other clients write the measuring settings, the basis-weight table and the
+    // moisture calibration with one of a set of values (numbers, extremes, NaN, switches) every
+    // 300 ms while the head scans: the databox stays within the profiles, nothing published is no
+    // number, the head keeps scanning; everything set back, the scans are whole again.
+    QTest::newRow("measuring settings churned while scanning") << int(SettingsChurn);
+    // The basis-weight plug-in under the same instance name: it weighs the readings as the
+    // controller does, a calibration written to the name reaches both, and reloaded while the
+    // head scans it weighs again from the next standardization.
+    QTest::newRow("sensor beside the controller") << int(SensorBesideTheController);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -513,6 +530,223 @@ void TestScannerSimLoop::operatorStory()
             return value(SC::Position) > nearest + 100.0;
         }));
         QVERIFY2(qAbs(nearest - 400.0) <= deadband, qPrintable(QString::number(nearest)));
+        break;
+    }
+    case DataboxesChangedWhileScanning: {
+        onSheetToScanning();
+        // The weight of the simulated sheet (ADC 1 about 7.0 V against 7.5 V off sheet, with
+        // noise): the mean of the weights one whole pass puts into the profile.
+        double weight = 0.0;
+        {
+            QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+            QVERIFY(runUntil([&] { return profiles.count() >= 2; }));
+            const tarl::TarnVArray profile = profiles.at(1).at(2).value<tarl::TarnVArray>();
+            for (int i = 1; i < profile.size() - 1; ++i)
+                weight += profile.at(i).toDouble() / (profile.size() - 2);
+        }
+        QVERIFY2(weight > 10.0, qPrintable(QString::number(weight)));
+        const struct {
+            SC::Pub setting;
+            QVariant value;
+            int databoxes;
+        } changes[] = {{SC::NbrDataBoxes, 256, 256}, {SC::ReverseDataBoxes, true, 256}, {SC::NbrDataBoxes, 100, 100}};
+        for (const auto& change : changes) {
+            QVERIFY(runUntil([this] { return value(SC::Position) > 1200.0; }));
+            setting(change.setting, change.value);
+            QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+            // The pass under way, then two whole ones.
+            QVERIFY(runUntil([&] { return profiles.count() >= 3; }));
+            for (int k = 1; k < 3; ++k) {
+                const tarl::TarnVArray profile = profiles.at(k).at(2).value<tarl::TarnVArray>();
+                QCOMPARE(profile.size(), change.databoxes);
+                for (int i = 1; i < change.databoxes - 1; ++i)
+                    QVERIFY2(qAbs(profile.at(i).toDouble() - weight) < 0.1 * weight,
+                             qPrintable(QStringLiteral("pass %1, databox %2: %3")
+                                            .arg(k)
+                                            .arg(i + 1)
+                                            .arg(profile.at(i).toDouble())));
+            }
+            QCOMPARE(scannertest::valuesOf(ctl, name(".ScannerController.BW.PartialProfile")).size(),
+                     change.databoxes);
+            QCOMPARE(scannertest::valuesOf(ctl, name(".ScannerController.MOI.NowProfile")).size(),
+                     change.databoxes);
+        }
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case SettingsChurn: {
+        onSheetToScanning();
+        setting(SC::SensorVoltageByPass, true);
+        std::mt19937 random(7);
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QVariant choices[] = {0, 1, 2, 3, 100, 512, 1e9, -5, nan, 250, 2500, 1500.5, true, false};
+        const SC::Pub pubs[] = {SC::NbrDataBoxes, SC::ReverseDataBoxes, SC::DistanceA, SC::DistanceB,
+                                SC::PartialProfileCycleTime, SC::AirScanCalibration, SC::SensorVoltageByPass,
+                                SC::MoiWaterWeight, SC::MoiSampleRatio, SC::MoiDrySampleRatio};
+        for (int round = 0; round < 60; ++round) {
+            for (int i = 0; i < 150; ++i)
+                step();
+            const int which = int(random() % 11);
+            const QVariant v = choices[random() % 14];
+            if (which == 10)
+                QVERIFY(harness->requestUpdate(name(SC::BwCoeff), array({v}), int(random() % 160)));
+            else
+                setting(pubs[which], v);
+            // The next readings place the head by what is now in force.
+            step();
+            step();
+            const double n = value(SC::NbrDataBoxes);
+            const double box = value(SC::CurrentDataBox);
+            QVERIFY2(box >= 0.0 && box <= n,
+                     qPrintable(QStringLiteral("round %1: databox %2 of %3").arg(round).arg(box).arg(n)));
+            for (const char* profile : {".ScannerController.BW.NowProfile", ".ScannerController.MOI.NowProfile",
+                                        ".ScannerController.BW.PartialProfile", ".ScanController.ADC1.Profile"}) {
+                QCOMPARE(scannertest::propertyOf(ctl, name(profile)).columns, int(n));
+                for (const QVariant& x : scannertest::valuesOf(ctl, name(profile)))
+                    QVERIFY2(std::isfinite(x.toDouble()), profile);
+            }
+            for (SC::Pub p : {SC::BwNowValue, SC::MoiNowValue, SC::Position})
+                QVERIFY(std::isfinite(value(p)));
+            QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        }
+        // Everything set back: the scans are whole again.
+        setting(SC::AirScanCalibration, false);
+        setting(SC::NbrDataBoxes, 512);
+        setting(SC::ReverseDataBoxes, false);
+        setting(SC::DistanceA, 250);
+        setting(SC::DistanceB, 2500);
+        setting(SC::PartialProfileCycleTime, 500);
+        setting(SC::SensorVoltageByPass, true);
+        setting(SC::MoiWaterWeight, 1.8);
+        setting(SC::MoiSampleRatio, 0.92);
+        setting(SC::MoiDrySampleRatio, 0.998);
+        tarl::TarnVArray table;
+        for (int k = 0; k < 40; ++k)
+            table << QVariant(0.0001 + 0.025 * k) << QVariant(150.0 + 40.35 * k) << QVariant(1.0) << QVariant(0);
+        QVERIFY(harness->requestUpdate(name(SC::BwCoeff), table, 0));
+        settle();
+        QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+        QSignalSpy adcProfiles(ctl->adcProfile(0), &tarl::Publication::NotifyUpdateSignal);
+        // The pass under way when the line was set back is published as it stands, then the one
+        // after it ends at a turn in the middle of the beam; two whole passes follow.
+        QVERIFY(runUntil([&] { return profiles.count() >= 4 && adcProfiles.count() >= 4; }));
+        for (int k = 2; k < 4; ++k) {
+            const tarl::TarnVArray profile = profiles.at(k).at(2).value<tarl::TarnVArray>();
+            const tarl::TarnVArray adc = adcProfiles.at(k).at(2).value<tarl::TarnVArray>();
+            QCOMPARE(profile.size(), 512);
+            for (int i = 1; i < 511; ++i) {
+                QVERIFY2(qAbs(profile.at(i).toDouble() - 114.0) < 25.0,
+                         qPrintable(QStringLiteral("pass %1 databox %2: %3").arg(k).arg(i + 1).arg(profile.at(i).toDouble())));
+                QVERIFY2(qAbs(adc.at(i).toDouble() - 7.0) < 0.3,
+                         qPrintable(QStringLiteral("ADC pass %1 databox %2: %3").arg(k).arg(i + 1).arg(adc.at(i).toDouble())));
+            }
+        }
+        break;
+    }
+    case SensorBesideTheController: {
+        PluginInterface* sensor =
+            harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("sensormain")), instance);
+        QVERIFY(sensor);
+        auto sensorWeight = [&] { return valueOf(sensor, name(".ScannerController.BW.NowValue")).toDouble(); };
+        auto sameWeight = [&](double factor) {
+            // The sensor has taken what was sent to it so far.
+            runIn(sensor, [] {});
+            const double w = value(SC::BwNowValue);
+            // About 114 over the simulated sheet, noise and all.
+            QVERIFY2(w > 85.0 * factor && w < 145.0 * factor && qAbs(sensorWeight() - w) < 0.001,
+                     qPrintable(QStringLiteral("controller %1, sensor %2").arg(w).arg(sensorWeight())));
+            // Moisture likewise, the controller's rounded to 2 decimals.
+            const double m = value(SC::MoiNowValue);
+            const double sensorMoisture = valueOf(sensor, name(".ScannerController.MOI.NowValue")).toDouble();
+            QVERIFY2(m != 0.0 && qAbs(sensorMoisture - m) <= 0.005 + 1e-9,
+                     qPrintable(QStringLiteral("controller %1 %, sensor %2 %").arg(m).arg(sensorMoisture)));
+        };
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        sameWeight(1.0);
+        // Rows 36 to 38 (the segments of ratios about 0.93) weigh twice.
+        for (int row = 36; row <= 38; ++row)
+            QVERIFY(harness->requestUpdate(name(SC::BwCoeff), array({2.0}), 4 * row + 2));
+        settle();
+        for (int i = 0; i < 10; ++i)
+            step();
+        sameWeight(2.0);
+        // The sensor reloaded: no weight until it has standardized again.
+        harness->unload(sensor->GetLocalPluginId());
+        settle();
+        sensor = harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("sensormain")), instance);
+        QVERIFY(sensor);
+        for (int i = 0; i < 100; ++i)
+            step();
+        QCOMPARE(sensorWeight(), 0.0);
+        press(".ScanController.RefBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Stdz; }));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Scanning; }));
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        sameWeight(2.0);
+        harness->unload(sensor->GetLocalPluginId());
+        break;
+    }
+    case AirScanKeptOverARestart: {
+        onSheetToScanning();
+        const QString file = QFileInfo(ctl->GetPluginDatabaseName()).absoluteFilePath() +
+                             QStringLiteral(".airprofile");
+        QVERIFY(!QFile::exists(file));
+        setting(SC::AirScanCalibration, true);
+        // A pass each way. The simulated gap holds no sheet during an air scan: the readings are
+        // about those of the standardization, their ratios steady along the beam.
+        double farthest = 0.0;
+        QVERIFY(runUntil([&] {
+            farthest = qMax(farthest, value(SC::Position));
+            return value(SC::Position) < farthest - 100.0;
+        }));
+        double nearest = farthest;
+        QVERIFY(runUntil([&] {
+            nearest = qMin(nearest, value(SC::Position));
+            return value(SC::Position) > nearest + 100.0;
+        }));
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1300.0; }));
+        setting(SC::AirScanCalibration, false);
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFileInfo(file).size(), qint64(104032));
+        QStringList lists;
+        for (int adc = 1; adc <= 4; ++adc)
+            for (const char* way : {"BF", "FB"})
+                lists << QStringLiteral(".ScannerController.VoltageRatio.%1.%2").arg(adc).arg(QLatin1String(way));
+        QList<tarl::TarnVArray> saved;
+        for (const QString& list : lists) {
+            saved << scannertest::valuesOf(ctl, instance + list);
+            QCOMPARE(saved.last().size(), 1000);
+            // ADC 4 of the simulator reads random bits.
+            if (list.contains(QLatin1String(".4.")))
+                continue;
+            // Every cell the head crossed on the sheet holds a ratio of the pass, noise and all.
+            int taken = 0;
+            const double middle = saved.last().at(135).toDouble();
+            QVERIFY2(middle > 0.8 && middle < 1.2, qPrintable(QString::number(middle)));
+            for (int cell = 30; cell < 240; ++cell) {
+                const double r = saved.last().at(cell).toDouble();
+                QVERIFY2(qAbs(r - middle) < 0.05, qPrintable(QStringLiteral("%1 cell %2: %3").arg(list).arg(cell).arg(r)));
+                taken += r != 1.0;
+            }
+            QVERIFY2(taken > 150, qPrintable(QStringLiteral("%1: %2 cells").arg(list).arg(taken)));
+        }
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        loadController();
+        for (int i = 0; i < lists.size(); ++i)
+            QCOMPARE(scannertest::valuesOf(ctl, instance + lists.at(i)), saved.at(i));
+        // Scanning on the ratios loaded: the corrected readings are the readings times the
+        // forward ratio of the cell before the head.
+        setting(SC::SensorVoltageByPass, true);
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        const tarl::TarnVArray corrected = scannertest::valuesOf(ctl, name(SC::CorrectedBeckhoffValues));
+        const tarl::TarnVArray raw = scannertest::valuesOf(sim, name(".ScannerController.Beckhoff.values"));
+        const int cell = int(corrected.at(5).toDouble() / 10.0) - 1;
+        QCOMPARE(corrected.at(0).toDouble(), raw.at(0).toDouble() * saved.at(0).at(cell).toDouble());
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
         break;
     }
     }
