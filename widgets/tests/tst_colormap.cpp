@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <cmath>
 #include <limits>
 #include <QMouseEvent>
@@ -42,6 +43,8 @@ private slots:
     void historyDepth();
     void updatesFasterThanTheMapIsDrawn_data();
     void updatesFasterThanTheMapIsDrawn();
+    void scansPendingWhenThePublisherGoesOrTheMapCloses_data();
+    void scansPendingWhenThePublisherGoesOrTheMapCloses();
     void matrixLayout();
     void givenRangeAndSavedText();
     void reversedGivenRange_data();
@@ -244,6 +247,57 @@ void TestColorMap::updatesFasterThanTheMapIsDrawn()
     // Nothing is left to draw.
     QCoreApplication::sendPostedEvents();
     QCOMPARE(w.rastersMade() - before, made);
+}
+
+void TestColorMap::scansPendingWhenThePublisherGoesOrTheMapCloses_data()
+{
+    QTest::addColumn<bool>("publisherGoes");
+    QTest::addColumn<bool>("mapCloses");
+    QTest::newRow("publisher down") << true << false;
+    QTest::newRow("map closed") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestColorMap::scansPendingWhenThePublisherGoesOrTheMapCloses()
+{
+    QFETCH(bool, publisherGoes);
+    QFETCH(bool, mapCloses);
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    QPointer<TarnColorMapWidget> w = new TarnColorMapWidget;
+    w->setHistoryDepth(5);
+    w->setName(p);
+    fixture->bind(w, w, p);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const int before = w->rastersMade();
+    QList<QVariantList> scans;
+    for (int i = 1; i <= 50; ++i)
+        scans << QVariantList{10.0 * i, 10.0 * i + 1, 10.0 * i + 2};
+    fixture->pour(p, scans);
+    // The scans are taken; their picture is still to be drawn when the publisher goes or the
+    // window is closed.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(rowOf(*w, 0), (QVector<double>{500, 501, 502}));
+    QCOMPARE(rowOf(*w, 4), (QVector<double>{460, 461, 462}));
+    if (mapCloses) {
+        w->close();
+        delete w;
+    }
+    if (publisherGoes)
+        fixture->withdraw(p);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (mapCloses) {
+        QVERIFY(w.isNull());
+        return;
+    }
+    // Gone after its last scans: they are drawn all the same, under the status of a publisher
+    // that is down.
+    QCOMPARE(w->rastersMade() - before, 1);
+    QCOMPARE(w->canvasBackground().color(), QColor(Qt::red));
+    QCOMPARE(w->spectrogramItem()->data()->value(2.0, 1.0), 501.0);
+    QCOMPARE(w->spectrogramItem()->data()->value(2.0, 5.0), 461.0);
+    delete w;
 }
 
 void TestColorMap::matrixLayout()
