@@ -74,7 +74,8 @@ bool largestDoubleAsSpelled(const QString& part, double& out)
     qint64 exponent = 0;
     if (e >= 0) {
         exponent = text.mid(e + 1).toLongLong(&ok);
-        if (!ok)
+        // Lowering the least exponent would overflow; no such number is near the largest double.
+        if (!ok || exponent < -100000)
             return false;
     }
     const QString lowered = (e >= 0 ? text.left(e) : text) + QStringLiteral("e%1").arg(exponent - 10);
