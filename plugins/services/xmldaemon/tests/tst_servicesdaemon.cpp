@@ -352,7 +352,7 @@ private slots:
                 // Every request of this client is answered in order: the last poll follows the cut
                 // client's end.
                 QCOMPARE(client.askUntil(pollGrid, "</folder>\n", changedGrid), changedGrid);
-                QCOMPARE(client.ask(pollLimit, "</folder>\n"), rtp("6.25"));
+                QCOMPARE(client.askUntil(pollLimit, "</folder>\n", rtp("6.25")), rtp("6.25"));
             }
             ::kill(pid_t(p.processId()), SIGTERM);
             QVERIFY(p.waitForFinished(20000));
@@ -432,7 +432,7 @@ private slots:
                 }
                 QCOMPARE(client.askUntil(pollProfile, "</folder>\n", rtpValues(shapes.at(run))),
                          rtpValues(shapes.at(run)));
-                QCOMPARE(client.ask(pollZones, "</folder>\n"), rtp("3"));
+                QCOMPARE(client.askUntil(pollZones, "</folder>\n", rtp("3")), rtp("3"));
             }
             ::kill(pid_t(p.processId()), SIGTERM);
             QVERIFY(p.waitForFinished(20000));

@@ -554,7 +554,9 @@ private slots:
         QCOMPARE(QString::number(now.at(0).toDouble(), 'g', 15), QString::number(held, 'g', 15));
         QCOMPARE(QString::number(now.at(2).toDouble(), 'g', 15), QString::number(-held, 'g', 15));
         QVERIFY(std::isfinite(now.at(0).toDouble()) && std::isfinite(now.at(2).toDouble()));
-        QCOMPARE(c.ask(poll(name)), reply(0, {read.at(0), "2.5", read.at(2)}));
+        // The daemon's copy follows the publication through the owner's thread.
+        const QByteArray written = reply(0, {read.at(0), "2.5", read.at(2)});
+        QCOMPARE(c.askUntil(poll(name), written), written);
     }
 
     // A byte that is no UTF-8 late in a request (a name typed in another code page) leaves the
