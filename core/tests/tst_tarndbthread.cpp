@@ -758,6 +758,24 @@ private slots:
         QTest::newRow("unsigned char of the code of a digit")
             << QVariant::fromValue<uchar>(1) << QVariant::fromValue<uchar>('5') << QVariant::fromValue<uchar>('5')
             << QString();
+        // A value no integer can hold, handed to an integer setting, is no stored setting: the next
+        // start keeps the plug-in's given value, a NaN as an infinity (a NaN stored as the NULL that
+        // reads as 0 would come back as a setting of 0).
+        QTest::newRow("NaN into an integer") << QVariant(1) << QVariant(nan) << QVariant(1) << QString();
+        QTest::newRow("infinity into an integer") << QVariant(1) << QVariant(inf) << QVariant(1) << QString();
+        QTest::newRow("fraction into an integer") << QVariant(1) << QVariant(2.7) << QVariant(1) << QString();
+        QTest::newRow("beyond int into an integer")
+            << QVariant(1) << QVariant(qint64(1) << 40) << QVariant(1) << QString();
+        QTest::newRow("text into reals") << QVariant(1.0) << QVariant("abc") << QVariant(1.0) << QString();
+        QTest::newRow("NaN of a float") << QVariant(1.0f) << QVariant(std::numeric_limits<float>::quiet_NaN())
+                                        << QVariant(std::numeric_limits<float>::quiet_NaN()) << QString();
+        QTest::newRow("smallest int") << QVariant(1) << QVariant(std::numeric_limits<int>::min())
+                                      << QVariant(std::numeric_limits<int>::min()) << QString();
+        QTest::newRow("smallest 64-bit integer")
+            << QVariant(qint64(1)) << QVariant(std::numeric_limits<qint64>::min())
+            << QVariant(std::numeric_limits<qint64>::min()) << QString();
+        QTest::newRow("empty text") << QVariant(QString("a")) << QVariant(QString()) << QVariant(QString(""))
+                                    << QString();
         QTest::newRow("signed char") << QVariant::fromValue<signed char>(1)
                                      << QVariant::fromValue<signed char>(-100)
                                      << QVariant::fromValue<signed char>(-100) << QString();
