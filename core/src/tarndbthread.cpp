@@ -218,15 +218,19 @@ void TarnDBThread::TakeOverTracking(const TrackedList& tracked)
             untracked.append(kept);
             continue;
         }
-        if (!h.behind)
-            continue;
-        // The file lags behind the values in force: the next write, or the closing, writes
-        // every column.
+        // Updates made in other threads (a driver's) while the object before this one was closed
+        // and this one opened reached neither: the values in force, read now that this one
+        // receives every later update, are written here. Should the write fail, the next write,
+        // or the closing, writes every column.
         QMutexLocker locker(&lock);
         if (Tracked* t = tracking.value(publication->getTARNID(), nullptr)) {
             t->behind = true;
             if (h.unwritten.size() == t->valueNames.size())
                 t->unwritten = h.unwritten;
+            // A file the object before could not write to is still locked: the write waits for the
+            // next update rather than for the busy time-out once more.
+            if (!h.behind)
+                storeUnwritten(t, "on taking over");
         }
     }
 }
@@ -300,7 +304,7 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     t->kind = kindOf(*connection, t->table);
 }
 
-bool TarnDBThread::storeUnwritten(Tracked* t)
+bool TarnDBThread::storeUnwritten(Tracked* t, const char* when)
 {
     if (!t->behind || !connection || !connection->isOpen())
         return true;
@@ -326,7 +330,7 @@ bool TarnDBThread::storeUnwritten(Tracked* t)
         return true;
     }
     qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store the last values of" << t->key
-                                   << "before closing:" << query.lastError().text();
+                                   << QString::fromLatin1(when) + QLatin1Char(':') << query.lastError().text();
     return false;
 }
 

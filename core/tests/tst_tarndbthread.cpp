@@ -934,6 +934,75 @@ private slots:
         QCOMPARE(stored.value(1).toDouble(), 77.0);
     }
 
+    // A driver thread keeps setting a tracked publication while the plug-in opens its database
+    // again (a setting of its own changed), round after round: after each, the file holds the
+    // values in force, also those set while the database object was being replaced.
+    void driverWritesWhileTheDatabaseIsOpenedAgain()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "swap");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Drive", UserDataProperty("d", 4, 1), values, true, true, "swap",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        // The driver sets values only while the plug-in opens its database, at the pace of a
+        // device (one value each 50 us), not as a flood its thread could never work off.
+        std::atomic<bool> running{false}, quit{false}, idle{true};
+        std::atomic<int> written{0};
+        std::thread driver([&] {
+            int i = 4;
+            QElapsedTimer pace;
+            pace.start();
+            while (!quit) {
+                if (!running) {
+                    idle = true;
+                    std::this_thread::yield();
+                    continue;
+                }
+                idle = false;
+                if (pace.nsecsElapsed() < 50000)
+                    continue;
+                pace.restart();
+                TarnVArray one;
+                one.append(double(i));
+                pub->Update(one, i % 4, QStringLiteral("driver"));
+                written = ++i;
+            }
+        });
+        // A failed comparison returns from here: the driver is stopped first.
+        struct Stop {
+            std::atomic<bool>& quit;
+            std::thread& driver;
+            ~Stop()
+            {
+                quit = true;
+                driver.join();
+            }
+        } stopDriver{quit, driver};
+        for (int round = 0; round < 20; ++round) {
+            idle = false;
+            running = true;
+            runIn(p, [&] { QVERIFY(p->CreateDatabaseFile(path)); });
+            running = false;
+            QTRY_VERIFY_WITH_TIMEOUT(idle.load(), 10000);
+            // Every write the driver's updates queued has run.
+            runIn(p, [] {});
+            TarnVArray inForce;
+            QCOMPARE(pub->RequestData(inForce, 0, 4), 4);
+            const QSqlRecord stored = sql(path, "select I0, I1, I2, I3 from _Drive");
+            for (int k = 0; k < 4; ++k)
+                QCOMPARE(stored.value(k).toDouble(), inForce.at(k).toDouble());
+        }
+        QVERIFY(written > 4);
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+    }
+
     // A driver thread sets a tracked value while the plug-in's thread is busy, and the plug-in's
     // thread then sets it again: the file holds the value in force (the later one), not the one
     // whose write waited in the plug-in's queue.
