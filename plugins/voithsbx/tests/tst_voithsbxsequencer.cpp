@@ -55,6 +55,7 @@ private slots:
     void analogTurnsPastAZoneWithoutValue_data();
     void analogTurnsPastAZoneWithoutValue();
     void largestBox();
+    void settingsChangedWhileTheLinkIsDown();
 
 private:
     // Stops the sequencers' timers and takes them to state 1 at their first zone, as the first
@@ -713,6 +714,81 @@ void TestVoithSbxSequencer::largestBox()
     QTRY_VERIFY_WITH_TIMEOUT(position.element(0).contains(QVariant(25.0)), 60000);
     QCOMPARE(values(QStringLiteral(".Ibs.AnalogOutputs")).size(), 256);
     QCOMPARE(values(QStringLiteral(".Act.Status")).size(), 500);
+}
+
+// A box of two converters run on its own timers in simulation mode: the link goes down while both
+// serve zones (simulation switched off, no board), setpoints and scaling are changed while it is
+// down (a setpoint that is no number among them), and the link comes back. While it is down both
+// converters stand parked with every valve closed; once back the changed setpoints are served and
+// the other converter's zone keeps its feedback; after a restart the settings changed meanwhile
+// are those in force.
+void TestVoithSbxSequencer::settingsChangedWhileTheLinkIsDown()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 20);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 3);
+    settings.insert(QStringLiteral(".Setup.PositionMinimum"), 10.0); // park value 3277
+    for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                              ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+        settings.insert(QString::fromLatin1(delay), 2);
+    store(settings);
+    load();
+    set(QStringLiteral(".Set.Position"), 40.0, 3);
+    set(QStringLiteral(".Set.Position"), 60.0, 17);
+    const QString act = QStringLiteral(".Act.Position");
+    QTRY_COMPARE_WITH_TIMEOUT(values(act).value(3).toDouble(), 40.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(act).value(17).toDouble(), 60.0, 30000);
+
+    set(QStringLiteral(".Setup.SimulationMode"), false);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    // Both converters have made a step since: parked, every valve closed, and so published.
+    auto parked = [this] {
+        bool all = true;
+        inPlugin([&](VoithSbxInstance* i) {
+            for (VoithSbxSequencer* s : i->sequencers())
+                all = all && s->state() == 1 && s->position() == 0 && s->analogValue() == 3277;
+        });
+        return all;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(parked(), 30000);
+    inPlugin([](VoithSbxInstance* i) {
+        QCOMPARE(i->ioDigitalOutputs[1], quint16(0));
+        QCOMPARE(i->ioDigitalOutputs[2], quint16(0));
+        QCOMPARE(i->ioAnalogOutputs[0], quint16(3277));
+        QCOMPARE(i->ioAnalogOutputs[1], quint16(3277));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Ibs.DigitalOutputs"))).mid(1),
+                              (QVariantList{0, 0}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Ibs.AnalogOutputs"))).mid(0, 2),
+                              (QVariantList{3277, 3277}), 30000);
+    // The feedback is what the zones were last served with.
+    QCOMPARE(values(act).value(3).toDouble(), 40.0);
+    QCOMPARE(values(act).value(17).toDouble(), 60.0);
+
+    set(QStringLiteral(".Set.Position"), qQNaN(), 3);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(3).toDouble(), 40.0);
+    set(QStringLiteral(".Set.Position"), 70.0, 3);
+    set(QStringLiteral(".Setup.PositionDeltaGain"), 5.0);
+    set(QStringLiteral(".Setup.PositionSlope"), 0.0005);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 327.67);
+
+    set(QStringLiteral(".Setup.SimulationMode"), true);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(values(act).value(3).toDouble(), 70.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Status")).value(3).toInt(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.StatusBits")).value(3).toInt(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Status")).value(17).toInt(), 2, 30000);
+    QCOMPARE(values(act).value(17).toDouble(), 60.0);
+
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(3).toDouble(), 70.0);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(17).toDouble(), 60.0);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 327.67);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionDeltaGain")).toDouble(), 5.0);
+    QCOMPARE(value(QStringLiteral(".Setup.SimulationMode")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSequencer)
