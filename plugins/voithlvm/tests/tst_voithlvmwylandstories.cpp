@@ -4,6 +4,7 @@
 
 #include "ringtestutil.h"
 
+#include "serialserverpeer.h"
 #include "wylandmaster.h"
 
 #include <cmath>
@@ -86,6 +87,7 @@ private slots:
     void masterGoneDuringACalibrationRun();
     void setpointLineAnsweredAmiss_data();
     void setpointLineAnsweredAmiss();
+    void simulatedRunChangedAndReloaded();
 
 private:
     // The link "W" on the master, settled: positions read and taken as setpoints, idle.
@@ -119,6 +121,11 @@ void TestVoithLvmWylandStories::requestsOfTwoClientsInOneTurn_data()
     QTest::newRow("calibration and preset")
         << QList<Write>{{".Set.Command", 0, 7}, {".Set.Command", 3, 13}} << (calibration + QStringList{"I038FA0"})
         << QStringList{"102", "50", "50", "0"};
+    // A setpoint of the zone that is to calibrate: after the run it moves from the open position
+    // to the setpoint.
+    QTest::newRow("calibration and a setpoint of its zone")
+        << QList<Write>{{".Set.Command", 0, 7}, {".Set.Position", 0, 30.0}} << calibration
+        << QStringList{"30", "50", "50", "50"};
     // A setpoint of zone 2 at 60 % (raw 1600, 0x8640) beside a preset of zone 3: both carried out.
     QTest::newRow("setpoint and preset")
         << QList<Write>{{".Set.Position", 2, 60.0}, {".Set.Command", 3, 13}} << QStringList{"P028640", "S", "I038FA0"}
@@ -246,6 +253,48 @@ void TestVoithLvmWylandStories::setpointLineAnsweredAmiss()
     for (int z = 0; z < Zones; ++z)
         if (z != 2)
             QCOMPARE(master.positionOf(z), z == 0 ? 0 : 2000);
+}
+
+// In simulation mode against an echo service: a setpoint changed back while the simulated motors
+// run ends the run at the second setpoint; the link unloads and loads again on what it stored,
+// keeps that setpoint and drives its simulated zone to it again.
+void TestVoithLvmWylandStories::simulatedRunChangedAndReloaded()
+{
+    lvmsim::SerialServerPeer echo(lvmsim::SerialServerPeer::Echo);
+    QVERIFY(echo.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    QVariantMap settings = wylandTo(echo.port());
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 500);
+    settings.insert(QStringLiteral(".Setup.PositionDeltaMax"), 100.0);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {settings}, &id);
+    // The poll runs every 500 ms; the simulation takes it for the 5 s of a real link: 10 % a poll.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
+    auto position = [&] { return zoneValue(plugin, ".Act.Position", 2).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(echo.received().contains("Istpos :"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!zoneValue(plugin, ".Act.Position", 2).isEmpty(), ReadyMs);
+    const double start = position();
+    const double far = start > 50.0 ? start - 60.0 : start + 60.0;
+    const double back = start > 50.0 ? start - 15.0 : start + 15.0;
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{far}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(position() - start) >= 25.0, ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{back}, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(position() - back) <= 0.35, qPrintable(QString::number(position())), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2).toDouble(), back);
+    const QString setpoints = valuesOf(plugin, ".Set.Position");
+
+    h.unload(id);
+    plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), setpoints, ReadyMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(position() - back) <= 0.35, qPrintable(QString::number(position())), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Set.Position"), setpoints);
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
+    h.unload(id);
 }
 
 QTEST_MAIN(TestVoithLvmWylandStories)
