@@ -22,9 +22,9 @@ constexpr int ReadyMs = 30000;
 constexpr int Zones = 20;
 const QString Prefix = QStringLiteral("W.VoithLVM");
 
-QVariantMap wylandTo(quint16 port)
+QVariantMap wylandTo(quint16 port, int system = 14)
 {
-    return QVariantMap{{QStringLiteral(".Setup.ActuatorSystem"), 14},
+    return QVariantMap{{QStringLiteral(".Setup.ActuatorSystem"), system},
                        {QStringLiteral(".Setup.NbrZones"), Zones},
                        {QStringLiteral(".Link.Settings"), QStringLiteral("127.0.0.1:%1").arg(port)},
                        {QStringLiteral(".Setup.SimulationMode"), false},
@@ -88,6 +88,7 @@ private slots:
     void setpointLineAnsweredAmiss_data();
     void setpointLineAnsweredAmiss();
     void simulatedRunChangedAndReloaded();
+    void motorMonitoringClearedAndMovedAgain();
 
 private:
     // The link "W" on the master, settled: positions read and taken as setpoints, idle.
@@ -295,6 +296,51 @@ void TestVoithLvmWylandStories::simulatedRunChangedAndReloaded()
     QCOMPARE(valuesOf(plugin, ".Set.Position"), setpoints);
     QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
     h.unload(id);
+}
+
+// System 15: a positioning run of zone 2 ends in motor monitoring. The zone is shown in error,
+// disabled, with its motor alarm. A clear (the initialization command of this system) enables it
+// again; a new setpoint then moves it, and its alarm goes once it is positioned normally.
+void TestVoithLvmWylandStories::motorMonitoringClearedAndMovedAgain()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {wylandTo(master.port(), 15)});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    bool faulted = false;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (!faulted && line == QLatin1String("S")) {
+            faulted = true;
+            master.script << WylandFault{WylandFault::F01, QStringLiteral("*02")};
+        }
+    });
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("3"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Mode.ActuatorDisable", 2), QStringLiteral("true"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".AlarmData", 3).toInt() & 0x2, 0x2, ReadyMs);
+
+    const int cleared = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Command"), TarnVArray{7}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(cleared).contains(QStringLiteral("CLEAR")), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Mode.ActuatorDisable", 2), QStringLiteral("false"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+
+    // 40 % is raw (40 - 100) * -40 = 2400, on the line 0x8960.
+    const int moved = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{40.0}, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, moved, {"P028960", "S"}),
+                              qPrintable(master.commandLog.mid(moved).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 2400, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("40"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".AlarmData", 3).toInt() & 0x2, 0, ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"));
+    QCOMPARE(zoneValue(plugin, ".Mode.ActuatorDisable", 2), QStringLiteral("false"));
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
 }
 
 QTEST_MAIN(TestVoithLvmWylandStories)
