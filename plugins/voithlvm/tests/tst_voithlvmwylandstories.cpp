@@ -89,6 +89,7 @@ private slots:
     void setpointLineAnsweredAmiss();
     void simulatedRunChangedAndReloaded();
     void motorMonitoringClearedAndMovedAgain();
+    void offsetThatDrownsThePositions();
 
 private:
     // The link "W" on the master, settled: positions read and taken as setpoints, idle.
@@ -341,6 +342,45 @@ void TestVoithLvmWylandStories::motorMonitoringClearedAndMovedAgain()
     QCOMPARE(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"));
     QCOMPARE(zoneValue(plugin, ".Mode.ActuatorDisable", 2), QStringLiteral("false"));
     QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
+}
+
+// A position offset so large that it drowns the positions (accepted: it is a finite number):
+// read under it, every zone stands at the same position, and every target at the same raw
+// value whatever the zone reported. No zone is sent anywhere while it is in force; with the
+// offset back, a setpoint given meanwhile moves its zone by its own steps.
+void TestVoithLvmWylandStories::offsetThatDrownsThePositions()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = start(h, master);
+    QVERIFY(plugin);
+    const QVector<int> before = master.raw;
+    const int from = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.PositionOffset"), TarnVArray{1e18}, 0));
+    // The positions read under it.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("-1e+18"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    // Some polls under the offset: positions read, nothing moved. Only zone 0 really stands at
+    // the raw value every target reads as (0, 0x8000 on the line), and only it may be sent there.
+    const int polled = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(polled).count(QStringLiteral("I")) >= 3, ReadyMs);
+    for (const QString& line : master.commandLog.mid(from))
+        if (line.startsWith(QLatin1Char('P')))
+            QCOMPARE(line, QStringLiteral("P008000"));
+    QCOMPARE(master.raw, before);
+
+    // The default offset again: 60 % is raw 1600 (0x8640 on the line) for zone 2 alone.
+    const int back = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.PositionOffset"), TarnVArray{-100.0}, 0));
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, back, {"P028640", "S"}),
+                              qPrintable(master.commandLog.mid(back).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != 2)
+            QCOMPARE(master.positionOf(z), before[z]);
 }
 
 QTEST_MAIN(TestVoithLvmWylandStories)
