@@ -150,6 +150,7 @@ public:
     quint32 WireRaw(double position) const;
     // Whether a position has a raw value of its own on the wire (WireRaw bounds the others).
     bool WireRawFits(double position) const;
+    bool StepResolved(double position) const;
     // Whether a move may start from the positions held: read and confirmed from the actuators,
     // or any in simulation mode.
     bool PositionsToMoveFrom() const { return simulationMode || (positionsConfirmed && !positionsSimulated); }

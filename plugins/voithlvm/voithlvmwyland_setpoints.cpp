@@ -30,6 +30,14 @@ QString checksumText(quint32 v)
 
 } // namespace
 
+// Whether the position scale still tells single raw steps apart at a position: the spacing of
+// the reals at the position, the offset and their sum, times the slope, stays within half a step.
+bool VoithLvmWyland::StepResolved(double position) const
+{
+    const double m = qMax(qAbs(position), qMax(qAbs(positionOffset), qAbs(position + positionOffset)));
+    return std::isfinite(m) && (std::nextafter(m, HUGE_VAL) - m) * qAbs(positionSlope) <= 0.5;
+}
+
 bool VoithLvmWyland::WylandWriteSetpoints()
 {
     const char* method = "tarl::VoithLvmWyland::WylandWriteSetpoints";
@@ -46,6 +54,7 @@ bool VoithLvmWyland::WylandWriteSetpoints()
     const int zones = qMin(nbrZones, actStatus.size());
     QStringList entries;
     QStringList unread;
+    QStringList unresolved;
     {
         QWriteLocker locker(&owner->setpointLock);
         for (int z = 0; z < zones && z < setPosition.size() && z < actPosition.size(); ++z) {
@@ -86,11 +95,22 @@ bool VoithLvmWyland::WylandWriteSetpoints()
             }
             if (actStatus[z] == ActuatorStatusOK || actStatus[z] == ActuatorStatusInit) {
                 const quint32 raw = WireRaw(actPosition[z] + effective);
+                // An offset that drowns the positions (1e18, say) leaves the scale no single
+                // steps: every position and target then reads as the same raw value, whatever the
+                // zone reported, and the zones would all be sent there at once.
+                if (!StepResolved(actPosition[z]) || !StepResolved(actPosition[z] + effective)) {
+                    unresolved << QString::number(z + 1);
+                    continue;
+                }
                 setpointChecksum += raw;
                 entries << ZoneEntry(z, raw);
             }
         }
     }
+    if (!unresolved.isEmpty())
+        lvmTrace(method) << QStringLiteral("positions of actuators #%1 not resolved at the position scale, no "
+                                           "setpoints written to them..")
+                                .arg(unresolved.join(QLatin1Char(',')));
     if (!unread.isEmpty())
         lvmTrace(method) << QStringLiteral("no position read of actuators #%1, no setpoints written to them..")
                                 .arg(unread.join(QLatin1Char(',')));

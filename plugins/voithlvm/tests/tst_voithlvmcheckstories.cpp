@@ -1,0 +1,167 @@
+// Longer stories of the per-zone checks on the simulated ring: an operator's command written
+// while the device server is gone is carried out once, after the ring has been set up again.
+
+#include "ringtestutil.h"
+
+#include "lvmring.h"
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+constexpr int ReadyMs = 30000;
+constexpr int Zones = 10;
+const QString Prefix = QStringLiteral("R.VoithLVM");
+
+QString zoneValue(VoithLvm* plugin, const QString& relative, int zone)
+{
+    return valuesOf(plugin, relative).section(QLatin1Char(','), zone, zone);
+}
+
+// The frames from index from on that went to one address with one command character.
+QStringList framesTo(const lvmsim::LvmRing& ring, int from, int address, QChar command)
+{
+    const QString head = QStringLiteral("%1 %2").arg(address, 2, 16, QLatin1Char('0')).toUpper().arg(command);
+    QStringList out;
+    for (const QString& f : ring.frameLog.mid(from))
+        if (f.startsWith(head))
+            out << f;
+    return out;
+}
+
+} // namespace
+
+class TestVoithLvmCheckStories : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { traces = new TraceCapture; }
+    void cleanupTestCase() { delete traces; }
+    void requestsWhileTheServerIsGone_data();
+    void requestsWhileTheServerIsGone();
+    void positionErrorAtTheLastZone();
+
+private:
+    // The link "R" on the ring, configured and polling, every zone answering.
+    VoithLvm* start(PlatformHarness& h, lvmsim::LvmRing& ring, tarl::PLUGINID* id);
+    TraceCapture* traces = nullptr;
+};
+
+VoithLvm* TestVoithLvmCheckStories::start(PlatformHarness& h, lvmsim::LvmRing& ring, tarl::PLUGINID* id)
+{
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"),
+                                      {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+                                        {".Link.PollCycle", 500},
+                                        {".Link.Timeout", 10000},
+                                        {".Setup.SimulationMode", false}}},
+                                      id);
+    auto configured = [plugin] {
+        bool r = false;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+        return r;
+    };
+    if (!QTest::qWaitFor(configured, ReadyMs))
+        return nullptr;
+    const QString allOk = QStringList(QVector<QString>(Zones, QStringLiteral("2")).toList()).join(',');
+    if (!QTest::qWaitFor([&] { return valuesOf(plugin, ".Act.Status") == allOk; }, ReadyMs))
+        return nullptr;
+    return plugin;
+}
+
+void TestVoithLvmCheckStories::requestsWhileTheServerIsGone_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QChar>("command");
+    QTest::newRow("initialization") << ".Set.Command" << QVariant(7) << QChar('I');
+    QTest::newRow("relative positioning") << ".Set.Command" << QVariant(25) << QChar('R');
+}
+
+// A command for zone 3 written while the device server is gone (every zone in status 9): once
+// the server is back, the ring configured and the zones set up again, the command goes out to
+// zone 3 once, goes back to a position read, and the zone is shown answering again.
+void TestVoithLvmCheckStories::requestsWhileTheServerIsGone()
+{
+    QFETCH(QString, relative);
+    QFETCH(QVariant, value);
+    QFETCH(QChar, command);
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.byAddress(3) && ring.byAddress(3)->status == 0x0C, ReadyMs);
+    ring.byAddress(3)->position = ring.byAddress(3)->target;
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(60000); });
+    ring.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("9"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + relative, TarnVArray{value}, 2));
+    tarl::test::runIn(plugin, [] {});
+    const int back = ring.frameLog.size();
+    QVERIFY(ring.start(ring.port()));
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(100); });
+    QTRY_VERIFY2_WITH_TIMEOUT(!framesTo(ring, back, 3, command).isEmpty(),
+                              qPrintable(ring.frameLog.mid(back).join(QLatin1Char('|'))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Command", 2), QStringLiteral("10"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2) != QLatin1String("9"), ReadyMs);
+    // Some polls later the request has gone out once.
+    const int settled = ring.framesReceived;
+    QTRY_VERIFY_WITH_TIMEOUT(ring.framesReceived > settled + 4 * Zones, ReadyMs);
+    const QStringList sent = framesTo(ring, back, 3, command);
+    QCOMPARE(sent.size(), 1);
+    for (int z = 1; z <= Zones; ++z)
+        if (z != 3)
+            QVERIFY2(framesTo(ring, back, z, command).isEmpty(), qPrintable(QString::number(z)));
+    h.unload(id);
+}
+
+// With the distance check on and no automatic enable, the last zone reports a position error in the middle of a move:
+// it and its one neighbour are disabled and shown so, no zone beyond the ring is touched and no
+// move goes to them. Once the error has gone and the operator enables both again, a new
+// setpoint moves the last zone, and neither is disabled again.
+void TestVoithLvmCheckStories::positionErrorAtTheLastZone()
+{
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.DistanceCheckActive"), TarnVArray{true}, 0));
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.ActuatorAutoEnable"), TarnVArray{false}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.DistanceCheckActive"), QStringLiteral("true"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.ActuatorAutoEnable"), QStringLiteral("false"), ReadyMs);
+    const int moved = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, Zones - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!framesTo(ring, moved, Zones, 'A').isEmpty(), ReadyMs);
+    ring.setPositionError(Zones, true);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", Zones - 1), QStringLiteral("3"), ReadyMs);
+    QString disabled = QStringList(QVector<QString>(Zones, QStringLiteral("false")).toList()).join(',');
+    disabled = disabled.section(',', 0, Zones - 3) + QStringLiteral(",true,true");
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable"), disabled, ReadyMs);
+    // A setpoint for a disabled zone starts nothing.
+    const int refused = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{30.0}, Zones - 2));
+    const int polled = ring.framesReceived;
+    QTRY_VERIFY_WITH_TIMEOUT(ring.framesReceived > polled + 4 * Zones, ReadyMs);
+    QCOMPARE(framesTo(ring, refused, Zones - 1, 'A'), QStringList());
+
+    ring.setPositionError(Zones, false);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", Zones - 1), QStringLiteral("2"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Mode.ActuatorDisable"), TarnVArray{false, false}, Zones - 2));
+    const QString enabled = QStringList(QVector<QString>(Zones, QStringLiteral("false")).toList()).join(',');
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Mode.ActuatorDisable"), enabled, ReadyMs);
+    const int again = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{40.0}, Zones - 1));
+    QTRY_VERIFY_WITH_TIMEOUT(!framesTo(ring, again, Zones, 'A').isEmpty(), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.byAddress(Zones)->position == ring.byAddress(Zones)->target, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", Zones - 1), QStringLiteral("40"), ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Mode.ActuatorDisable"), enabled);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", Zones - 1), QStringLiteral("2"));
+    h.unload(id);
+}
+
+QTEST_MAIN(TestVoithLvmCheckStories)
+#include "tst_voithlvmcheckstories.moc"

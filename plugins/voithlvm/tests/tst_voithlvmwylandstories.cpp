@@ -1,0 +1,387 @@
+// Longer stories of a Wyland link against the simulated master on loopback: requests of two
+// clients in one turn of the link's thread, the master gone in the middle of a calibration run
+// and back, and what the publications and the master hold at the end of each.
+
+#include "ringtestutil.h"
+
+#include "serialserverpeer.h"
+#include "wylandmaster.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace lvmtest;
+using tarl::test::PlatformHarness;
+using wylandsim::WylandFault;
+using wylandsim::WylandMaster;
+
+namespace {
+
+// Generous limits: the machine is shared.
+constexpr int ReadyMs = 30000;
+constexpr int Zones = 20;
+const QString Prefix = QStringLiteral("W.VoithLVM");
+
+QVariantMap wylandTo(quint16 port, int system = 14)
+{
+    return QVariantMap{{QStringLiteral(".Setup.ActuatorSystem"), system},
+                       {QStringLiteral(".Setup.NbrZones"), Zones},
+                       {QStringLiteral(".Link.Settings"), QStringLiteral("127.0.0.1:%1").arg(port)},
+                       {QStringLiteral(".Setup.SimulationMode"), false},
+                       {QStringLiteral(".Link.PollCycle"), 1000},
+                       {QStringLiteral(".Link.Timeout"), 10000}};
+}
+
+QString zoneValue(VoithLvm* plugin, const QString& relative, int zone)
+{
+    return valuesOf(plugin, relative).section(QLatin1Char(','), zone, zone);
+}
+
+int stateOf(VoithLvm* plugin)
+{
+    int s = -1;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { s = lvm->state; });
+    return s;
+}
+
+QString zeros(int n)
+{
+    QStringList out;
+    for (int i = 0; i < n; ++i)
+        out << QStringLiteral("0");
+    return out.join(QLatin1Char(','));
+}
+
+// Whether the lines from index from on hold these lines in this order (others may come between).
+bool inOrder(const QStringList& log, int from, const QStringList& lines)
+{
+    int at = from;
+    for (const QString& line : lines) {
+        while (at < log.size() && log[at] != line)
+            ++at;
+        if (at >= log.size())
+            return false;
+        ++at;
+    }
+    return true;
+}
+
+// One requested update of a zone's element.
+struct Write {
+    QString relative;
+    int zone;
+    QVariant value;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Write>)
+
+class TestVoithLvmWylandStories : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { traces = new TraceCapture; }
+    void cleanupTestCase() { delete traces; }
+    void requestsOfTwoClientsInOneTurn_data();
+    void requestsOfTwoClientsInOneTurn();
+    void masterGoneDuringACalibrationRun();
+    void setpointLineAnsweredAmiss_data();
+    void setpointLineAnsweredAmiss();
+    void simulatedRunChangedAndReloaded();
+    void motorMonitoringClearedAndMovedAgain();
+    void offsetThatDrownsThePositions();
+
+private:
+    // The link "W" on the master, settled: positions read and taken as setpoints, idle.
+    VoithLvm* start(PlatformHarness& h, const WylandMaster& master);
+    TraceCapture* traces = nullptr;
+};
+
+VoithLvm* TestVoithLvmWylandStories::start(PlatformHarness& h, const WylandMaster& master)
+{
+    VoithLvm* plugin =
+        loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"), {wylandTo(master.port())});
+    if (!QTest::qWaitFor([&] { return zoneValue(plugin, ".Set.Position", 0) == QLatin1String("100"); }, ReadyMs) ||
+        !QTest::qWaitFor([&] { return stateOf(plugin) == 0; }, ReadyMs))
+        return nullptr;
+    return plugin;
+}
+
+void TestVoithLvmWylandStories::requestsOfTwoClientsInOneTurn_data()
+{
+    QTest::addColumn<QList<Write>>("writes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("positions");
+
+    // Zone 0 stands at 100 %, the others at 50 %. A preset of zone 3 to its write position 0 %
+    // (raw 4000, 0x8FA0) beside a calibration of zone 0: one run of -1023 steps to its end stop,
+    // then the open position 102 % (raw -80, 0x7FB0).
+    const QStringList calibration{"P007C01", "S", "I007FB0"};
+    QTest::newRow("preset and calibration")
+        << QList<Write>{{".Set.Command", 3, 13}, {".Set.Command", 0, 7}}
+        << (QStringList{"I038FA0"} + calibration) << QStringList{"102", "50", "50", "0"};
+    QTest::newRow("calibration and preset")
+        << QList<Write>{{".Set.Command", 0, 7}, {".Set.Command", 3, 13}} << (calibration + QStringList{"I038FA0"})
+        << QStringList{"102", "50", "50", "0"};
+    // A setpoint of the zone that is to calibrate: after the run it moves from the open position
+    // to the setpoint.
+    QTest::newRow("calibration and a setpoint of its zone")
+        << QList<Write>{{".Set.Command", 0, 7}, {".Set.Position", 0, 30.0}} << calibration
+        << QStringList{"30", "50", "50", "50"};
+    // A setpoint of zone 2 at 60 % (raw 1600, 0x8640) beside a preset of zone 3: both carried out.
+    QTest::newRow("setpoint and preset")
+        << QList<Write>{{".Set.Position", 2, 60.0}, {".Set.Command", 3, 13}} << QStringList{"P028640", "S", "I038FA0"}
+        << QStringList{"100", "50", "60", "0"};
+    // A refused setpoint (not a number) of zone 1 beside a sound one of zone 2: only zone 2 moves.
+    QTest::newRow("refused setpoint beside a sound one")
+        << QList<Write>{{".Set.Position", 1, std::numeric_limits<double>::quiet_NaN()}, {".Set.Position", 2, 60.0}}
+        << QStringList{"P028640", "S"} << QStringList{"100", "50", "60", "50"};
+}
+
+// Two clients write in the same turn of the link's thread, one of them while the other's request
+// is still being taken up: every request is carried out once, the commands all go back to 0 and
+// the positions end where the requests put them.
+void TestVoithLvmWylandStories::requestsOfTwoClientsInOneTurn()
+{
+    QFETCH(QList<Write>, writes);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, positions);
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = start(h, master);
+    QVERIFY(plugin);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.WritePosition"), TarnVArray{0.0}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.WritePosition", 3), QStringLiteral("0"), ReadyMs);
+    const int before = master.commandLog.size();
+    tarl::test::runIn(plugin, [&] {
+        for (const Write& w : writes) {
+            tarl::BridgePublication* p = plugin->instance()->publication(w.relative);
+            QVERIFY(p);
+            TarnVArray v{w.value};
+            p->RequestUpdate(v, w.zone, QStringLiteral("client"));
+        }
+    });
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, before, lines),
+                              qPrintable(master.commandLog.mid(before).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command"), zeros(Zones), ReadyMs);
+    for (int z = 0; z < positions.size(); ++z)
+        QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", z), positions[z], ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    // Carried out once each: no preset and no calibration move twice.
+    for (const QString& line : lines)
+        if (line != QLatin1String("S"))
+            QCOMPARE(master.commandLog.mid(before).count(line), 1);
+    QCOMPARE(valuesOf(plugin, ".Act.Status"), QStringList(QVector<QString>(Zones, "2").toList()).join(','));
+}
+
+// The master goes away in the middle of a calibration run (the start of the motors is answered
+// by half a line) and comes back: the run is over, no zone is left calibrating or sent towards
+// its end stop by the setpoints that follow, and a setpoint given after the return goes out.
+void TestVoithLvmWylandStories::masterGoneDuringACalibrationRun()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = start(h, master);
+    QVERIFY(plugin);
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (line == QLatin1String("S") && master.connectionCount() == 1)
+            master.script << WylandFault{WylandFault::Cut, QString()};
+    });
+    const int before = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Command"), TarnVArray{7}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(master.connectionCount() >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Command"), zeros(Zones), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 0) != QLatin1String("6"), ReadyMs);
+    const int back = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, back, {"P028640", "S"}),
+                              qPrintable(master.commandLog.mid(before).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
+    // Zone 0 was never sent further towards its end stop after the run was cut.
+    for (const QString& line : master.commandLog.mid(back))
+        QVERIFY2(!(line.startsWith(QLatin1Char('P')) && line.contains(QStringLiteral("007C"))), qPrintable(line));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
+}
+
+void TestVoithLvmWylandStories::setpointLineAnsweredAmiss_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("refused") << int(WylandFault::F03);
+    QTest::newRow("check sum off") << int(WylandFault::BadChecksum);
+    QTest::newRow("unknown line first") << int(WylandFault::Unknown);
+    QTest::newRow("lines ended by CR alone") << int(WylandFault::NoLf);
+    QTest::newRow("cut, the master gone and back") << int(WylandFault::Cut);
+    QTest::newRow("battery low") << int(WylandFault::W01);
+}
+
+// The setpoint line of zone 2 is answered amiss: the setpoint is not lost, a later setpoint line
+// carries it, the zone ends at it and nothing else moves.
+void TestVoithLvmWylandStories::setpointLineAnsweredAmiss()
+{
+    QFETCH(int, fault);
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = start(h, master);
+    QVERIFY(plugin);
+    int faulted = -1;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (faulted < 0 && line.startsWith(QLatin1Char('P'))) {
+            faulted = master.commandLog.size();
+            master.script << WylandFault{WylandFault::Kind(fault), QString()};
+        }
+    });
+    const int before = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(faulted >= 0, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("60"));
+    // Every setpoint line carried zone 2 alone.
+    for (const QString& line : master.commandLog.mid(before))
+        if (line.startsWith(QLatin1Char('P')))
+            QCOMPARE(line, QStringLiteral("P028640"));
+    for (int z = 0; z < Zones; ++z)
+        if (z != 2)
+            QCOMPARE(master.positionOf(z), z == 0 ? 0 : 2000);
+}
+
+// In simulation mode against an echo service: a setpoint changed back while the simulated motors
+// run ends the run at the second setpoint; the link unloads and loads again on what it stored,
+// keeps that setpoint and drives its simulated zone to it again.
+void TestVoithLvmWylandStories::simulatedRunChangedAndReloaded()
+{
+    lvmsim::SerialServerPeer echo(lvmsim::SerialServerPeer::Echo);
+    QVERIFY(echo.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    QVariantMap settings = wylandTo(echo.port());
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 500);
+    settings.insert(QStringLiteral(".Setup.PositionDeltaMax"), 100.0);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {settings}, &id);
+    // The poll runs every 500 ms; the simulation takes it for the 5 s of a real link: 10 % a poll.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
+    auto position = [&] { return zoneValue(plugin, ".Act.Position", 2).toDouble(); };
+    QTRY_VERIFY_WITH_TIMEOUT(echo.received().contains("Istpos :"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!zoneValue(plugin, ".Act.Position", 2).isEmpty(), ReadyMs);
+    const double start = position();
+    const double far = start > 50.0 ? start - 60.0 : start + 60.0;
+    const double back = start > 50.0 ? start - 15.0 : start + 15.0;
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{far}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(position() - start) >= 25.0, ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{back}, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(position() - back) <= 0.35, qPrintable(QString::number(position())), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2).toDouble(), back);
+    const QString setpoints = valuesOf(plugin, ".Set.Position");
+
+    h.unload(id);
+    plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), setpoints, ReadyMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(position() - back) <= 0.35, qPrintable(QString::number(position())), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Set.Position"), setpoints);
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
+    h.unload(id);
+}
+
+// System 15: a positioning run of zone 2 ends in motor monitoring. The zone is shown in error,
+// disabled, with its motor alarm. A clear (the initialization command of this system) enables it
+// again; a new setpoint then moves it, and its alarm goes once it is positioned normally.
+void TestVoithLvmWylandStories::motorMonitoringClearedAndMovedAgain()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {wylandTo(master.port(), 15)});
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    bool faulted = false;
+    connect(&master, &WylandMaster::commandReceived, &master, [&](const QString& line) {
+        if (!faulted && line == QLatin1String("S")) {
+            faulted = true;
+            master.script << WylandFault{WylandFault::F01, QStringLiteral("*02")};
+        }
+    });
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("3"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Mode.ActuatorDisable", 2), QStringLiteral("true"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".AlarmData", 3).toInt() & 0x2, 0x2, ReadyMs);
+
+    const int cleared = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Command"), TarnVArray{7}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(cleared).contains(QStringLiteral("CLEAR")), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Mode.ActuatorDisable", 2), QStringLiteral("false"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+
+    // 40 % is raw (40 - 100) * -40 = 2400, on the line 0x8960.
+    const int moved = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{40.0}, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, moved, {"P028960", "S"}),
+                              qPrintable(master.commandLog.mid(moved).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 2400, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("40"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".AlarmData", 3).toInt() & 0x2, 0, ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"));
+    QCOMPARE(zoneValue(plugin, ".Mode.ActuatorDisable", 2), QStringLiteral("false"));
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
+}
+
+// A position offset so large that it drowns the positions (accepted: it is a finite number):
+// read under it, every zone stands at the same position, and every target at the same raw
+// value whatever the zone reported. No zone is sent anywhere while it is in force; with the
+// offset back, a setpoint given meanwhile moves its zone by its own steps.
+void TestVoithLvmWylandStories::offsetThatDrownsThePositions()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    VoithLvm* plugin = start(h, master);
+    QVERIFY(plugin);
+    const QVector<int> before = master.raw;
+    const int from = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.PositionOffset"), TarnVArray{1e18}, 0));
+    // The positions read under it.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("-1e+18"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    // Some polls under the offset: positions read, nothing moved. Only zone 0 really stands at
+    // the raw value every target reads as (0, 0x8000 on the line), and only it may be sent there.
+    const int polled = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(polled).count(QStringLiteral("I")) >= 3, ReadyMs);
+    for (const QString& line : master.commandLog.mid(from))
+        if (line.startsWith(QLatin1Char('P')))
+            QCOMPARE(line, QStringLiteral("P008000"));
+    QCOMPARE(master.raw, before);
+
+    // The default offset again: 60 % is raw 1600 (0x8640 on the line) for zone 2 alone.
+    const int back = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.PositionOffset"), TarnVArray{-100.0}, 0));
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, back, {"P028640", "S"}),
+                              qPrintable(master.commandLog.mid(back).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != 2)
+            QCOMPARE(master.positionOf(z), before[z]);
+}
+
+QTEST_MAIN(TestVoithLvmWylandStories)
+#include "tst_voithlvmwylandstories.moc"
