@@ -249,6 +249,17 @@ void TransCeiver2::takeAnswer(const QByteArray& piece)
                                         .arg(text);
         return;
     }
+    // An answer has one "[": a second one starts a new answer, and what stood before it was
+    // broken off (a collision on the bus, an actuator reset half way). Left in front, it would
+    // cost the whole answer after it, and the frame would count as unanswered.
+    const int lastOpen = text.lastIndexOf(QLatin1Char('['));
+    if (text.startsWith(QLatin1Char('[')) && lastOpen > 0) {
+        if (verboseLevel() >= 2)
+            deTrace(logHeader()) << QStringLiteral("dropping a broken-off answer: %1> %2")
+                                        .arg(linkID + 1)
+                                        .arg(text.left(lastOpen));
+        text = text.mid(lastOpen);
+    }
     if (!text.startsWith(QLatin1Char('[')))
         text = QString();
     if (!text.isNull() && frameIndex < frames.size()) {

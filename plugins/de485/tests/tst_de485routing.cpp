@@ -52,6 +52,7 @@ private slots:
     void linkedPollCycleLeftToItsSource();
     void unloadWhileAListIsOut();
     void actuatorMovedToTheOtherLineWhileAListIsOut();
+    void lineLostWithASetpointOut();
 
 private:
     // Stores 2 banks of `zones` zones on two lines pointing at the simulators and loads the link
@@ -472,6 +473,75 @@ void TestDe485Routing::actuatorMovedToTheOtherLineWhileAListIsOut()
     const TarnVArray now = valuesOf(*harness, feedbacks);
     QCOMPARE(now.value(0).toDouble(), 321.0);
     QCOMPARE(now.value(3).toDouble(), 222.0);
+}
+
+
+// A story: a setpoint goes out on line 2 and the line closes instead of answering it; while the
+// line is away another setpoint is written for line 1 and the poll cycle is asked to be NaN.
+// When the line is back, both setpoints are held, reached and left alone, every zone is OK
+// again, both lines show as connected and the heart beat goes on at the period in force.
+void TestDe485Routing::lineLostWithASetpointOut()
+{
+    start(500);
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeatOf(*harness) >= 1, ConnectWaitMs);
+    const QString pre = QStringLiteral("de1.DE485");
+    QVERIFY(harness->requestUpdate(pre + QStringLiteral(".Actuator.ServiceMode"),
+                                   TarnVArray{false, false, false, false, false, false}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(toList(valuesOf(*harness, pre + QStringLiteral(".Actuator.ZoneStatus"))) ==
+                                 (QVariantList{0, 0, 0, 0, 0, 0}),
+                             EventWaitMs);
+
+    // The first SET POINT on line 2 is taken by its actuator, but the line closes before the answer.
+    bool closed = false;
+    const QMetaObject::Connection closer = connect(line2, &DeLineSimulator::requestReceived, this, [&](const QString& text) {
+        if (!closed && text.contains(QStringLiteral("SET POINT"))) {
+            closed = true;
+            line2->setRefusing(true);
+            line2->scriptAction({desim::Action::Close, 0, {}});
+        }
+    }, Qt::DirectConnection);
+    QVERIFY(harness->requestUpdate(pre + QStringLiteral(".Actuator.Setpoints"), TarnVArray{60.0}, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(closed, EventWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, pre + QStringLiteral(".Link.Connected"))),
+                              (QVariantList{true, false}), EventWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, pre + QStringLiteral(".Actuator.ZoneStatus"))),
+                              (QVariantList{2, 2, 2, 2, 2, 2}), EventWaitMs);
+
+    // While line 2 is away.
+    QVERIFY(requestAndSettle(*harness, pre + QStringLiteral(".Actuator.Setpoints"), TarnVArray{55.0}, 1));
+    QVERIFY(requestAndSettle(*harness, pre + QStringLiteral(".System.PollCycle"),
+                             TarnVArray{std::numeric_limits<double>::quiet_NaN()}, 0));
+    const int skipped = skippedTicks;
+    QTRY_VERIFY_WITH_TIMEOUT(skippedTicks >= skipped + 2, EventWaitMs);
+
+    line1->clearLog();
+    line2->clearLog();
+    line2->setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, pre + QStringLiteral(".Link.Connected"))),
+                              (QVariantList{true, true}), ConnectWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(*harness, pre + QStringLiteral(".Actuator.Feedbacks")).value(1).toDouble() == 55.0 &&
+                                 valuesOf(*harness, pre + QStringLiteral(".Actuator.Feedbacks")).value(4).toDouble() == 60.0,
+                             EventWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(toList(valuesOf(*harness, pre + QStringLiteral(".Actuator.ZoneStatus"))),
+                              (QVariantList{0, 0, 0, 0, 0, 0}), EventWaitMs);
+    const TarnVArray setpoints = valuesOf(*harness, pre + QStringLiteral(".Actuator.Setpoints"));
+    QCOMPARE(setpoints.value(1).toDouble(), 55.0);
+    QCOMPARE(setpoints.value(4).toDouble(), 60.0);
+    QCOMPARE(valuesOf(*harness, pre + QStringLiteral(".System.PollCycle")).value(0).toInt(), 500);
+
+    // Reached: the polls that follow send no more setpoints, and the heart beat goes on.
+    const int beat = heartbeatOf(*harness);
+    const int sp1 = line1->requestTexts().filter(QStringLiteral("SET POINT")).size();
+    const int sp2 = line2->requestTexts().filter(QStringLiteral("SET POINT")).size();
+    const int polls = line2->requestTexts().filter(QStringLiteral(":STATUS]")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(line2->requestTexts().filter(QStringLiteral(":STATUS]")).size() >= polls + 9,
+                             EventWaitMs);
+    QVERIFY(heartbeatOf(*harness) >= beat + 2);
+    QCOMPARE(line1->requestTexts().filter(QStringLiteral("SET POINT")).size(), sp1);
+    QCOMPARE(line2->requestTexts().filter(QStringLiteral("SET POINT")).size(), sp2);
+    // Line 2's actuator took its setpoint before the line closed: at most it is sent once more.
+    QVERIFY(sp2 <= 1);
+    disconnect(closer);
 }
 
 QTEST_MAIN(TestDe485Routing)

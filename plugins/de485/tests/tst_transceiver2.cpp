@@ -234,6 +234,11 @@ void TestTransCeiver2::faults_data()
     QTest::newRow("rest of a cut answer after two time-outs is not the third frame's answer")
         << QString() << QStringList{"cut=2400", "silent", "late=800"} << 1000 << three
         << QStringList{"1:<timeout>", "2:<timeout>", "3:" + a3} << three << up;
+    // An answer broken off (a collision on the bus, an actuator reset half way) and then a whole
+    // one: the whole answer is the frame's, not lost in one piece with the broken one before it.
+    QTest::newRow("answer after a broken-off one is taken")
+        << QString() << QStringList{"append=[D0", "normal"} << 1000 << three
+        << QStringList{"1:" + a1, "2:" + a2, "3:" + a3} << three << up;
     QTest::newRow("another ID is dropped") << QString() << QStringList{"other=X99"} << 1000 << two
                                            << QStringList{"1:<timeout>", "2:" + a2} << two << up;
     QTest::newRow("junk without end of answer is bounded")
