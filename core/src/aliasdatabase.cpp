@@ -120,8 +120,64 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
         qCWarning(lcTarnSql) << "AliasDatabase Corrupt";
         return;
     }
-    auto row = found->constFind(realName);
-    if (row != found->constEnd()) {
+    auto cached = found->constFind(realName);
+    if (cached != found->constEnd()) {
+        readEntry(table, realName, *cached, enabled, alias, kind, userString, userInt);
+        return;
+    }
+    if (!isOpen())
+        return; // the failed open has been logged; the caller keeps its defaults
+    QSqlQuery insert(*this);
+    insert.prepare(QStringLiteral("INSERT INTO ") + QuoteIdentifier(table) +
+                   QStringLiteral(" (real_name, enabled, alias, publish_or_subscriber, user_data_string, "
+                                  "user_data_int) VALUES (?, ?, ?, ?, ?, ?)"));
+    insert.addBindValue(realName);
+    insert.addBindValue(enabled ? 1 : 0);
+    insert.addBindValue(alias);
+    insert.addBindValue(kind);
+    insert.addBindValue(userString);
+    insert.addBindValue(userInt);
+    if (!insert.exec()) {
+        // Another instance of the plug-in file, on the same file, stored the entry after this
+        // one read the table: the entry is the stored one, here as there and at the next start.
+        QSqlQuery stored(*this);
+        stored.setForwardOnly(true);
+        stored.prepare(QStringLiteral("SELECT * FROM ") + QuoteIdentifier(table) +
+                       QStringLiteral(" WHERE real_name = ?"));
+        stored.addBindValue(realName);
+        if (stored.exec() && stored.next()) {
+            const QSqlRecord row = stored.record();
+            found->insert(realName, row);
+            readEntry(table, realName, row, enabled, alias, kind, userString, userInt);
+            return;
+        }
+        qCWarning(lcTarnSql).noquote() << "AliasDatabase could not store" << realName << "in" << table << ":"
+                                       << insert.lastError().text();
+        return;
+    }
+    // The cached row is made from what was just stored, not from the driver's description of the
+    // table: the driver reads a table name with a dot as schema.table and takes one in quotes or
+    // brackets as quoted already, and then describes no columns at all.
+    QSqlRecord stored;
+    auto append = [&stored](const char* column, const QVariant& value) {
+        QSqlField field(QLatin1String(column), QVariant::Type(value.userType()));
+        field.setValue(value);
+        stored.append(field);
+    };
+    append("real_name", realName);
+    append("enabled", enabled ? 1 : 0);
+    append("alias", alias);
+    append("publish_or_subscriber", kind);
+    append("user_data_string", userString);
+    append("user_data_int", userInt);
+    found->insert(realName, stored);
+}
+
+void AliasDataBase::readEntry(const QString& table, const QString& realName, const QSqlRecord& entry,
+                              bool& enabled, QString& alias, QString& kind, QString& userString, int& userInt)
+{
+    const QSqlRecord* row = &entry;
+    {
         // A table an installer made without one of the columns has nothing to say there: the
         // caller's value stands (an empty alias would name nothing).
         QStringList missing;
@@ -180,41 +236,7 @@ void AliasDataBase::defaultAlias(const QString& table, const QString& realName, 
             qCWarning(lcTarnSql).noquote() << "AliasDatabase table" << table << "has no" << missing.join(", ")
                                            << "; the plug-in's own values stand there";
         }
-        return;
     }
-    if (!isOpen())
-        return; // the failed open has been logged; the caller keeps its defaults
-    QSqlQuery insert(*this);
-    insert.prepare(QStringLiteral("INSERT INTO ") + QuoteIdentifier(table) +
-                   QStringLiteral(" (real_name, enabled, alias, publish_or_subscriber, user_data_string, "
-                                  "user_data_int) VALUES (?, ?, ?, ?, ?, ?)"));
-    insert.addBindValue(realName);
-    insert.addBindValue(enabled ? 1 : 0);
-    insert.addBindValue(alias);
-    insert.addBindValue(kind);
-    insert.addBindValue(userString);
-    insert.addBindValue(userInt);
-    if (!insert.exec()) {
-        qCWarning(lcTarnSql).noquote() << "AliasDatabase could not store" << realName << "in" << table << ":"
-                                       << insert.lastError().text();
-        return;
-    }
-    // The cached row is made from what was just stored, not from the driver's description of the
-    // table: the driver reads a table name with a dot as schema.table and takes one in quotes or
-    // brackets as quoted already, and then describes no columns at all.
-    QSqlRecord stored;
-    auto append = [&stored](const char* column, const QVariant& value) {
-        QSqlField field(QLatin1String(column), QVariant::Type(value.userType()));
-        field.setValue(value);
-        stored.append(field);
-    };
-    append("real_name", realName);
-    append("enabled", enabled ? 1 : 0);
-    append("alias", alias);
-    append("publish_or_subscriber", kind);
-    append("user_data_string", userString);
-    append("user_data_int", userInt);
-    found->insert(realName, stored);
 }
 
 } // namespace tarl

@@ -30,6 +30,9 @@ public:
 
 private:
     void readTable(const QString& table);
+    // The caller's arguments from a stored row, where it holds a value for them.
+    void readEntry(const QString& table, const QString& realName, const QSqlRecord& row, bool& enabled,
+                   QString& alias, QString& kind, QString& userString, int& userInt);
 
     // table name -> (real_name -> row)
     QMap<QString, QMap<QString, QSqlRecord>> tables;

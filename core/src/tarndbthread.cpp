@@ -17,19 +17,22 @@ namespace {
 // ever new shapes must not grow the statement cache without end.
 constexpr int MaxCachedStatements = 32;
 
-// Whether the last row of a value table says it holds reals (its "datatype"), or names no type
-// Qt knows: such values are read in the publication's own type, which may be real, so a NaN
-// among them must not become the NULL that reads as 0.
-bool holdsReals(const QSqlDatabase& connection, const QString& quotedTable)
+// What the last row of a value table says its values are (its "datatype"). Reals also when it
+// names no type Qt knows: such values are read in the publication's own type, which may be real,
+// so a NaN among them must not become the NULL that reads as 0.
+ValueTableKind kindOf(const QSqlDatabase& connection, const QString& quotedTable)
 {
+    ValueTableKind kind;
     QSqlQuery query(connection);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT datatype FROM ") + quotedTable +
                     QStringLiteral(" ORDER BY rowid DESC LIMIT 1")) ||
         !query.next())
-        return false;
+        return kind;
     const int type = QMetaType::type(query.value(0).toString().toLatin1().constData());
-    return IsRealType(type) || type == QMetaType::UnknownType || type >= QMetaType::User;
+    kind.reals = IsRealType(type) || type == QMetaType::UnknownType || type >= QMetaType::User;
+    kind.switches = type == QMetaType::Bool;
+    return kind;
 }
 } // namespace
 
@@ -43,7 +46,7 @@ struct TarnDBThread::Tracked {
     // need touch again. What they were then, in case the publication goes before the next write.
     bool behind = false;
     TarnVArray unwritten;
-    bool realTable = false; // its datatype is double or float
+    ValueTableKind kind; // what its datatype says the values are
     // Whose row this is, across new entry ids (cleared when the publication goes).
     QPointer<Publication> publication;
 
@@ -155,7 +158,7 @@ void TarnDBThread::forgetStatements(const QString& key)
         qDeleteAll(t->statements);
         t->statements.clear();
         t->valueNames.clear();
-        t->realTable = holdsReals(*connection, t->table);
+        t->kind = kindOf(*connection, t->table);
         const QStringList columns = connection->columnsOf(key);
         for (int c = 2; c < columns.size(); ++c)
             t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
@@ -215,15 +218,19 @@ void TarnDBThread::TakeOverTracking(const TrackedList& tracked)
             untracked.append(kept);
             continue;
         }
-        if (!h.behind)
-            continue;
-        // The file lags behind the values in force: the next write, or the closing, writes
-        // every column.
+        // Updates made in other threads (a driver's) while the object before this one was closed
+        // and this one opened reached neither: the values in force, read now that this one
+        // receives every later update, are written here. Should the write fail, the next write,
+        // or the closing, writes every column.
         QMutexLocker locker(&lock);
         if (Tracked* t = tracking.value(publication->getTARNID(), nullptr)) {
             t->behind = true;
             if (h.unwritten.size() == t->valueNames.size())
                 t->unwritten = h.unwritten;
+            // A file the object before could not write to is still locked: the write waits for the
+            // next update rather than for the busy time-out once more.
+            if (!h.behind)
+                storeUnwritten(t, "on taking over");
         }
     }
 }
@@ -238,7 +245,7 @@ bool TarnDBThread::trackKey(Publication* publication, const QString& key)
     auto* t = new Tracked;
     t->key = key;
     t->table = TarnGlobalSql::QuoteIdentifier(key);
-    t->realTable = holdsReals(*connection, t->table);
+    t->kind = kindOf(*connection, t->table);
     const QStringList columns = connection->columnsOf(key);
     for (int c = 2; c < columns.size(); ++c)
         t->valueNames << TarnGlobalSql::QuoteIdentifier(columns.at(c));
@@ -294,10 +301,10 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     if (datatype == QVariant::Invalid || datatype == QVariant::UserType)
         datatype = inForce.at(0).type();
     connection->insertValueRow(publication->getName(), t->key, t->valueNames.size(), datatype, inForce);
-    t->realTable = holdsReals(*connection, t->table);
+    t->kind = kindOf(*connection, t->table);
 }
 
-bool TarnDBThread::storeUnwritten(Tracked* t)
+bool TarnDBThread::storeUnwritten(Tracked* t, const char* when)
 {
     if (!t->behind || !connection || !connection->isOpen())
         return true;
@@ -317,13 +324,13 @@ bool TarnDBThread::storeUnwritten(Tracked* t)
     QSqlQuery query(*connection);
     query.prepare(text);
     for (int i = 0; i < all; ++i)
-        query.bindValue(i, StorableValue(values.at(i), t->realTable));
+        query.bindValue(i, StorableValue(values.at(i), t->kind));
     if (query.exec()) {
         t->behind = false;
         return true;
     }
     qCWarning(lcTarnSql).noquote() << "TarnDBThread could not store the last values of" << t->key
-                                   << "before closing:" << query.lastError().text();
+                                   << QString::fromLatin1(when) + QLatin1Char(':') << query.lastError().text();
     return false;
 }
 
@@ -395,7 +402,7 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
         t->statements.insert(shape, query);
     }
     for (int i = 0; i < n; ++i)
-        query->bindValue(i, StorableValue(written->at(i), t->realTable));
+        query->bindValue(i, StorableValue(written->at(i), t->kind));
     if (query->exec()) {
         t->failureLogged = false;
         t->behind = false;

@@ -32,7 +32,8 @@ public:
     // Only a publication whose value table exists can be tracked.
     bool AutoTrackPublication(Publication* publication, QString name);
     // The publications tracked here, with the keys of their value tables, for the object
-    // that replaces this one; TakeOverTracking tracks those that still exist there. One
+    // that replaces this one; TakeOverTracking tracks those that still exist there and writes
+    // their values in force, which updates made meanwhile in other threads changed. One
     // without a value table in the new file (or a file that did not open) is left untracked
     // there, with a line, and handed on to the object after it. Values whose write failed are
     // tried once more here; those that still could not be written go with the list, for the
@@ -62,7 +63,7 @@ private:
     bool trackKey(Publication* publication, const QString& key);
     void storeRowAgain(Tracked* t);
     // False when the write failed.
-    bool storeUnwritten(Tracked* t);
+    bool storeUnwritten(Tracked* t, const char* when = "before closing");
     void settleGone(const QString& key);
 
     QMutex lock;

@@ -16,12 +16,18 @@ Q_DECLARE_LOGGING_CATEGORY(lcTarnSql)
 int StoredInt(const QSqlRecord& row, const QString& column, const QString& name, int fallback,
               const char* reader = "TarnQSqlDatabase");
 
+// What a value table holds, by its datatype: reals (double or float) or switches (bool).
+struct ValueTableKind {
+    bool reals = false;
+    bool switches = false;
+};
 // A value as it is bound into a value table. SQLite keeps no NaN: bound as a number it becomes
-// NULL, which the next load reads as 0, a value that passes for a reading. In a table of reals
-// (realTable: its datatype is double or float) a NaN is bound as the text "nan", which reads back
-// as NaN; elsewhere (a NaN handed to a switch) NULL stays, which reads as off. An integer of one
-// byte is bound as that integer, not as the character Qt's driver would make of it.
-QVariant StorableValue(const QVariant& value, bool realTable);
+// NULL, which the next load reads as 0, a value that passes for a reading or a setting. A NaN is
+// therefore bound as the text "nan": a table of reals reads it back as NaN, one of integers as no
+// number of its type, which keeps the plug-in's given value. Only a NaN handed to a switch stays
+// NULL, which reads as off. An integer of one byte is bound as that integer, not as the character
+// Qt's driver would make of it.
+QVariant StorableValue(const QVariant& value, ValueTableKind table);
 // Whether a value table of this datatype holds reals.
 bool IsRealType(int type);
 } // namespace tarl

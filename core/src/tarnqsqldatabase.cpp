@@ -131,9 +131,9 @@ bool IsRealType(int type)
     return type == QMetaType::Double || type == QMetaType::Float;
 }
 
-QVariant StorableValue(const QVariant& value, bool realTable)
+QVariant StorableValue(const QVariant& value, ValueTableKind table)
 {
-    if (realTable && IsRealType(value.userType()) && std::isnan(value.toDouble()))
+    if (!table.switches && IsRealType(value.userType()) && std::isnan(value.toDouble()))
         return QVariant(QStringLiteral("nan"));
     // Qt's driver binds an integer of one byte as the character of that code, which comes back as
     // no number (200 as "È") or as another one (53 as "5", read as 5): it is stored as the integer
@@ -404,14 +404,16 @@ void TarnQSqlDatabase::insertValueRow(const QString& name, const QString& key, i
     QString marks = QStringLiteral("?,?");
     for (int k = 0; k < n; ++k)
         marks += QStringLiteral(",?");
-    const bool realTable = IsRealType(int(datatype));
+    ValueTableKind table;
+    table.reals = IsRealType(int(datatype));
+    table.switches = datatype == QVariant::Bool;
     QSqlQuery insert(*this);
     insert.prepare(QStringLiteral("INSERT INTO ") + QuoteIdentifier(key) + QStringLiteral(" VALUES (") + marks +
                    QLatin1Char(')'));
     insert.addBindValue(QTime::currentTime().toString());
     insert.addBindValue(QString::fromLatin1(QVariant::typeToName(datatype)));
     for (int k = 0; k < n; ++k)
-        insert.addBindValue(k < values.size() ? StorableValue(values.at(k), realTable) : QVariant(0));
+        insert.addBindValue(k < values.size() ? StorableValue(values.at(k), table) : QVariant(0));
     if (!insert.exec())
         qCWarning(lcTarnSql).noquote() << "TarnQSqlDatabase could not store the values of" << name << ":"
                                        << insert.lastError().text();

@@ -330,6 +330,41 @@ private slots:
         QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
     }
 
+    // Two instances of one plug-in file on one alias file, through a longer run: the second
+    // opened before the first stored its entries; an installer edits a row while both run; the
+    // first is unloaded and loaded again.
+    void twoInstancesThroughARestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* first = openAlias(path);
+        first->CreateTable("links");
+        AliasDataBase* second = openAlias(path);
+        second->CreateTable("links");
+        QCOMPARE(lookUp(first, "links", "Reel.Speed", {true, "RS", "publish", "a", 1}).alias, QString("RS"));
+        // The second instance asks for the entry the first stored after it read the file: it
+        // gets the stored entry, not its own defaults, which are stored nowhere.
+        const Entry seen = lookUp(second, "links", "Reel.Speed", {false, "RS2", "subscribe", "b", 2});
+        QVERIFY(seen.enabled);
+        QCOMPARE(seen.alias, QString("RS"));
+        QCOMPARE(seen.kind, QString("publish"));
+        QCOMPARE(seen.userString, QString("a"));
+        QCOMPARE(seen.userInt, 1);
+        sqlOnFile(path, "update links set alias = 'Edited', enabled = 0 where real_name = 'Reel.Speed'");
+        // Changes made while it runs are not seen until it opens the file again; new entries go on.
+        QCOMPARE(lookUp(second, "links", "Reel.Speed", {true, "", "", "", 0}).alias, QString("RS"));
+        QCOMPARE(lookUp(second, "links", "Other", {true, "O", "subscribe", "", 0}).alias, QString("O"));
+        AliasDataBase::Release(first);
+        first = openAlias(path);
+        const Entry again = lookUp(first, "links", "Reel.Speed", {true, "RS", "publish", "a", 1});
+        QCOMPARE(again.alias, QString("Edited"));
+        QVERIFY(!again.enabled);
+        QCOMPARE(lookUp(first, "links", "Other", {true, "X", "", "", 0}).alias, QString("O"));
+        AliasDataBase::Release(first);
+        AliasDataBase::Release(second);
+        QCOMPARE(sqlOnFile(path, "select count(*) from links").toInt(), 2);
+    }
+
     // A table an installer made with fewer columns: what it holds is read, the rest stays the
     // caller's (an empty alias or a user number of 0 would be taken for stored ones).
     void tableWithoutSomeColumns()

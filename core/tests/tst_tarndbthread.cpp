@@ -758,6 +758,24 @@ private slots:
         QTest::newRow("unsigned char of the code of a digit")
             << QVariant::fromValue<uchar>(1) << QVariant::fromValue<uchar>('5') << QVariant::fromValue<uchar>('5')
             << QString();
+        // A value no integer can hold, handed to an integer setting, is no stored setting: the next
+        // start keeps the plug-in's given value, a NaN as an infinity (a NaN stored as the NULL that
+        // reads as 0 would come back as a setting of 0).
+        QTest::newRow("NaN into an integer") << QVariant(1) << QVariant(nan) << QVariant(1) << QString();
+        QTest::newRow("infinity into an integer") << QVariant(1) << QVariant(inf) << QVariant(1) << QString();
+        QTest::newRow("fraction into an integer") << QVariant(1) << QVariant(2.7) << QVariant(1) << QString();
+        QTest::newRow("beyond int into an integer")
+            << QVariant(1) << QVariant(qint64(1) << 40) << QVariant(1) << QString();
+        QTest::newRow("text into reals") << QVariant(1.0) << QVariant("abc") << QVariant(1.0) << QString();
+        QTest::newRow("NaN of a float") << QVariant(1.0f) << QVariant(std::numeric_limits<float>::quiet_NaN())
+                                        << QVariant(std::numeric_limits<float>::quiet_NaN()) << QString();
+        QTest::newRow("smallest int") << QVariant(1) << QVariant(std::numeric_limits<int>::min())
+                                      << QVariant(std::numeric_limits<int>::min()) << QString();
+        QTest::newRow("smallest 64-bit integer")
+            << QVariant(qint64(1)) << QVariant(std::numeric_limits<qint64>::min())
+            << QVariant(std::numeric_limits<qint64>::min()) << QString();
+        QTest::newRow("empty text") << QVariant(QString("a")) << QVariant(QString()) << QVariant(QString(""))
+                                    << QString();
         QTest::newRow("signed char") << QVariant::fromValue<signed char>(1)
                                      << QVariant::fromValue<signed char>(-100)
                                      << QVariant::fromValue<signed char>(-100) << QString();
@@ -914,6 +932,75 @@ private slots:
         const QSqlRecord stored = sql(path, "select I0, I1 from _Out");
         QCOMPARE(stored.value(0).toDouble(), 1.0);
         QCOMPARE(stored.value(1).toDouble(), 77.0);
+    }
+
+    // A driver thread keeps setting a tracked publication while the plug-in opens its database
+    // again (a setting of its own changed), round after round: after each, the file holds the
+    // values in force, also those set while the database object was being replaced.
+    void driverWritesWhileTheDatabaseIsOpenedAgain()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "swap");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Drive", UserDataProperty("d", 4, 1), values, true, true, "swap",
+                                     TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        });
+        // The driver sets values only while the plug-in opens its database, at the pace of a
+        // device (one value each 50 us), not as a flood its thread could never work off.
+        std::atomic<bool> running{false}, quit{false}, idle{true};
+        std::atomic<int> written{0};
+        std::thread driver([&] {
+            int i = 4;
+            QElapsedTimer pace;
+            pace.start();
+            while (!quit) {
+                if (!running) {
+                    idle = true;
+                    std::this_thread::yield();
+                    continue;
+                }
+                idle = false;
+                if (pace.nsecsElapsed() < 50000)
+                    continue;
+                pace.restart();
+                TarnVArray one;
+                one.append(double(i));
+                pub->Update(one, i % 4, QStringLiteral("driver"));
+                written = ++i;
+            }
+        });
+        // A failed comparison returns from here: the driver is stopped first.
+        struct Stop {
+            std::atomic<bool>& quit;
+            std::thread& driver;
+            ~Stop()
+            {
+                quit = true;
+                driver.join();
+            }
+        } stopDriver{quit, driver};
+        for (int round = 0; round < 20; ++round) {
+            idle = false;
+            running = true;
+            runIn(p, [&] { QVERIFY(p->CreateDatabaseFile(path)); });
+            running = false;
+            QTRY_VERIFY_WITH_TIMEOUT(idle.load(), 10000);
+            // Every write the driver's updates queued has run.
+            runIn(p, [] {});
+            TarnVArray inForce;
+            QCOMPARE(pub->RequestData(inForce, 0, 4), 4);
+            const QSqlRecord stored = sql(path, "select I0, I1, I2, I3 from _Drive");
+            for (int k = 0; k < 4; ++k)
+                QCOMPARE(stored.value(k).toDouble(), inForce.at(k).toDouble());
+        }
+        QVERIFY(written > 4);
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
     }
 
     // A driver thread sets a tracked value while the plug-in's thread is busy, and the plug-in's

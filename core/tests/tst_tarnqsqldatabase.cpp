@@ -431,17 +431,26 @@ private slots:
     {
         QTest::addColumn<QVariantList>("given");
         QTest::addColumn<QVariantList>("expected");
+        // At the next start, whose defaults have 7 in place of each NaN.
+        QTest::addColumn<QVariantList>("expectedLater");
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        QTest::newRow("first of reals") << QVariantList{nan, 1.5} << QVariantList{nan, 1.5};
-        QTest::newRow("after a real") << QVariantList{1.5, nan} << QVariantList{1.5, nan};
+        QTest::newRow("first of reals") << QVariantList{nan, 1.5} << QVariantList{nan, 1.5}
+                                        << QVariantList{nan, 1.5};
+        QTest::newRow("after a real") << QVariantList{1.5, nan} << QVariantList{1.5, nan} << QVariantList{1.5, nan};
         QTest::newRow("float") << QVariantList{QVariant(float(nan)), QVariant(2.5f)}
+                               << QVariantList{QVariant(float(nan)), QVariant(2.5f)}
                                << QVariantList{QVariant(float(nan)), QVariant(2.5f)};
-        QTest::newRow("among switches") << QVariantList{true, nan} << QVariantList{true, false};
+        QTest::newRow("among switches") << QVariantList{true, nan} << QVariantList{true, false}
+                                        << QVariantList{true, false};
+        // No integer holds it: it is published as the 0 the conversion makes, but not stored as a
+        // setting of 0; the next start keeps its own default.
+        QTest::newRow("among integers") << QVariantList{1, nan} << QVariantList{1, 0} << QVariantList{1, 7};
     }
     void defaultsThatAreNoNumber()
     {
         QFETCH(QVariantList, given);
         QFETCH(QVariantList, expected);
+        QFETCH(QVariantList, expectedLater);
         auto same = [](const TarnVArray& got, const QVariantList& want) {
             QCOMPARE(got.size(), want.size());
             for (int k = 0; k < want.size(); ++k) {
@@ -470,7 +479,7 @@ private slots:
         Db d(path);
         const Call c = record(d.db, ".V", shape, other, 0, TarnQSqlDatabase::PropertyRead,
                               TarnQSqlDatabase::ValueRead);
-        same(c.values, expected);
+        same(c.values, expectedLater);
     }
 
     // A value table an installer emptied (DELETE FROM it) gets its row again from the given

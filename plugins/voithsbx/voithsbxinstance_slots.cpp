@@ -411,8 +411,13 @@ void VoithSbxInstance::UpdateSetupSteamValveSettleDelay(TarnVArray values, int i
         writeBack(SetupSteamValveSettleDelay, steamValveSettleDelay);
         return;
     }
-    TarnVArray whole{int(std::trunc(qBound(double(INT_MIN), ms, double(INT_MAX))))};
-    takeDelay(SetupSteamValveSettleDelay, whole, 0, steamValveSettleDelay, method);
+    const int cut = int(std::trunc(qBound(double(INT_MIN), ms, double(INT_MAX))));
+    takeDelay(SetupSteamValveSettleDelay, TarnVArray{cut}, 0, steamValveSettleDelay, method);
+    // The setting holds whole milliseconds: a fraction, or a number beyond them, is not stored as
+    // it came, and the next load would take the stored delay before it (the default at first)
+    // while this one ran. The delay in force is shown and stored in its place.
+    if (double(cut) != ms)
+        writeBack(SetupSteamValveSettleDelay, steamValveSettleDelay);
 }
 
 void VoithSbxInstance::UpdateActuatorModeDisable(TarnVArray values, int index, QVariant)

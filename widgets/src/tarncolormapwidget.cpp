@@ -450,27 +450,59 @@ void TarnColorMapWidget::UserUpdate(const QString& name, TarnVArray& array, int 
                     matrix[int(at)] = cellValue(array.at(k));
             }
         }
-        TarnSpectrogramData* raster = newRaster(zeroIsEmpty && publisherStatus != 1, zMin, zMax);
-        logMisfit(*raster);
-        spectrogram->setData(raster);
-        const QwtInterval x = raster->interval(Qt::XAxis);
-        const QwtInterval y = raster->interval(Qt::YAxis);
-        setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
-        setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
-        applyColorBar();
-        // The zoomer goes back to the map it was made over: once the map has another shape,
-        // zooming back would show the old shape's extent around the new picture.
-        if (zoomer) {
-            const QwtScaleDiv& xs = axisScaleDiv(QwtPlot::xBottom);
-            const QwtScaleDiv& ys = axisScaleDiv(QwtPlot::yLeft);
-            const QRectF shown =
-                QRectF(QPointF(xs.lowerBound(), ys.lowerBound()), QPointF(xs.upperBound(), ys.upperBound()))
-                    .normalized();
-            if (zoomer->zoomBase() != shown)
-                zoomer->setZoomBase(false);
+        // Every update is in the matrix at once, but the raster, the axes and the picture are
+        // made again once for all the updates that arrive together: scans that come faster than
+        // a picture is drawn would otherwise queue up behind one drawing each, and the window,
+        // with every other window of the program, would fall further and further behind. The
+        // first values after joining are drawn at once.
+        pendingZeroIsEmpty = zeroIsEmpty && publisherStatus != 1;
+        if (publisherStatus == 1) {
+            rasterPending = false;
+            makeRaster();
+        }
+        else {
+            if (!rasterPending) {
+                rasterPending = true;
+                QMetaObject::invokeMethod(this, [this] { drawPendingRaster(); }, Qt::QueuedConnection);
+            }
+            // The replot follows with the raster.
+            return;
         }
     }
     showStatusAndReplot(publisherStatus);
+}
+
+void TarnColorMapWidget::drawPendingRaster()
+{
+    if (!rasterPending)
+        return;
+    rasterPending = false;
+    makeRaster();
+    replot();
+}
+
+void TarnColorMapWidget::makeRaster()
+{
+    ++rasters;
+    TarnSpectrogramData* raster = newRaster(pendingZeroIsEmpty, zMin, zMax);
+    logMisfit(*raster);
+    spectrogram->setData(raster);
+    const QwtInterval x = raster->interval(Qt::XAxis);
+    const QwtInterval y = raster->interval(Qt::YAxis);
+    setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
+    setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
+    applyColorBar();
+    // The zoomer goes back to the map it was made over: once the map has another shape,
+    // zooming back would show the old shape's extent around the new picture.
+    if (zoomer) {
+        const QwtScaleDiv& xs = axisScaleDiv(QwtPlot::xBottom);
+        const QwtScaleDiv& ys = axisScaleDiv(QwtPlot::yLeft);
+        const QRectF shown =
+            QRectF(QPointF(xs.lowerBound(), ys.lowerBound()), QPointF(xs.upperBound(), ys.upperBound()))
+                .normalized();
+        if (zoomer->zoomBase() != shown)
+            zoomer->setZoomBase(false);
+    }
 }
 
 void TarnColorMapWidget::mousePressEvent(QMouseEvent* event)

@@ -67,6 +67,8 @@ public:
     int matrixColumns() const { return colCount; }
     const QwtPlotSpectrogram* spectrogramItem() const { return spectrogram; }
     const TarnZoomer* zoomerItem() const { return zoomer; }
+    // Rasters made from the matrix for its updates.
+    int rastersMade() const { return rasters; }
     const QwtPlotPanner* pannerItem() const { return panner; }
 
 signals:
@@ -106,6 +108,10 @@ protected:
 private:
     TarnSpectrogramData* newRaster(bool zeroEmpty, double min, double max) const;
     void applyColorBar();
+    // The raster of the matrix as it stands, with the axes and the colour bar it gives.
+    void makeRaster();
+    // Draws the updates taken into the matrix since the last raster, once for all of them.
+    void drawPendingRaster();
     // A declared shape the values do not fill is said once per shape, not at every update.
     void logMisfit(const TarnSpectrogramData& raster);
     void setContourPen();
@@ -124,6 +130,11 @@ private:
     int refusedDepth = -1;
     int refusedWidth = -1;
     int depth = 0;
+    // Updates taken into the matrix wait for one raster (made when the updates that came
+    // together have all been taken); zero values count as no data in it as the last of them says.
+    bool rasterPending = false;
+    bool pendingZeroIsEmpty = false;
+    int rasters = 0;
     QColor contourColour;
     bool rowsColumnsSwapped = false;
     bool splineOn = false;

@@ -10,6 +10,8 @@
 #include "tarnplotmath.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <cmath>
 #include <limits>
 #include <QMouseEvent>
@@ -39,6 +41,10 @@ private slots:
     void cleanupTestCase();
 
     void historyDepth();
+    void updatesFasterThanTheMapIsDrawn_data();
+    void updatesFasterThanTheMapIsDrawn();
+    void scansPendingWhenThePublisherGoesOrTheMapCloses_data();
+    void scansPendingWhenThePublisherGoesOrTheMapCloses();
     void matrixLayout();
     void givenRangeAndSavedText();
     void reversedGivenRange_data();
@@ -131,6 +137,167 @@ void TestColorMap::historyDepth()
     // The newest profile is the bottom row of the picture.
     QCOMPARE(w.spectrogramItem()->data()->value(2.0, 1.0), 4.0);
     QCOMPARE(w.spectrogramItem()->data()->value(2.0, 3.0), 2.0);
+}
+
+void TestColorMap::updatesFasterThanTheMapIsDrawn_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("updates");
+    QTest::addColumn<int>("batches");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    // A scanner faster than the window draws: the scans queue up for the GUI thread at once,
+    // or keep coming while it draws.
+    QTest::newRow("history, all at once") << 40 << 25 << 1 << 400 << 1 << false;
+    QTest::newRow("history, while drawing") << 40 << 25 << 1 << 400 << 8 << false;
+    QTest::newRow("history, zeros as no data") << 30 << 12 << 1 << 300 << 5 << true;
+    QTest::newRow("fewer scans than rows") << 300 << 20 << 1 << 120 << 3 << false;
+    QTest::newRow("matrix") << 0 << 5 << 4 << 300 << 4 << false;
+}
+
+void TestColorMap::updatesFasterThanTheMapIsDrawn()
+{
+    QFETCH(int, depth);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, updates);
+    QFETCH(int, batches);
+    QFETCH(bool, zeroIsEmpty);
+    const int width = columns * rows;
+    // Update i holds i * 1000 + c + 1 in element c; with zeros as no data every third is 0.
+    const auto scan = [&](int i) {
+        QVariantList v;
+        for (int c = 0; c < width; ++c)
+            v << (zeroIsEmpty && c % 3 == 0 ? 0.0 : double(i * 1000 + c + 1));
+        return v;
+    };
+    const auto asRow = [](const QVariantList& v) {
+        QVector<double> row;
+        for (const QVariant& x : v)
+            row << x.toDouble();
+        return row;
+    };
+    const QString p = publish(scan(0), columns, rows);
+    TarnColorMapWidget w;
+    w.resize(320, 240);
+    w.setHistoryDepth(depth);
+    w.setIgnoreZeroData(zeroIsEmpty);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const int before = w.rastersMade();
+
+    // Each pass of the GUI thread takes every scan queued so far; the map is drawn at most once
+    // per pass, however many came.
+    int passes = 0;
+    const int each = updates / batches;
+    for (int b = 0; b < batches; ++b) {
+        QList<QVariantList> lists;
+        for (int i = b * each + 1; i <= (b + 1) * each; ++i)
+            lists << scan(i);
+        fixture->pour(p, lists);
+        const QVector<double> newest = asRow(lists.last()).mid(0, depth > 0 ? width : w.matrixColumns());
+        QElapsedTimer clock;
+        clock.start();
+        while (rowOf(w, 0) != newest && clock.elapsed() < 30000) {
+            QCoreApplication::sendPostedEvents();
+            ++passes;
+        }
+        QCOMPARE(rowOf(w, 0), newest);
+    }
+    QCoreApplication::sendPostedEvents();
+    ++passes;
+    const int made = w.rastersMade() - before;
+    QVERIFY2(made >= 1 && made <= passes,
+             qPrintable(QStringLiteral("%1 rasters in %2 passes for %3 updates").arg(made).arg(passes).arg(updates)));
+
+    // No scan is lost or merged: the history holds the newest scans, newest first, and rows
+    // never reached are still empty; a matrix holds the last update.
+    const int last = batches * each;
+    if (depth > 0) {
+        QCOMPARE(w.matrixRows(), depth);
+        QCOMPARE(w.matrixValues().size(), depth * width);
+        for (int r = 0; r < depth; ++r)
+            QCOMPARE(rowOf(w, r), last - r >= 0 ? asRow(scan(last - r)) : QVector<double>(width, 0.0));
+    }
+    else {
+        QCOMPARE(w.matrixRows(), rows);
+        QCOMPARE(w.matrixColumns(), columns);
+        QVector<double> all;
+        for (int r = 0; r < rows; ++r)
+            all << rowOf(w, r);
+        QCOMPARE(all, asRow(scan(last)));
+    }
+
+    // The picture, its axes and the colour range are those of the values held now.
+    TarnColorMapWidget::Matrix held = w.matrixValues();
+    TarnSpectrogramData expected(&held, w.matrixRows(), w.matrixColumns(), true, 0.0, 0.0, zeroIsEmpty, false);
+    const QwtRasterData* shown = w.spectrogramItem()->data();
+    QCOMPARE(shown->interval(Qt::YAxis).maxValue(), w.matrixRows() + 0.499);
+    QCOMPARE(shown->interval(Qt::XAxis).maxValue(), w.matrixColumns() + 0.499);
+    QCOMPARE(shown->interval(Qt::ZAxis).minValue(), expected.interval(Qt::ZAxis).minValue());
+    QCOMPARE(shown->interval(Qt::ZAxis).maxValue(), expected.interval(Qt::ZAxis).maxValue());
+    QCOMPARE(w.minimumZ(), expected.interval(Qt::ZAxis).minValue());
+    QCOMPARE(w.maximumZ(), expected.interval(Qt::ZAxis).maxValue());
+    QCOMPARE(w.axisScaleDiv(QwtPlot::yLeft).upperBound(), w.matrixRows() + 0.499);
+    for (int c = 0; c < w.matrixColumns(); ++c)
+        QCOMPARE(shown->value(c + 1.0, 1.0), held[c]);
+    // Nothing is left to draw.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(w.rastersMade() - before, made);
+}
+
+void TestColorMap::scansPendingWhenThePublisherGoesOrTheMapCloses_data()
+{
+    QTest::addColumn<bool>("publisherGoes");
+    QTest::addColumn<bool>("mapCloses");
+    QTest::newRow("publisher down") << true << false;
+    QTest::newRow("map closed") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void TestColorMap::scansPendingWhenThePublisherGoesOrTheMapCloses()
+{
+    QFETCH(bool, publisherGoes);
+    QFETCH(bool, mapCloses);
+    const QString p = publish({1.0, 2.0, 3.0}, 3, 1);
+    QPointer<TarnColorMapWidget> w = new TarnColorMapWidget;
+    w->setHistoryDepth(5);
+    w->setName(p);
+    fixture->bind(w, w, p);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    const int before = w->rastersMade();
+    QList<QVariantList> scans;
+    for (int i = 1; i <= 50; ++i)
+        scans << QVariantList{10.0 * i, 10.0 * i + 1, 10.0 * i + 2};
+    fixture->pour(p, scans);
+    // The scans are taken; their picture is still to be drawn when the publisher goes or the
+    // window is closed.
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(rowOf(*w, 0), (QVector<double>{500, 501, 502}));
+    QCOMPARE(rowOf(*w, 4), (QVector<double>{460, 461, 462}));
+    if (mapCloses) {
+        w->close();
+        delete w;
+    }
+    if (publisherGoes)
+        fixture->withdraw(p);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (mapCloses) {
+        QVERIFY(w.isNull());
+        return;
+    }
+    // Gone after its last scans: they are drawn all the same, under the status of a publisher
+    // that is down.
+    QCOMPARE(w->rastersMade() - before, 1);
+    QCOMPARE(w->canvasBackground().color(), QColor(Qt::red));
+    QCOMPARE(w->spectrogramItem()->data()->value(2.0, 1.0), 501.0);
+    QCOMPARE(w->spectrogramItem()->data()->value(2.0, 5.0), 461.0);
+    delete w;
 }
 
 void TestColorMap::matrixLayout()

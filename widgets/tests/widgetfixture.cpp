@@ -70,6 +70,21 @@ void WidgetFixture::update(const QString& name, const QVariantList& list, int in
         }
     });
     QCoreApplication::sendPostedEvents();
+    // What the widgets leave for later while updates come in (a raster drawn once for the
+    // updates that came together) is done as well.
+    QCoreApplication::sendPostedEvents();
+}
+
+void WidgetFixture::pour(const QString& name, const QList<QVariantList>& lists, int index)
+{
+    tarl::test::runIn(publisherPlugin, [&] {
+        if (tarl::Publication* p = publications.value(name)) {
+            for (const QVariantList& list : lists) {
+                tarl::TarnVArray v = values(list);
+                p->Update(v, index, QVariant(QStringLiteral("publisher")));
+            }
+        }
+    });
 }
 
 void WidgetFixture::withdraw(const QString& name)

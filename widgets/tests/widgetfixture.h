@@ -45,8 +45,12 @@ public:
     void publish(const QString& name, const tarl::UserDataProperty& property, const QVariantList& initial,
                  bool acceptWrites = true);
     // Updates the publication in the publisher's thread and delivers the queued update to
-    // the widgets before it returns.
+    // the widgets, with the drawing they leave for once the queued updates are taken, before
+    // it returns.
     void update(const QString& name, const QVariantList& values, int index = 0);
+    // Updates the publication with each list in turn, all in one go in the publisher's thread:
+    // the updates queue up for the widgets and are not delivered before it returns.
+    void pour(const QString& name, const QList<QVariantList>& lists, int index = 0);
     // Deletes the publication in the publisher's thread ("Publication Down") and delivers it.
     void withdraw(const QString& name);
     // A publication not used before, "wpub.<stem><n>" with n counting from 1, of the given

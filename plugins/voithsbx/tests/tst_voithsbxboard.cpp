@@ -51,6 +51,8 @@ private slots:
     void moduleTableChangedWhileTheBusRuns();
     void pollingPausedDuringACommand();
     void loadedWithPollingOff();
+    void randomStory_data();
+    void randomStory();
 
 private:
     std::unique_ptr<BoardControl> board;
@@ -440,6 +442,90 @@ void TestVoithSbxBoard::timeoutRightAfterTheLoad()
                 interval = t->interval();
     });
     QCOMPARE(interval, timeout > 0 ? timeout : -1);
+}
+
+void TestVoithSbxBoard::randomStory_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::newRow("story 1") << 1u;
+    QTest::newRow("story 2") << 2u;
+}
+
+// A running box through a story drawn from a fixed seed: the board stops its bus, withholds,
+// refuses or cuts short its answers, refuses reads and writes, goes silent or never gets ready,
+// changes its inputs; bus commands are asked (also ones the driver does not know), the poll cycle
+// and the link timeout change (also out of range and of no number), simulation mode goes on and
+// off, the setpoint changes and another client writes the digital output words. Once the board
+// answers again, the link is connected to its running bus with no command left under way, the
+// setpoint and the watchdog reach the board's image and the feedback is the setpoint's.
+void TestVoithSbxBoard::randomStory()
+{
+    QFETCH(uint, seed);
+    loadRunning({{QStringLiteral(".Link.Timeout"), 300}});
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    TimerFirings firings;
+    inPlugin([&](VoithSbxInstance* i) { firings.attach(i); });
+
+    const char* faults[] = {"stop", "withhold 830B", "withhold 8701", "withhold all", "negative 8701",
+                            "short 8701 2", "refuse-writes on", "refuse-reads on", "silent-diagnostics on",
+                            "never-ready on", "input 0 8000", "input 0 0001", "fault 0040 0001"};
+    const char* cures[] = {"withhold none", "negative none", "short none", "refuse-writes off",
+                           "refuse-reads off", "silent-diagnostics off", "never-ready off"};
+    quint32 state = seed;
+    auto draw = [&](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % unsigned(n));
+    };
+    for (int k = 0; k < 120; ++k) {
+        switch (draw(9)) {
+        case 0:
+            QVERIFY((*board)(faults[draw(int(sizeof faults / sizeof *faults))]));
+            break;
+        case 1:
+            QVERIFY((*board)(cures[draw(int(sizeof cures / sizeof *cures))]));
+            break;
+        case 2:
+            request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{draw(7) - 1});
+            break;
+        case 3:
+            request(QStringLiteral(".Link.PollCycle"), TarnVArray{QVariantList{0, 5, 20, 1001, qQNaN()}.at(draw(5))});
+            break;
+        case 4:
+            request(QStringLiteral(".Link.Timeout"), TarnVArray{QVariantList{0, 100, 300, 70000}.at(draw(4))});
+            break;
+        case 5:
+            request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{draw(2) == 1});
+            break;
+        case 6:
+            request(QStringLiteral(".Set.Position"), TarnVArray{double(draw(101))});
+            break;
+        case 7:
+            request(QStringLiteral(".Ibs.DigitalOutputs"), TarnVArray{QVariant::fromValue(quint16(draw(65536)))}, draw(2));
+            break;
+        default:
+            break;
+        }
+        // The link works on for a few of its timers' firings.
+        const int target = firings.taken() + 1 + draw(3);
+        QTRY_VERIFY_WITH_TIMEOUT(firings.taken() >= target, WaitMs);
+    }
+
+    for (const char* cure : cures)
+        QVERIFY((*board)(cure));
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{20});
+    request(QStringLiteral(".Link.Timeout"), TarnVArray{300});
+    request(QStringLiteral(".Set.Position"), TarnVArray{25.0});
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Ibs.BusCommand")).toInt(), 0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 8192));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.Position")).toDouble(), 25.0, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Ibs.BusStatus")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 20);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxBoard)

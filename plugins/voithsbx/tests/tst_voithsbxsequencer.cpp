@@ -7,6 +7,7 @@
 
 #include "voithsbxsequencer.h"
 
+#include <QSet>
 #include <QTimer>
 #include <QtTest>
 
@@ -55,6 +56,9 @@ private slots:
     void analogTurnsPastAZoneWithoutValue_data();
     void analogTurnsPastAZoneWithoutValue();
     void largestBox();
+    void settingsChangedWhileTheLinkIsDown();
+    void randomStory_data();
+    void randomStory();
 
 private:
     // Stops the sequencers' timers and takes them to state 1 at their first zone, as the first
@@ -713,6 +717,220 @@ void TestVoithSbxSequencer::largestBox()
     QTRY_VERIFY_WITH_TIMEOUT(position.element(0).contains(QVariant(25.0)), 60000);
     QCOMPARE(values(QStringLiteral(".Ibs.AnalogOutputs")).size(), 256);
     QCOMPARE(values(QStringLiteral(".Act.Status")).size(), 500);
+}
+
+// A box of two converters run on its own timers in simulation mode: the link goes down while both
+// serve zones (simulation switched off, no board), setpoints and scaling are changed while it is
+// down (a setpoint that is no number among them), and the link comes back. While it is down both
+// converters stand parked with every valve closed; once back the changed setpoints are served and
+// the other converter's zone keeps its feedback; after a restart the settings changed meanwhile
+// are those in force.
+void TestVoithSbxSequencer::settingsChangedWhileTheLinkIsDown()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 20);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 3);
+    settings.insert(QStringLiteral(".Setup.PositionMinimum"), 10.0); // park value 3277
+    for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                              ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+        settings.insert(QString::fromLatin1(delay), 2);
+    store(settings);
+    load();
+    set(QStringLiteral(".Set.Position"), 40.0, 3);
+    set(QStringLiteral(".Set.Position"), 60.0, 17);
+    const QString act = QStringLiteral(".Act.Position");
+    QTRY_COMPARE_WITH_TIMEOUT(values(act).value(3).toDouble(), 40.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(act).value(17).toDouble(), 60.0, 30000);
+
+    set(QStringLiteral(".Setup.SimulationMode"), false);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    // Both converters have made a step since: parked, every valve closed, and so published.
+    auto parked = [this] {
+        bool all = true;
+        inPlugin([&](VoithSbxInstance* i) {
+            for (VoithSbxSequencer* s : i->sequencers())
+                all = all && s->state() == 1 && s->position() == 0 && s->analogValue() == 3277;
+        });
+        return all;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(parked(), 30000);
+    inPlugin([](VoithSbxInstance* i) {
+        QCOMPARE(i->ioDigitalOutputs[1], quint16(0));
+        QCOMPARE(i->ioDigitalOutputs[2], quint16(0));
+        QCOMPARE(i->ioAnalogOutputs[0], quint16(3277));
+        QCOMPARE(i->ioAnalogOutputs[1], quint16(3277));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Ibs.DigitalOutputs"))).mid(1),
+                              (QVariantList{0, 0}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Ibs.AnalogOutputs"))).mid(0, 2),
+                              (QVariantList{3277, 3277}), 30000);
+    // The feedback is what the zones were last served with.
+    QCOMPARE(values(act).value(3).toDouble(), 40.0);
+    QCOMPARE(values(act).value(17).toDouble(), 60.0);
+
+    set(QStringLiteral(".Set.Position"), qQNaN(), 3);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(3).toDouble(), 40.0);
+    set(QStringLiteral(".Set.Position"), 70.0, 3);
+    set(QStringLiteral(".Setup.PositionDeltaGain"), 5.0);
+    set(QStringLiteral(".Setup.PositionSlope"), 0.0005);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 327.67);
+
+    set(QStringLiteral(".Setup.SimulationMode"), true);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(values(act).value(3).toDouble(), 70.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Status")).value(3).toInt(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.StatusBits")).value(3).toInt(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Status")).value(17).toInt(), 2, 30000);
+    QCOMPARE(values(act).value(17).toDouble(), 60.0);
+
+    unload();
+    load();
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(3).toDouble(), 70.0);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(17).toDouble(), 60.0);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 327.67);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionDeltaGain")).toDouble(), 5.0);
+    QCOMPARE(value(QStringLiteral(".Setup.SimulationMode")).toBool(), true);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+}
+
+void TestVoithSbxSequencer::randomStory_data()
+{
+    QTest::addColumn<uint>("seed");
+    QTest::newRow("story 1") << 1u;
+    QTest::newRow("story 2") << 2u;
+}
+
+// A box of three converters run on its own timers, through a story drawn from a fixed seed:
+// setpoints, scaling, delays, the clear mask and the zones' output addresses changed while the
+// zones are served, values at the ends of their types, no number or of another type among them,
+// written status codes, and the link lost and back (simulation switched off and on). Throughout
+// no converter has the valves of two of its zones open at once and no feedback is other than a
+// number; once the settings are sane again every zone reaches its setpoint, in position.
+void TestVoithSbxSequencer::randomStory()
+{
+    QFETCH(uint, seed);
+    const int zones = 40;
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), zones);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 4);
+    const char* delays[] = {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                            ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"};
+    for (const char* delay : delays)
+        settings.insert(QString::fromLatin1(delay), 1);
+    store(settings);
+    load();
+    TimerFirings firings;
+    inPlugin([&](VoithSbxInstance* i) {
+        QCOMPARE(i->sequencers().size(), 3);
+        firings.attach(i);
+    });
+
+    const QVariantList extremes{0.0, 50.0, 100.0, -5.0, 199.99, 200.0, 250.0, 1e300, -1e300, qQNaN(), qInf(), -qInf(),
+                                QStringLiteral("abc"), true, 2147483647, -2147483647 - 1, 1e-9};
+    const char* scaling[] = {".Setup.PositionSlope", ".Setup.PositionOffset", ".Setup.PositionMinimum",
+                             ".Setup.PositionDeadBand", ".Setup.PositionClearMask"};
+    quint32 state = seed;
+    auto draw = [&](int n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % unsigned(n));
+    };
+    bool connected = true;
+    for (int k = 0; k < 150; ++k) {
+        switch (draw(8)) {
+        case 0:
+        case 1:
+            // Past the last zone too: kept inside the table.
+            set(QStringLiteral(".Set.Position"), extremes.at(draw(extremes.size())), draw(zones + 2));
+            break;
+        case 2:
+            // Without a delta gain: with one, a scaling at the ends of its type makes the steam
+            // settle time of the zone served hours long (positions of millions of percent).
+            set(QString::fromLatin1(scaling[draw(5)]), extremes.at(draw(extremes.size())));
+            break;
+        case 3: {
+            // Delays short enough to go on with: a negative one is taken as 0.
+            const QVariantList ms{-7, 0, 1, 3, 2.5, qQNaN(), QStringLiteral("x")};
+            set(QString::fromLatin1(delays[draw(4)]), ms.at(draw(ms.size())));
+            break;
+        }
+        case 4:
+            if (draw(4) == 0) {
+                connected = !connected;
+                set(QStringLiteral(".Setup.SimulationMode"), connected);
+            }
+            break;
+        case 5:
+            // The output word or bit of a zone's valve, also one past the words or the bits.
+            set(QStringLiteral(".Setup.AddressTable"), draw(6) - 1, draw(zones) * 3 + 1 + draw(2));
+            break;
+        case 6:
+            set(QStringLiteral(".Act.Status"), extremes.at(draw(extremes.size())), draw(zones));
+            break;
+        default:
+            break;
+        }
+        // A link that is down comes back soon.
+        if (!connected && draw(2) == 0) {
+            connected = true;
+            set(QStringLiteral(".Setup.SimulationMode"), true);
+        }
+        // The link works on for a few of its timers' firings (while it is down, its converters
+        // step once a second: one firing is enough then).
+        const int target = firings.taken() + (connected ? 1 + draw(4) : 1);
+        QTRY_VERIFY_WITH_TIMEOUT(firings.taken() >= target, 30000);
+        inPlugin([&](VoithSbxInstance* i) {
+            // The valves each converter's zones name, apart from those zones of other converters
+            // name as well (an address row moved onto another converter's valve).
+            QHash<int, int> owner;
+            for (VoithSbxSequencer* s : i->sequencers())
+                for (int z : s->zones()) {
+                    const int key = i->addressTable[z * 3 + 1] * 64 + i->addressTable[z * 3 + 2];
+                    owner.insert(key, owner.value(key, s->converter()) == s->converter() ? s->converter() : -1);
+                }
+            for (VoithSbxSequencer* s : i->sequencers()) {
+                QSet<int> open;
+                for (int z : s->zones()) {
+                    const int word = i->addressTable[z * 3 + 1];
+                    const int bit = i->addressTable[z * 3 + 2];
+                    if (owner.value(word * 64 + bit) == s->converter() && word >= 0 &&
+                        word < i->ioDigitalOutputs.size() && bit >= 0 && bit < 16 &&
+                        (i->ioDigitalOutputs[word] >> bit) & 1)
+                        open.insert(word * 64 + bit);
+                }
+                QVERIFY2(open.size() <= 1, qPrintable(QStringLiteral("step %1: converter %2 has %3 valves open")
+                                                          .arg(k).arg(s->converter()).arg(open.size())));
+            }
+            for (int z = 0; z < zones; ++z)
+                QVERIFY2(std::isfinite(i->actPosition[z]), qPrintable(QString::number(z)));
+        });
+    }
+
+    // Sane settings again: every zone is served and reaches its setpoint.
+    TarnVArray table;
+    for (int z = 0; z < zones; ++z)
+        table << z / 16 << z / 16 + 1 << z % 16;
+    request(QStringLiteral(".Setup.AddressTable"), table);
+    const QMap<QString, QVariant> sane{{QStringLiteral(".Setup.PositionSlope"), 327.67},
+                                       {QStringLiteral(".Setup.PositionOffset"), 0.0},
+                                       {QStringLiteral(".Setup.PositionMinimum"), 0.0},
+                                       {QStringLiteral(".Setup.PositionDeadBand"), 0.1},
+                                       {QStringLiteral(".Setup.PositionClearMask"), 0},
+                                       {QStringLiteral(".Setup.SimulationMode"), true}};
+    for (auto it = sane.begin(); it != sane.end(); ++it)
+        set(it.key(), it.value());
+    for (const char* delay : delays)
+        set(QString::fromLatin1(delay), 1);
+    TarnVArray setpoints;
+    for (int z = 0; z < zones; ++z)
+        setpoints << 30.0 + z;
+    request(QStringLiteral(".Set.Position"), setpoints);
+    for (int z = 0; z < zones; ++z) {
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Position")).value(z).toDouble(), 30.0 + z, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Status")).value(z).toInt(), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.StatusBits")).value(z).toInt(), 0, 30000);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSequencer)

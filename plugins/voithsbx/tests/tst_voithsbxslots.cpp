@@ -88,6 +88,8 @@ private slots:
     void sameTimingAgain();
     void alarmDataTakesWholeNumbers_data();
     void alarmDataTakesWholeNumbers();
+    void steamDelayCutKeptOverRestart_data();
+    void steamDelayCutKeptOverRestart();
 };
 
 void TestVoithSbxSlots::initTestCase()
@@ -166,8 +168,9 @@ void TestVoithSbxSlots::settingSlots_data()
                                  << "" << "solenoidValveCloseDelay" << QVariant(50);
     QTest::newRow("settle delay") << ".Setup.IPConverterSettleDelay" << none << 0 << QVariant(60) << QVariant(60)
                                   << "" << "ipConverterSettleDelay" << QVariant(60);
+    // Cut to whole milliseconds, the delay in force is shown (and stored) in place of the fraction.
     QTest::newRow("steam delay cut to ms") << ".Setup.SteamValveSettleDelay" << none << 0 << QVariant(250.7)
-                                           << QVariant(250.7) << "" << "steamValveSettleDelay" << QVariant(250);
+                                           << QVariant(250) << "publisher" << "steamValveSettleDelay" << QVariant(250);
     QTest::newRow("setpoint at its index") << ".Set.Position" << none << 3 << QVariant(250.0) << QVariant(250.0)
                                            << "" << "setPosition[3]" << QVariant(250.0);
     QTest::newRow("disable flag") << ".Mode.ActuatorDisable" << none << 2 << QVariant(true) << QVariant(true) << ""
@@ -949,6 +952,36 @@ void TestVoithSbxSlots::alarmDataTakesWholeNumbers()
     int kept = -1;
     inPlugin([&](VoithSbxInstance* i) { kept = i->alarmData[3]; });
     QCOMPARE(kept, inForce);
+}
+
+void TestVoithSbxSlots::steamDelayCutKeptOverRestart_data()
+{
+    QTest::addColumn<QVariant>("written");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("2.5 ms") << QVariant(2.5) << 2;
+    QTest::newRow("0.0005 ms") << QVariant(0.0005) << 0;
+    QTest::newRow("1e300 ms") << QVariant(1e300) << 2147483647;
+    QTest::newRow("-1e300 ms: negative, taken as 0") << QVariant(-1e300) << 0;
+    QTest::newRow("-3.9 ms: negative, taken as 0") << QVariant(-3.9) << 0;
+}
+
+// A steam settle delay written as a real number runs cut to whole milliseconds, and the same
+// delay runs after a restart: the setting holds whole milliseconds, and a fraction left in it is
+// not stored, so the next load took the delay stored before it (the default at first) in its place.
+void TestVoithSbxSlots::steamDelayCutKeptOverRestart()
+{
+    QFETCH(QVariant, written);
+    QFETCH(int, taken);
+    const QString steam = QStringLiteral(".Setup.SteamValveSettleDelay");
+    store(noBoard);
+    load();
+    request(steam, TarnVArray{written});
+    QCOMPARE(in()->steamValveSettleDelay, taken);
+    QCOMPARE(value(steam).toString(), QString::number(taken));
+    unload();
+    load();
+    QCOMPARE(in()->steamValveSettleDelay, taken);
+    QCOMPARE(value(steam).toString(), QString::number(taken));
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxSlots)

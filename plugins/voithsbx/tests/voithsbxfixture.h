@@ -5,10 +5,13 @@
 
 #include "voithsbx.h"
 #include "voithsbxinstance.h"
+#include "voithsbxsequencer.h"
 
 #include "pluginfixture.h"
 
+#include <QAtomicInt>
 #include <QMutex>
+#include <QTimer>
 
 #include <memory>
 
@@ -73,6 +76,36 @@ private:
         QList<Entry> entries;
     };
     std::shared_ptr<State> state = std::make_shared<State>();
+    QList<QMetaObject::Connection> connections;
+};
+
+// Counts the firings of the link's timers (the driver's, the heart beat, the sequencers'): a story
+// waits for a few of them between its steps, so the link works on between them, instead of
+// waiting for a time. Attach in the plug-in's thread.
+class TimerFirings {
+public:
+    TimerFirings() = default;
+    TimerFirings(const TimerFirings&) = delete;
+    TimerFirings& operator=(const TimerFirings&) = delete;
+    ~TimerFirings()
+    {
+        for (const QMetaObject::Connection& c : qAsConst(connections))
+            QObject::disconnect(c);
+    }
+    void attach(VoithSbxInstance* instance)
+    {
+        QList<QTimer*> timers = instance->findChildren<QTimer*>();
+        for (tarl::VoithSbxSequencer* s : instance->sequencers())
+            timers += s->findChildren<QTimer*>();
+        std::shared_ptr<QAtomicInt> shared = count;
+        for (QTimer* t : qAsConst(timers))
+            connections.append(QObject::connect(
+                t, &QTimer::timeout, t, [shared] { shared->fetchAndAddRelaxed(1); }, Qt::DirectConnection));
+    }
+    int taken() const { return count->loadRelaxed(); }
+
+private:
+    std::shared_ptr<QAtomicInt> count = std::make_shared<QAtomicInt>(0);
     QList<QMetaObject::Connection> connections;
 };
 

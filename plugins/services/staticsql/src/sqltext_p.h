@@ -21,13 +21,20 @@ inline QVariant SqlText(const QVariant& value)
     if (value.isNull() && value.isValid() && value.userType() != QMetaType::QString)
         return QVariant(QString(QLatin1String("")));
     QString text = WireText(value);
-    // Fifteen digits round the largest doubles up past the largest one: read back, they would be
-    // no number at all. Those few are written with the seventeen digits that give them back.
+    // Fifteen digits round the largest doubles (and floats) up past the largest one: read back,
+    // they would be no number at all. Those few are written with the seventeen digits that give
+    // them back.
     if (value.userType() == QMetaType::Double && std::isfinite(value.toDouble())) {
         bool ok = false;
         const double back = text.toDouble(&ok);
         if (!ok || !std::isfinite(back))
             text = QString::number(value.toDouble(), 'g', 17);
+    }
+    else if (value.userType() == QMetaType::Float && std::isfinite(value.toFloat())) {
+        bool ok = false;
+        const float back = text.toFloat(&ok);
+        if (!ok || !std::isfinite(back))
+            text = QString::number(double(value.toFloat()), 'g', 17);
     }
     return QVariant(text);
 }

@@ -488,21 +488,28 @@ private slots:
     // read back they would be no number. Those come back as they were written.
     void largestDoublesComeBack_data()
     {
+        QTest::addColumn<QString>("type");
         QTest::addColumn<double>("value");
-        QTest::newRow("largest") << std::numeric_limits<double>::max();
-        QTest::newRow("largest negative") << -std::numeric_limits<double>::max();
-        QTest::newRow("next below the largest") << std::nextafter(std::numeric_limits<double>::max(), 0.0);
-        QTest::newRow("smallest") << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("largest") << "double" << std::numeric_limits<double>::max();
+        QTest::newRow("largest negative") << "double" << -std::numeric_limits<double>::max();
+        QTest::newRow("next below the largest") << "double" << std::nextafter(std::numeric_limits<double>::max(), 0.0);
+        QTest::newRow("smallest") << "double" << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("largest float") << "float" << double(std::numeric_limits<float>::max());
+        QTest::newRow("largest negative float") << "float" << -double(std::numeric_limits<float>::max());
+        QTest::newRow("smallest float") << "float" << double(std::numeric_limits<float>::denorm_min());
     }
     void largestDoublesComeBack()
     {
+        QFETCH(QString, type);
         QFETCH(double, value);
-        fixture::makeDb(db, {{".Speed", "", "speed", "double", "0", "1", "1", 0, 1},
-                             {".Grid", "", "grid", "double", "0", "2", "2", 0, 1}});
+        fixture::makeDb(db, {{".Speed", "", "speed", type, "0", "1", "1", 0, 1},
+                             {".Grid", "", "grid", type, "0", "2", "2", 0, 1}});
         const PLUGINID id = h->registerPlugin(mountObject(), "mill", db);
         QVERIFY(h->waitForPublication("mill.Grid"));
-        QVERIFY(h->requestUpdate("mill.Speed", TarnVArray{QVariant(value)}, 0));
-        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(value)}, 3));
+        QVariant given(value);
+        QVERIFY(given.convert(int(QVariant::nameToType(type.toLatin1().constData()))));
+        QVERIFY(h->requestUpdate("mill.Speed", TarnVArray{given}, 0));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{given}, 3));
         // Requests are handled in order: once the grid's is written, the speed's was.
         QTRY_VERIFY_WITH_TIMEOUT(fixture::select(db, "SELECT c2 FROM Grid WHERE row = 2") != QStringList{"0"},
                                  30000);

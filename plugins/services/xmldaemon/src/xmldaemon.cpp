@@ -9,6 +9,9 @@
 #include "tcpdaemon.h"
 #include "xmldaemontrace_p.h"
 
+#include <cmath>
+#include <limits>
+
 namespace tarl {
 
 XMLDaemon::XMLDaemon() = default;
@@ -110,6 +113,19 @@ public:
         CurrentValuesSubscription::UserNotification(pluginId, entryId, values, index, userData);
     }
 };
+
+// The largest float as a poll reply spells it (15 significant digits, "3.40282346638529e+38") lies
+// a little beyond it: a client writing back what it polled means that float, not a number beyond.
+void largestFloatAsSpelled(QVariant& v)
+{
+    if (!HoldsReal(v))
+        return;
+    const double d = v.toDouble();
+    const double largest = double(std::numeric_limits<float>::max());
+    // 15 digits are off by at most half a unit of the last: 5e-15 of the number.
+    if (std::fabs(d) > largest && std::fabs(d) <= largest * (1.0 + 5e-15))
+        v = QVariant(std::copysign(largest, d));
+}
 
 qint64 nameBytes(const QString& name)
 {
@@ -219,6 +235,8 @@ bool XMLDaemon::IclRequest(QString name, int index, TarnVArray values)
             // a setpoint would write a number the client never sent.
             if (numberType && v.userType() == QMetaType::Bool)
                 return false;
+            if (int(type) == QMetaType::Float)
+                largestFloatAsSpelled(v);
             if (!ConvertWithoutLoss(v, int(type)))
                 return false;
         }

@@ -8,6 +8,7 @@
 #include <QXmlStreamReader>
 
 #include <cmath>
+#include <limits>
 
 namespace tarl {
 
@@ -60,15 +61,47 @@ QVariant integerFromText(const QString& part)
     return wholeNumber.match(part).hasMatch() ? QVariant() : QVariant(0);
 }
 
+// Whether a number Qt reads as beyond the largest double is that double as a reply spells it:
+// replies carry 15 significant digits, and the largest double's ("1.79769313486232e+308") lies a
+// little beyond it, so a client writing back what it polled would be refused. Decided on the
+// number read ten powers of ten lower, where it fits; out gets the largest double of its sign.
+bool largestDoubleAsSpelled(const QString& part, double& out)
+{
+    const QString text = part.trimmed();
+    static const QRegularExpression exponentMark(QStringLiteral("[eE]"));
+    const int e = text.indexOf(exponentMark);
+    bool ok = false;
+    qint64 exponent = 0;
+    if (e >= 0) {
+        exponent = text.mid(e + 1).toLongLong(&ok);
+        // Lowering the least exponent would overflow; no such number is near the largest double.
+        if (!ok || exponent < -100000)
+            return false;
+    }
+    const QString lowered = (e >= 0 ? text.left(e) : text) + QStringLiteral("e%1").arg(exponent - 10);
+    const double scaled = lowered.toDouble(&ok);
+    if (!ok || !std::isfinite(scaled))
+        return false;
+    // 15 digits are off by at most half a unit of the last: 5e-15 of the number.
+    constexpr double largest = std::numeric_limits<double>::max();
+    if (std::fabs(scaled) > largest / 1e10 * (1.0 + 5e-15))
+        return false;
+    out = std::copysign(largest, scaled);
+    return true;
+}
+
 // A part of a "real" data text. A number beyond the largest double has no value (the update is
-// refused): read as the infinity the conversion leaves, it would be written as one. A part that is
-// no number at all reads as 0, and one below the smallest double as 0, the nearest value it has.
+// refused): read as the infinity the conversion leaves, it would be written as one. The largest
+// double as a reply spells it is that double. A part that is no number at all reads as 0, and one
+// below the smallest double as 0, the nearest value it has.
 QVariant realFromText(const QString& part)
 {
     bool ok = false;
     const double d = part.toDouble(&ok);
-    if (!ok && std::isinf(d))
-        return QVariant();
+    if (!ok && std::isinf(d)) {
+        double largest = 0;
+        return largestDoubleAsSpelled(part, largest) ? QVariant(largest) : QVariant();
+    }
     return QVariant(ok ? d : 0.0);
 }
 

@@ -100,6 +100,32 @@ QByteArray rtp(const QByteArray& data)
            data + ",</index>\n            </data>\n        </subscription>\n    </type>\n</folder>\n";
 }
 
+// The reply to a poll from index 0 of a publication holding these values.
+QByteArray rtpValues(const QList<QByteArray>& values)
+{
+    QByteArray r = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<folder>\n    <type>\n        <type>rtp</type>\n"
+                   "        <subscription>\n            <index>\n                <index>0</index>\n            "
+                   "</index>\n            <data>\n";
+    for (const QByteArray& v : values)
+        r += "                <index>" + v + ",</index>\n";
+    return r + "            </data>\n        </subscription>\n    </type>\n</folder>\n";
+}
+
+// Writes the plug-in list and settings of a run: the XML daemon and the static SQL publisher on
+// a mounted file.
+void writeXmlAndStaticSqlConfig(const QString& dir, quint16 xmlPort, const QString& file)
+{
+    QSettings s(dir + "/PlugPath", QSettings::IniFormat);
+    s.beginWriteArray("DaemonPlugins");
+    const QStringList entries{pluginFile("xmldaemon") + "<" + QString::number(xmlPort) + ">",
+                              pluginFile("staticsql") + "<mill><" + file + ">"};
+    for (int i = 0; i < entries.size(); ++i) {
+        s.setArrayIndex(i);
+        s.setValue("plugin", entries.at(i));
+    }
+    s.endArray();
+}
+
 } // namespace
 
 class TestServicesDaemon : public QObject {
@@ -259,6 +285,159 @@ private slots:
             db.close();
         }
         QSqlDatabase::removeDatabase("check");
+    }
+    // XML changes of mounted rows, a refused NaN among them and a document cut short by its
+    // client, are kept in the file; the program started again on the same settings mounts the
+    // file and its XML clients read the changes back.
+    void changesOfMountedRowsOutliveARestart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("grid.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "setup-restart");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(
+                "CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
+                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )"));
+            QVERIFY(q.exec("INSERT INTO TarnPublications VALUES ('.Grid', '', 'grid', 'double', '0', '', "
+                           "'3', '2', 1, 1)"));
+            QVERIFY(q.exec("INSERT INTO TarnPublications VALUES ('.Limit', '', 'limit', 'double', '5', '', "
+                           "'1', '1', 1, 1)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("setup-restart");
+        const QByteArray list = xml("<icl><prefix>mill</prefix><subscription>.Grid</subscription>"
+                                    "<subscription>.Limit</subscription></icl>");
+        const QByteArray pollGrid = xml("<ruipoll><subscription>mill.Grid</subscription></ruipoll>");
+        const QByteArray pollLimit = xml("<ruipoll><subscription>mill.Limit</subscription></ruipoll>");
+        const QByteArray changedGrid = rtpValues({"0", "0", "0", "0", "7.5", "8.5"});
+
+        for (int run = 0; run < 2; ++run) {
+            const quint16 xmlPort = freePort();
+            writeXmlAndStaticSqlConfig(dir.path(), xmlPort, file);
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.setWorkingDirectory(dir.path());
+            p.start(program(), {"-d", "-c", dir.path()});
+            QVERIFY(p.waitForStarted(5000));
+            {
+                Peer client;
+                QVERIFY(client.connect(xmlPort));
+                client.socket.write(list);
+                if (run == 0) {
+                    QCOMPARE(client.askUntil(pollGrid, "</folder>\n", rtpValues({"0", "0", "0", "0", "0", "0"})),
+                             rtpValues({"0", "0", "0", "0", "0", "0"}));
+                    QCOMPARE(client.askUntil(pollLimit, "</folder>\n", rtp("5")), rtp("5"));
+                    client.socket.write(xml("<ruiupdate><subscription>mill.Grid</subscription><index>4</index>"
+                                            "<data>7.5,8.5</data></ruiupdate>"));
+                    client.socket.write(xml("<ruiupdate><subscription>mill.Limit</subscription>"
+                                            "<data>nan</data></ruiupdate>"));
+                    client.socket.write(xml("<ruiupdate><subscription>mill.Limit</subscription>"
+                                            "<data>6.25</data></ruiupdate>"));
+                    QCOMPARE(client.askUntil(pollGrid, "</folder>\n", changedGrid), changedGrid);
+                    QCOMPARE(client.askUntil(pollLimit, "</folder>\n", rtp("6.25")), rtp("6.25"));
+                    // A change without its "." line is no request; its client goes.
+                    Peer cut;
+                    QVERIFY(cut.connect(xmlPort));
+                    cut.socket.write(xml("<ruiupdate><subscription>mill.Limit</subscription>"
+                                         "<data>99</data></ruiupdate>")
+                                         .chopped(2));
+                    cut.socket.flush();
+                    cut.socket.disconnectFromHost();
+                    QVERIFY(cut.socket.state() == QAbstractSocket::UnconnectedState ||
+                            cut.socket.waitForDisconnected(10000));
+                }
+                // Every request of this client is answered in order: the last poll follows the cut
+                // client's end.
+                QCOMPARE(client.askUntil(pollGrid, "</folder>\n", changedGrid), changedGrid);
+                QCOMPARE(client.askUntil(pollLimit, "</folder>\n", rtp("6.25")), rtp("6.25"));
+            }
+            ::kill(pid_t(p.processId()), SIGTERM);
+            QVERIFY(p.waitForFinished(20000));
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "check-restart");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            {
+                QSqlQuery q(db);
+                QVERIFY(q.exec("SELECT data FROM TarnPublications WHERE name = '.Limit'"));
+                QVERIFY(q.next());
+                QCOMPARE(q.value(0).toDouble(), 6.25);
+                QVERIFY(q.exec("SELECT row, c1, c2, c3 FROM Grid ORDER BY row"));
+                QList<QStringList> rows;
+                while (q.next())
+                    rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                        q.value(3).toString()};
+                QCOMPARE(rows, (QList<QStringList>{{"1", "0", "0", "0"}, {"2", "0", "7.5", "8.5"}}));
+            }
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase("check-restart");
+        }
+    }
+    // A client changes the count a mounted array takes its columns from, and elements of the
+    // array: the program started again publishes the array in the new shape, each stored row in
+    // its place and the new column at the row's fill value; a write past the old shape is refused
+    // until then.
+    void countChangedByAClientShapesTheArrayAtTheRestart()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("zones.db");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "setup-zones");
+            db.setDatabaseName(file);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(
+                "CREATE TABLE TarnPublications ( name TEXT, alias TEXT, desc TEXT, type TEXT, data TEXT, "
+                "datetime TEXT, cols TEXT, rows TEXT, global INTEGER, config INTEGER )"));
+            QVERIFY(q.exec("INSERT INTO TarnPublications VALUES ('.NbrZones', '', 'zones', 'int', '2', '', "
+                           "'1', '1', 1, 1)"));
+            QVERIFY(q.exec("INSERT INTO TarnPublications VALUES ('.Profile', '', 'profile', 'double', '0.5', '', "
+                           "'.NbrZones', '2', 1, 1)"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("setup-zones");
+        const QByteArray list = xml("<icl><prefix>mill</prefix><subscription>.NbrZones</subscription>"
+                                    "<subscription>.Profile</subscription></icl>");
+        const QByteArray pollProfile = xml("<ruipoll><subscription>mill.Profile</subscription></ruipoll>");
+        const QByteArray pollZones = xml("<ruipoll><subscription>mill.NbrZones</subscription></ruipoll>");
+        const QList<QList<QByteArray>> shapes{{"1", "2", "3", "4"}, {"1", "2", "0.5", "3", "4", "0.5"}};
+        for (int run = 0; run < 2; ++run) {
+            const quint16 xmlPort = freePort();
+            writeXmlAndStaticSqlConfig(dir.path(), xmlPort, file);
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.setWorkingDirectory(dir.path());
+            p.start(program(), {"-d", "-c", dir.path()});
+            QVERIFY(p.waitForStarted(5000));
+            {
+                Peer client;
+                QVERIFY(client.connect(xmlPort));
+                client.socket.write(list);
+                if (run == 0) {
+                    QCOMPARE(client.askUntil(pollProfile, "</folder>\n", rtpValues({"0.5", "0.5", "0.5", "0.5"})),
+                             rtpValues({"0.5", "0.5", "0.5", "0.5"}));
+                    client.socket.write(xml("<ruiupdate><subscription>mill.Profile</subscription>"
+                                            "<data>1,2,3,4</data></ruiupdate>"));
+                    client.socket.write(xml("<ruiupdate><subscription>mill.NbrZones</subscription>"
+                                            "<format>int</format><data>3</data></ruiupdate>"));
+                    QCOMPARE(client.askUntil(pollZones, "</folder>\n", rtp("3")), rtp("3"));
+                    // Past the shape published now: refused, the array stays as it is.
+                    client.socket.write(xml("<ruiupdate><subscription>mill.Profile</subscription>"
+                                            "<index>4</index><data>9,9</data></ruiupdate>"));
+                }
+                QCOMPARE(client.askUntil(pollProfile, "</folder>\n", rtpValues(shapes.at(run))),
+                         rtpValues(shapes.at(run)));
+                QCOMPARE(client.askUntil(pollZones, "</folder>\n", rtp("3")), rtp("3"));
+            }
+            ::kill(pid_t(p.processId()), SIGTERM);
+            QVERIFY(p.waitForFinished(20000));
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        }
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -501,6 +503,60 @@ private slots:
         c.send(doc("<ruiupdate><subscription>scanner1.MachineSpeed</subscription><data>33.5 "
                    "23.5</data></ruiupdate>"));
         QTRY_COMPARE_WITH_TIMEOUT(valuesOf(speed).value(1).toDouble(), 23.5, 30000);
+    }
+
+    // A client reads an array, changes one element and writes back the whole array as it read it,
+    // while the publication holds numbers at the ends of its type: what it echoes is the daemon's
+    // own text of those numbers, and the change is made with them kept.
+    void polledValuesWrittenBackAsRead_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("held");
+        const int real = QMetaType::Double;
+        QTest::newRow("largest double") << real << std::numeric_limits<double>::max();
+        QTest::newRow("lowest double") << real << std::numeric_limits<double>::lowest();
+        QTest::newRow("smallest normal double") << real << std::numeric_limits<double>::min();
+        QTest::newRow("smallest double") << real << std::numeric_limits<double>::denorm_min();
+        QTest::newRow("a fraction of 15 digits") << real << 0.123456789012345;
+        QTest::newRow("largest float") << int(QMetaType::Float) << double(std::numeric_limits<float>::max());
+        QTest::newRow("smallest float") << int(QMetaType::Float) << double(std::numeric_limits<float>::denorm_min());
+    }
+    void polledValuesWrittenBackAsRead()
+    {
+        QFETCH(int, type);
+        QFETCH(double, held);
+        const QByteArray name = "fix.Edge." + QByteArray(QTest::currentDataTag()).replace(' ', '_');
+        Publication* edge = nullptr;
+        runIn(fixture, [&] {
+            edge = new Publication(fixture, name, UserDataProperty("edge", 3, 1, QVariant::Type(type)));
+            TarnVArray v{QVariant(held), QVariant(1.5), QVariant(-held)};
+            for (QVariant& x : v)
+                QVERIFY(x.convert(type));
+            edge->Update(v, 0, QVariant("publisher"));
+            extra << edge;
+        });
+        Client c(port);
+        c.send(icl(name));
+        const QByteArray first = c.askUntil(poll(name), [](const QByteArray& r) { return r.count("<index>") == 5; });
+        QRegularExpressionMatchIterator it = QRegularExpression("<index>([^<]*),</index>").globalMatch(first);
+        QList<QByteArray> read;
+        while (it.hasNext())
+            read << it.next().captured(1).toUtf8();
+        QCOMPARE(read.size(), 3);
+        QCOMPARE(read.at(1), QByteArray("1.5"));
+        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><data>" + read.at(0) + ",2.5," +
+                   read.at(2) + "</data></ruiupdate>"));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(edge).value(1).toDouble(), 2.5, 30000);
+        const TarnVArray now = valuesOf(edge);
+        QCOMPARE(now.size(), 3);
+        QCOMPARE(now.at(0).userType(), type);
+        // Each end as near to the one held as its text can say: 15 digits.
+        QCOMPARE(QString::number(now.at(0).toDouble(), 'g', 15), QString::number(held, 'g', 15));
+        QCOMPARE(QString::number(now.at(2).toDouble(), 'g', 15), QString::number(-held, 'g', 15));
+        QVERIFY(std::isfinite(now.at(0).toDouble()) && std::isfinite(now.at(2).toDouble()));
+        // The daemon's copy follows the publication through the owner's thread.
+        const QByteArray written = reply(0, {read.at(0), "2.5", read.at(2)});
+        QCOMPARE(c.askUntil(poll(name), written), written);
     }
 
     // A byte that is no UTF-8 late in a request (a name typed in another code page) leaves the

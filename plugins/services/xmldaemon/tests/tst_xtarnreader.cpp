@@ -260,6 +260,21 @@ private slots:
         // infinity. Below the smallest, 0 is the nearest value.
         QTest::newRow("real beyond double") << "1e999,-1e999,1e-999"
                                             << "real" << QStringList{":", ":", "double:0"};
+        // The largest double as a poll reply spells it (15 digits, a little beyond it) is that
+        // double: a client writes back what it read. A number further beyond is none.
+        QTest::newRow("real largest double as replied")
+            << "1.79769313486232e+308,-1.79769313486232E308, 1.79769313486232e308 ," +
+                   QString("179769313486232") + QString(294, '0')
+            << "real"
+            << QStringList{"double:1.7976931348623157e+308", "double:-1.7976931348623157e+308",
+                           "double:0", "double:1.7976931348623157e+308", "double:0",
+                           "double:1.7976931348623157e+308"};
+        QTest::newRow("real just beyond the largest double")
+            << "1.7976931348624e+308,-1.8e308,1e99999999999,17976931348623200000000000000000000000000"
+               "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+               "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+               "000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+            << "real" << QStringList{":", ":", ":", ":"};
         QTest::newRow("int") << "1,x,-3"
                              << "int" << QStringList{"int:1", "int:0", "int:-3"};
         // Cut to int these read as 0, and 0 was written; the publication's type decides instead.
