@@ -161,7 +161,7 @@ bool MoxaE4200Array::flush(int r)
     return k && k->status() == MoxaStatus::StatusOK && k->flush();
 }
 
-bool MoxaE4200Array::flushRelinking(int r)
+bool MoxaE4200Array::flushRelinking(int r, const QVector<int>& firstSlots)
 {
     bool written = false;
     bool reached = true;
@@ -171,7 +171,13 @@ bool MoxaE4200Array::flushRelinking(int r)
                 disconnect(r);
             reached = connect(r);
         }
-        written = reached && flush(r);
+        if (!reached)
+            break;
+        // The rest goes only after the first slots took their outputs.
+        written = true;
+        for (int slot : firstSlots)
+            written = flush(r, slot) && written;
+        written = written && flush(r);
     }
     return written;
 }

@@ -46,8 +46,9 @@ public:
     bool setInUse(int rack, bool inUse);
     bool flush(int rack);
     // The last write of a rack's outputs, as at an unload: a rack that is out, or whose write
-    // fails, gets one new link and one more write. False when the outputs could not be written.
-    bool flushRelinking(int rack);
+    // fails, gets one new link and one more write. The slots named first are written before the
+    // rest of the rack. False when the outputs could not be written.
+    bool flushRelinking(int rack, const QVector<int>& firstSlots = {});
     bool poll(int rack);
 
     // Slot operations.

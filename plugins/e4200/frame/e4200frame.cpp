@@ -779,10 +779,15 @@ void E4200Frame::flushAtUnload()
     // rack holding the old outputs (a heater on, a valve open) for good. A rack that is out, or
     // whose write failed, gets one new link and one more write.
     for (int r = 0; r < racks->nbrRacks(); ++r) {
-        if (!racks->flushRelinking(r))
+        if (!racks->flushRelinking(r, slotsWrittenFirst(r)))
             trace("Unload", QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***")
                                 .arg(r + 1));
     }
+}
+
+QVector<int> E4200Frame::slotsWrittenFirst(int) const
+{
+    return {};
 }
 
 bool E4200Frame::Unload()

@@ -229,6 +229,8 @@ protected:
     // The last flush of Unload, which switches outputs off: a rack that lost its link (one call
     // that timed out is enough) is connected once more first, as the poll flush passes it over.
     void flushAtUnload();
+    // Slots of a rack whose outputs the last flush writes before the rest (none by default).
+    virtual QVector<int> slotsWrittenFirst(int rack) const;
     // A flush of the outputs the driver cached while running. What a rack out of reach could not
     // take stays cached; Unload still writes it (flushAtUnload) instead of dropping it.
     void flushOutputs();

@@ -457,10 +457,11 @@ void E4200Steam::closeValvesOf(int rack)
         if (a.isValid() && a.rack() == rack)
             cacheValve(doEntry(z), false);
     }
-    flushValveModules(rack);
+    for (int slot : slotsWrittenFirst(rack))
+        racks->flush(rack, slot);
 }
 
-bool E4200Steam::flushValveModules(int rack)
+QVector<int> E4200Steam::slotsWrittenFirst(int rack) const
 {
     QVector<int> valveSlots;
     for (int z = 0; z < nbrZones; ++z) {
@@ -468,10 +469,7 @@ bool E4200Steam::flushValveModules(int rack)
         if (a.isValid() && a.rack() == rack && !valveSlots.contains(a.slot()))
             valveSlots << a.slot();
     }
-    bool written = true;
-    for (int slot : valveSlots)
-        written = racks->flush(rack, slot) && written;
-    return written;
+    return valveSlots;
 }
 
 void E4200Steam::unloadExtras()
@@ -488,24 +486,9 @@ void E4200Steam::unloadExtras()
     if (racks && !addresses.isEmpty()) {
         for (int z = 0; z < nbrZones; ++z)
             cacheValve(doEntry(z), false);
-        // Nothing writes after Unload: a rack that is out, or whose write fails, gets one new link
-        // and one more write. The valves go first: an I/P output still pending from a tick that
+        // The valves go first (slotsWrittenFirst): an I/P output still pending from a tick that
         // lost the rack must not change under a valve the rack holds open.
-        for (int r = 0; racks->isValid() && r < nbrRacks; ++r) {
-            bool written = false;
-            for (int attempt = 0; attempt < 2 && !written; ++attempt) {
-                if (attempt > 0 || racks->status(r) != moxa::MoxaStatus::StatusOK || !racks->linkOK(r)) {
-                    if (racks->linkOK(r))
-                        racks->disconnect(r);
-                    if (!racks->connect(r))
-                        break;
-                }
-                written = flushValveModules(r) && racks->flush(r);
-            }
-            if (!written)
-                trace("Unload", QStringLiteral("*** rack #%1 cannot be reached: it keeps the outputs it holds ***")
-                                    .arg(r + 1));
-        }
+        flushAtUnload();
     }
     deletePublication(pollCyclePub);
     deletePublication(breakPub);

@@ -79,7 +79,8 @@ private:
     // Every valve of the bank written closed.
     bool bankClosed(int bank);
     void closeValvesOf(int rack);
-    bool flushValveModules(int rack);
+    // The valves' modules, which the last flush closes before any I/P output goes.
+    QVector<int> slotsWrittenFirst(int rack) const override;
     // The delay setting in force, read every cycle; inForce stays when the value is no number.
     int readDelay(Publication* setting, const QString& traceText, int inForce);
     void readSetpoints();
