@@ -328,8 +328,14 @@ void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, in
     Q_UNUSED(userData)
     if (!singleValue(values, index))
         return;
+    const double before = ScannerProfileTimeout;
     applyReal(pub.ScannerProfileTimeout, values.at(0), ScannerProfileTimeout, 0.0, 600.0, 120.0);
-    runAtPeriod(ScannerProfileTimeoutTimer, ScannerProfileTimeout);
+    // A time-out written again as it stands leaves the timer as it is: stopped by a sheet break,
+    // it waits for the next valid profile. Started by a source that writes it at every poll, the
+    // break would be taken up anew at every run of the time-out, the counter reloaded and the
+    // reel closed again.
+    if (ScannerProfileTimeout != before)
+        runAtPeriod(ScannerProfileTimeoutTimer, ScannerProfileTimeout);
     // Without a time-out there is no scanner link watchdog either: a watchdog of 0 ms would
     // report a time-out at every turn of the event loop.
     if (!ScannerLinkHeartBeatTimer)

@@ -31,6 +31,8 @@ private slots:
     void mappingOverARestart_data();
     void mappingOverARestart();
     void slowActuatorsWhileTheirDriverIsGoneAndBack();
+    void storedSetOverOutsideWritesAndARestart_data();
+    void storedSetOverOutsideWritesAndARestart();
 };
 
 void TestCdSetpointStories::initTestCase()
@@ -418,6 +420,70 @@ void TestCdSetpointStories::slowActuatorsWhileTheirDriverIsGoneAndBack()
     stopCycles();
     unload();
     harness->unload(driverId);
+}
+
+void TestCdSetpointStories::storedSetOverOutsideWritesAndARestart_data()
+{
+    QTest::addColumn<TarnVArray>("index");
+    QTest::addColumn<TarnVArray>("tableValue");
+    QTest::newRow("index 6, NaN in the set") << TarnVArray{6} << TarnVArray{qQNaN()};
+    QTest::newRow("index -1, infinity in the set") << TarnVArray{-1} << TarnVArray{qInf()};
+    QTest::newRow("index as text, text in the set") << TarnVArray{QStringLiteral("two")}
+                                                    << TarnVArray{QStringLiteral("high")};
+}
+
+// A set saved, then the setpoints moved on, and while that runs a window writes an index outside
+// the six sets and a value that is no number into the saved set: the set in force stays the one
+// saved, a load in manual gives it back, and so does the next start.
+void TestCdSetpointStories::storedSetOverOutsideWritesAndARestart()
+{
+    QFETCH(TarnVArray, index);
+    QFETCH(TarnVArray, tableValue);
+    const QString name = QStringLiteral("stored_outside_") +
+                         QString::fromLatin1(QTest::currentDataTag())
+                             .replace(QLatin1Char(' '), QLatin1Char('_'))
+                             .replace(QLatin1Char(','), QLatin1Char('_'));
+    const QString table = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    const QString selected = QStringLiteral(".Actuator.StoredSetpoint.Index");
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString load = QStringLiteral(".Actuator.StoredSetpoint.Load");
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    TarnVArray saved, moved;
+    for (int i = 0; i < zones; ++i) {
+        saved.append(QVariant(-500.0 + 25.0 * i));
+        moved.append(QVariant(300.0 - 10.0 * i));
+    }
+    QCOMPARE(request(setpoints, saved), 1);
+    QCOMPARE(request(selected, TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Save"), TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(table)).mid(2 * zones, zones), vlist(saved));
+    QCOMPARE(request(setpoints, moved), 1);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(moved));
+
+    request(selected, index);
+    QCOMPARE(value(selected).toInt(), 2);
+    request(table, tableValue, 2 * zones + 3);
+    QCOMPARE(vlist(values(table)).mid(2 * zones, zones), vlist(saved));
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(saved));
+
+    QCOMPARE(request(load, TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(setpoints)), vlist(saved));
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(saved));
+    // The operator moves on again before the plug-in is unloaded.
+    QCOMPARE(request(setpoints, moved), 1);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(value(selected).toInt(), 2);
+    QCOMPARE(inForce(in()->ActuatorStoredSetpointArray), vlist(saved));
+    QCOMPARE(vlist(values(setpoints)), vlist(moved));
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(load, TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(setpoints)), vlist(saved));
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(saved));
+    unload();
 }
 
 QTEST_MAIN(TestCdSetpointStories)

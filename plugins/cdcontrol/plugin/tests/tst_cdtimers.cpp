@@ -61,6 +61,8 @@ private slots:
     void remainingDelayCountsDown_data();
     void remainingDelayCountsDown();
     void sheetBreakFromThePlant();
+    void sheetBreakOutlastsATimeoutWrittenAgain_data();
+    void sheetBreakOutlastsATimeoutWrittenAgain();
     void safetyInputsHonouredDuringSimulation();
     void reelStatisticsRollOver();
     void reelAfterAGivenReelNumber();
@@ -470,6 +472,41 @@ void TestCdTimers::sheetBreakFromThePlant()
                 .value(0)
                 .toString()
                 .endsWith(QStringLiteral("^^^ paper on reel indicated by QCS/DCS ^^^")));
+}
+
+void TestCdTimers::sheetBreakOutlastsATimeoutWrittenAgain_data()
+{
+    QTest::addColumn<bool>("fromThePlant");
+    QTest::addColumn<double>("timeout");
+    QTest::newRow("signalled by the plant") << true << 60.0;
+    QTest::newRow("profile time-out") << false << 0.3;
+}
+
+// A sheet break stops the profile time-out until a valid profile comes in again. A source that
+// writes the time-out at every poll, unchanged, must not start it again meanwhile: at every run
+// the break would be taken up anew, the counter reloaded and the reel closed again, with an
+// empty row marked in every profile history.
+void TestCdTimers::sheetBreakOutlastsATimeoutWrittenAgain()
+{
+    QFETCH(bool, fromThePlant);
+    QFETCH(double, timeout);
+    const QString setting = QStringLiteral(".Scanner.Profile.Timeout");
+    write(setting, timeout);
+    QVERIFY(timerActive(0));
+    if (fromThePlant)
+        write(QStringLiteral(".Machine.SheetBreak"), true);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), true, 30000);
+    QVERIFY(!timerActive(0));
+    for (int poll = 0; poll < 3; ++poll) {
+        write(setting, timeout);
+        QVERIFY(!timerActive(0));
+    }
+    // A value that is no time-out leaves it as it stands too.
+    write(setting, qQNaN());
+    QVERIFY(!timerActive(0));
+    QCOMPARE(value(setting).toDouble(), timeout);
+    write(QStringLiteral(".Machine.SheetBreak"), false);
+    QCOMPARE(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false);
 }
 
 void TestCdTimers::safetyInputsHonouredDuringSimulation()
