@@ -154,6 +154,27 @@ bool Net2Exchange::sendQueuedWrite()
                         .arg(h.path));
             continue;
         }
+        // Nor one taken against the item as it was before the server reshaped it: it would go
+        // past the item's end, or in bytes of the old type read as the new one.
+        const qint64 index = net2::readInt(body.constData() + 4);
+        const qint64 count = net2::readInt(body.constData() + 8);
+        if (h.type != item->header.type) {
+            emitLog(QStringLiteral("*** error: queued write message to %1.%2 dropped, its elements are of type %3, the item is now of type %4 ***")
+                        .arg(h.id)
+                        .arg(h.path)
+                        .arg(int(h.type))
+                        .arg(int(item->header.type)));
+            continue;
+        }
+        if (index < 0 || index + count > qMax(0, item->header.nbr)) {
+            emitLog(QStringLiteral("*** error: queued write message to %1.%2 dropped, %3 value(s) at index %4 are beyond the %5 elements of the item ***")
+                        .arg(h.id)
+                        .arg(h.path)
+                        .arg(count)
+                        .arg(index)
+                        .arg(qMax(0, item->header.nbr)));
+            continue;
+        }
         emitLog(QStringLiteral("sending queued write message.."));
         sendWrite(body, resent);
         return true;

@@ -116,6 +116,8 @@ private slots:
     void itemLargerThanAFrameOfItsOwn_data();
     void itemLargerThanAFrameOfItsOwn();
     void writeQueuedWhileTheServerChanged();
+    void writeQueuedForAnItemTheServerReshaped_data();
+    void writeQueuedForAnItemTheServerReshaped();
     void serverRestartedCountsItsChangesAfresh();
     void statusAfterARestartWithoutTheServer();
 
@@ -1384,6 +1386,56 @@ void TestN2Socket::writeQueuedWhileTheServerChanged()
     QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 1")), 30000);
     QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{10, 99, 98, 13, 14}));
     QCOMPARE(values(name), (TarnVArray{10, 99, 98, 13, 14}));
+}
+
+// A write waits in the queue while the server is away; it comes back with the item holding fewer
+// elements, or elements of another type. The write was taken against the item as it was: sent
+// as it stands it would go past the item's end, or in bytes of the old type the server reads as
+// its new one. It is dropped with a line; the items reached by the poll are read as they are.
+void TestN2Socket::writeQueuedForAnItemTheServerReshaped_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("fewer elements") << 2 << 3 << QStringLiteral("beyond the 3 elements");
+    QTest::newRow("no elements") << 2 << 0 << QStringLiteral("beyond the 0 elements");
+    QTest::newRow("singles for ints") << 3 << 5 << QStringLiteral("of type 2, the item is now of type 3");
+    QTest::newRow("bytes for ints") << 0 << 5 << QStringLiteral("of type 2, the item is now of type 0");
+}
+
+void TestN2Socket::writeQueuedForAnItemTheServerReshaped()
+{
+    QFETCH(int, type);
+    QFETCH(int, count);
+    QFETCH(QString, why);
+    sim->setItem(10001, 0, 2, ramp(5));
+    load(capture({12001, 0, 500, 10001, 0, 500}));
+    const QString name = QStringLiteral("N2.N2Sock.12001.0");
+    const QString other = QStringLiteral("N2.N2Sock.10001.0");
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(other), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), false, 30000);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{99, 98}, 3));
+    QVERIFY(harness->requestUpdate(other, TarnVArray{77}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!loggedWith(QStringLiteral("storing message of 41 bytes size to 10001.0")).isEmpty(), 30000);
+
+    sim.reset(new Net2Simulator);
+    sim->setItem(12001, 0, type, ramp(count, 10));
+    sim->setItem(10001, 0, 2, ramp(5));
+    QVERIFY(sim->listen(port));
+    // The other item's write goes out; the reshaped item's does not.
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->writes.at(0).item, QStringLiteral("10001.0"));
+    const int mark = sim->log.indexOf(QStringLiteral("write 10001.0 0 1 77"));
+    QTRY_VERIFY_WITH_TIMEOUT(simLogSince(mark).contains(QStringLiteral("poll 4711 2")), 30000);
+    QCOMPARE(sim->writes.size(), 1);
+    QCOMPARE(sim->item(12001, 0).values, ramp(count, 10));
+    QCOMPARE(sim->item(10001, 0).values, (QVector<QVariant>{77, 2, 3, 4, 5}));
+    QCOMPARE(loggedWith(QStringLiteral("queued write message to 12001.0 dropped")).size(), 1);
+    QVERIFY2(loggedWith(QStringLiteral("queued write message to 12001.0 dropped")).at(0).contains(why),
+             qPrintable(loggedWith(QStringLiteral("queued write message to 12001.0 dropped")).at(0)));
 }
 
 // A change block tells whether an item changed since it was read, on the server that gave it. A

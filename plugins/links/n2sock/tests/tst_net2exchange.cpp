@@ -549,6 +549,8 @@ void TestNet2Exchange::writeUnansweredWhenTheLinkBreaks()
     Link l(1);
     l.x.pollCode = 77;
     DataConnection& item = *l.x.items.first();
+    // As a poll left it: two int elements that may be read and written.
+    item.header.nbr = 2;
     item.header.valid = 1;
     item.header.type = 2;
     l.x.linkState = Net2Exchange::Ready;
@@ -617,6 +619,7 @@ void TestNet2Exchange::queuedWritesOfItemsNoLongerRegistered()
     Link l(2);
     l.x.pollCode = 77;
     for (DataConnection* item : qAsConst(l.x.items)) {
+        item->header.nbr = 1;
         item->header.valid = 1;
         item->header.type = 2;
     }
