@@ -15,6 +15,7 @@
 
 #include <QTcpServer>
 #include <QtTest>
+#include <cmath>
 #include <limits>
 
 using namespace peertest;
@@ -250,11 +251,15 @@ private slots:
         c2->attach(h);
         QVERIFY(c1->waitForLine("Publish ") && c2->waitForLine("Publish "));
         const double big = std::numeric_limits<double>::max();
+        // A value that is no number is a value of a publication like any other; what acts on it decides.
+        c1->request(h, 1, array({std::numeric_limits<double>::quiet_NaN()}), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(std::isnan(f.value("pub.A", 1).toDouble()), 30000);
+        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 1 4 ").arg(h)));
         c1->request(h, 0, array({big}), QString());
         c1->request(h, 1, array({-big}), QString());
         QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 1).toDouble(), -big, 30000);
         QCOMPARE(f.value("pub.A", 0).toDouble(), big);
-        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 1 4 ").arg(h)));
+        QTRY_COMPARE_WITH_TIMEOUT(c2->countLines(QStringLiteral("Update4 %1 1 4 ").arg(h)), 2, 30000);
         QCOMPARE(c2->countLines(QStringLiteral("Update4 %1 0 4 ").arg(h)), 1);
 
         // A request cut short: only the first half of its frame reaches the daemon before the peer goes.
