@@ -19,6 +19,8 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace tarl;
@@ -717,6 +719,74 @@ private slots:
         QVERIFY(w.waitFor("0 0 [8] 4"));
         QCOMPARE(again.countLines("Update3 1 "), 0);
         QCOMPARE(again.countLines("Update3 11 0 watcher [9]"), 0);
+    }
+
+    // A longer story on one mirrored name: values at the edges of the type arrive, the daemon's
+    // publication goes and comes back under a new handle while this process asks for a change, and
+    // then the daemon itself goes and comes back. At each step the mirror holds what the daemon sent
+    // last, changes go to the handle in force, and nothing of a handle gone is used again.
+    void aNameGoneAndBackThenTheDaemonGoneAndBack()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        const quint16 port = f.daemon.port();
+        Watcher w(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 1, doubles(2), array({1.0, 2.0}));
+        QVERIFY(f.daemon.waitForLine("Attach 1"));
+        QVERIFY(w.waitFor("0 1 [1,2] SERVER_ANS_ATTACH"));
+        const double big = std::numeric_limits<double>::max();
+        f.daemon.forward(1, 0, array({big, std::numeric_limits<double>::quiet_NaN()}), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(w.lines.size() == 2, 30000);
+        QVariant held;
+        Publication* mirror = f.shadow("r.A");
+        QVERIFY(mirror);
+        runIn(f.peer, [&] { mirror->RequestData(held, 0); });
+        QCOMPARE(held.toDouble(), big);
+        runIn(f.peer, [&] { mirror->RequestData(held, 1); });
+        QVERIFY(std::isnan(held.toDouble()));
+
+        // The daemon's publication goes; a change asked for now has nowhere to go.
+        f.daemon.down(1);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.shadow("r.A"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.remoteNames().isEmpty(), 30000);
+        TarnVArray meanwhile = array({3.0});
+        w.sub.RequestUpdate(meanwhile, 0);
+        f.daemon.offer("r.A", 2, doubles(2), array({5.0, 6.0}));
+        QVERIFY(f.daemon.waitForLine("Attach 2"));
+        QVERIFY(w.waitFor("0 1 [5,6] SERVER_ANS_ATTACH"));
+        TarnVArray change = array({7.0});
+        w.sub.RequestUpdate(change, 1);
+        QVERIFY(f.daemon.waitForLine("Update3 2 1 watcher [7]"));
+        // An update for the handle gone changes nothing.
+        f.daemon.forward(1, 0, array({99.0}), 4);
+        f.daemon.forward(2, 0, array({8.0}), 4);
+        QVERIFY(w.waitFor("0 0 [8] 4"));
+        QVERIFY(!w.lines.contains("0 0 [99] 4"));
+        QCOMPARE(f.daemon.countLines("Update3 1 "), 0);
+        QCOMPARE(f.daemon.countLines("Attach 1"), 1);
+        QCOMPARE(f.daemon.countLines("Update3 2 0 watcher [3]"), 0);
+
+        // The daemon goes and comes back, now with handle 1 for another name: the old handle of r.A
+        // is not taken for it.
+        f.daemon.stop();
+        QVERIFY(w.waitFor("0 -1 [] Publication Down"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.remoteNames().isEmpty(), 30000);
+        PeerSimDaemon again;
+        QVERIFY(again.listen(port));
+        again.offer("r.B", 2, doubles(1), array({0.5}));
+        again.offer("r.A", 1, doubles(2), array({10.0, 11.0}));
+        QVERIFY(again.waitForLine("Attach 1", 10000));
+        QVERIFY(w.waitFor("0 1 [10,11] SERVER_ANS_ATTACH"));
+        QTRY_COMPARE_WITH_TIMEOUT(f.remoteNames().size(), 2, 30000);
+        QCOMPARE(again.countLines("Attach 2"), 0);
+        TarnVArray last = array({12.0});
+        w.sub.RequestUpdate(last, 0);
+        QVERIFY(again.waitForLine("Update3 1 0 watcher [12]"));
+        QCOMPARE(again.countLines("Update3 2 "), 0);
+        mirror = f.shadow("r.A");
+        QVERIFY(mirror);
+        runIn(f.peer, [&] { mirror->RequestData(held, 1); });
+        QCOMPARE(held.toDouble(), 11.0);
     }
 
     // The link's plug-in unloaded and loaded again under the same instance name while its daemon

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 #include "daemonfixture.h"
 #include "messagecapture.h"
+#include "messagecodex.h"
 #include "peertestlog.h"
 #include "peerremote.h"
 #include "pluginregistry.h"
@@ -14,6 +15,7 @@
 
 #include <QTcpServer>
 #include <QtTest>
+#include <cmath>
 #include <limits>
 
 using namespace peertest;
@@ -229,6 +231,78 @@ private slots:
         f.update("pub.A", array({3.0}), 0);
         QVERIFY(c1->waitForLine(QStringLiteral("Update4 %1 0 4 [3]").arg(h)));
         QCOMPARE(c1->countLines(QStringLiteral("Update4 %1 1").arg(h)), 0);
+    }
+
+    // A longer story on one publication: two peers attached, one asks for changes at the edges of the
+    // type and drops in the middle of its next request; the publication then goes and comes back, and
+    // a peer that connects afterwards is handed exactly what the publication holds. Nothing the dropped
+    // peer half sent is acted on, nothing is sent to it or doubled to the other.
+    void aPeerDroppedMidRequestWhileThePublicationGoesAndComes()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0}));
+        auto c1 = f.connect();
+        auto c2 = f.connect();
+        QVERIFY(c1 && c2);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c1->lines(), "pub.A") >= 0 && handleIn(c2->lines(), "pub.A") >= 0,
+                                 30000);
+        const int h = handleIn(c1->lines(), "pub.A");
+        c1->attach(h);
+        c2->attach(h);
+        QVERIFY(c1->waitForLine("Publish ") && c2->waitForLine("Publish "));
+        const double big = std::numeric_limits<double>::max();
+        // A value that is no number is a value of a publication like any other; what acts on it decides.
+        c1->request(h, 1, array({std::numeric_limits<double>::quiet_NaN()}), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(std::isnan(f.value("pub.A", 1).toDouble()), 30000);
+        QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 1 4 ").arg(h)));
+        c1->request(h, 0, array({big}), QString());
+        c1->request(h, 1, array({-big}), QString());
+        QTRY_COMPARE_WITH_TIMEOUT(f.value("pub.A", 1).toDouble(), -big, 30000);
+        QCOMPARE(f.value("pub.A", 0).toDouble(), big);
+        QTRY_COMPARE_WITH_TIMEOUT(c2->countLines(QStringLiteral("Update4 %1 1 4 ").arg(h)), 2, 30000);
+        QCOMPARE(c2->countLines(QStringLiteral("Update4 %1 0 4 ").arg(h)), 1);
+
+        // A request cut short: only the first half of its frame reaches the daemon before the peer goes.
+        const QByteArray frame =
+            peersim::frame(MessageCodex::ConstructUpdate(h, 0, array({5.0, 6.0}), QVariant(), PeerUpdateRequest));
+        c1->sendRaw(frame.left(frame.size() / 2));
+        c1->close();
+        QTRY_COMPARE_WITH_TIMEOUT(connectionsValue(f).size(), 1, 30000);
+
+        f.inPublisher([&] { delete f.pubs.take("pub.A"); });
+        QVERIFY(c2->waitForLine(QStringLiteral("Down %1").arg(h)));
+        QCOMPARE(c2->countLines(QStringLiteral("Down %1").arg(h)), 1);
+        f.inPublisher([&] {
+            auto* p = new Publication(f.publisher, "pub.A", doubles(2));
+            TarnVArray v = array({3.0, 4.0});
+            p->Update(v, 0, QStringLiteral("owner"));
+            f.pubs.insert("pub.A", p);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c2->lines(), "pub.A") > h, 30000);
+        const int again = handleIn(c2->lines(), "pub.A");
+
+        auto c3 = f.connect();
+        QVERIFY(c3);
+        QTRY_COMPARE_WITH_TIMEOUT(handleIn(c3->lines(), "pub.A"), again, 30000);
+        // The handle of the publication that went names nothing any more.
+        QCOMPARE(newNames(c3->lines()).filter(QRegularExpression(QStringLiteral(" %1 ").arg(h))).size(), 0);
+        c3->attach(h);
+        c3->attach(again);
+        QVERIFY(c3->waitForLine(QStringLiteral("Publish %1 pub.A [3,4]").arg(again)));
+        QCOMPARE(c3->countLines("Publish "), 1);
+        // The half request was not acted on, and the publication holds what its owner gave it.
+        QCOMPARE(f.value("pub.A", 0).toDouble(), 3.0);
+        QCOMPARE(f.value("pub.A", 1).toDouble(), 4.0);
+        const QStringList listed = connectionsValue(f);
+        QCOMPARE(listed.size(), 2);
+        QVERIFY(!listed.join(' ').contains(QStringLiteral(":%1:").arg(c1->tcp().localPort())));
+
+        // The peer attached before the publication went is not attached to the new one until it asks.
+        f.update("pub.A", array({8.0}), 1);
+        QVERIFY(c3->waitForLine(QStringLiteral("Update4 %1 1 4 [8]").arg(again)));
+        QCOMPARE(c2->countLines(QStringLiteral("Update4 %1 ").arg(again)), 0);
+        c2->attach(again);
+        QVERIFY(c2->waitForLine(QStringLiteral("Publish %1 pub.A [3,8]").arg(again)));
     }
 
     // A peer's requested change is taken in the publication's own type: a value that converts
