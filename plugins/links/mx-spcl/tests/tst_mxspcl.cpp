@@ -80,6 +80,7 @@ private slots:
     void restartOnAnotherHost();
     void serverGoneAndBack();
     void setpointsAmidAnOutsideWriterAndARestart();
+    void engineeringRingAmidAnOutsideWriter();
 
 private:
     void load(const QString& options = QString());
@@ -825,6 +826,38 @@ void TestMxSpcl::setpointsAmidAnOutsideWriterAndARestart()
     exchange(R::request(1, 1, 6, 1, 0, 3), true);
     QCOMPARE(host->frames().last(), QStringLiteral("FRAME 010106011012C00C8012CFFFF"));
     QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat), TarnVArray{6}, 30000);
+}
+
+// Another plug-in puts a NaN and a text into the ring between two profiles of the host: the next
+// profile writes over them in its column, the cells beside are left as they stand, and an
+// all-zero profile afterwards changes nothing but the column.
+void TestMxSpcl::engineeringRingAmidAnOutsideWriter()
+{
+    load();
+    const QString name = QStringLiteral("MX1.EngineeringUnitArray");
+    exchange(R::request(0, 1, 3, 4, 1, 2, "00640064"), false); // 1.00, 1.00
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 22, 30000);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{qQNaN()}, 1));
+    QVERIFY(harness->requestUpdate(name, TarnVArray{QStringLiteral("n/a")}, 12));
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).value(12).toString(), QStringLiteral("n/a"),
+                              30000);
+    exchange(R::request(0, 1, 3, 4, 1, 2, "00C8012C"), false); // 2.00, 3.00 into column 1
+    QList<double> expected;
+    for (int c = 0; c < 22; ++c)
+        expected << 1.0;
+    expected[1] = 2.0;
+    expected[12] = 3.0;
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 30000);
+
+    exchange(R::request(0, 1, 3, 4, 1, 2, "00000000"), false);
+    int column = -1;
+    runIn(plugin, [&] { column = plugin->link()->engineeringColumn(); });
+    QCOMPARE(column, 0);
+    QCOMPARE(doubles(values(&SPCLink::engineeringUnits)), expected);
+    exchange(R::request(0, 1, 3, 4, 1, 2, "01F401F4"), false); // 5.00 into column 0
+    expected[0] = expected[11] = 5.0;
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat), TarnVArray{4}, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)
