@@ -79,6 +79,8 @@ private slots:
     void frameCutByADroppedLine();
     void restartOnAnotherHost();
     void serverGoneAndBack();
+    void setpointsAmidAnOutsideWriterAndARestart();
+    void engineeringRingAmidAnOutsideWriter();
 
 private:
     void load(const QString& options = QString());
@@ -788,6 +790,74 @@ void TestMxSpcl::frameCutByADroppedLine()
     QCOMPARE(host->log, QStringList{QStringLiteral("ACK")});
     QCOMPARE(values(&SPCLink::setpoints).value(0).toInt(), 3);
     QCOMPARE(values(&SPCLink::heartBeat).value(0).toInt(), 1);
+}
+
+// The host and another plug-in write the same setpoints in turn, the other plug-in with a longer
+// array holding a NaN and later a huge value, the host from both destinations, and the link is
+// restarted as SCL in between: every read answers from what stands at that moment, the NaN is
+// never sent, and no zone of the longer array is lost.
+void TestMxSpcl::setpointsAmidAnOutsideWriterAndARestart()
+{
+    tarl::test::MessageCapture lines("tarn.mx-spcl");
+    load(QStringLiteral("STYLE=NEW"));
+    const QString name = QStringLiteral("MX1.ActuatorSetpointArray");
+    exchange(R::request(2, 1, 3, 1, 1, 2, "009600E1"), false); // 1.50, 2.25
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::setpoints)), (QList<double>{1.5, 2.25}), 30000);
+
+    QVERIFY(harness->requestUpdate(name, TarnVArray{1.5, qQNaN(), 3.0, 4.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::setpoints).size(), 4, 30000);
+    const int frames = host->frames().size();
+    exchange(R::request(2, 1, 6, 1, 0, 3), false);
+    // Zone 2 written by the host over the NaN: the read is answered again, all four zones kept.
+    exchange(R::request(2, 1, 3, 1, 2, 2, "00C8"), false); // 2.00
+    exchange(R::request(2, 1, 6, 1, 0, 3), true);
+    QCOMPARE(host->frames().mid(frames), QStringList{QStringLiteral("FRAME 010206012009600C8012C0190")});
+    QCOMPARE(lines.containing(QStringLiteral("not sent to the host: a value is not a finite number")).size(), 1);
+
+    // Restarted as SCL: the host comes back to the same values.
+    QSignalSpy relinked(host.get(), &MeasurexHost::linkChanged);
+    runIn(plugin, [&] { plugin->link()->SlotSetToScl(); });
+    QTRY_VERIFY_WITH_TIMEOUT(relinked.size() >= 2 && host->hasLink(), 30000);
+
+    // Zone 1 as a whole number from destination 1, zone 4 huge from the other plug-in.
+    exchange(R::request(1, 1, 3, 1, 1, 1, "012C"), false); // 3
+    QVERIFY(harness->requestUpdate(name, TarnVArray{1e300}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::setpoints)), (QList<double>{3, 2, 3, 1e300}), 30000);
+    exchange(R::request(1, 1, 6, 1, 0, 3), true);
+    QCOMPARE(host->frames().last(), QStringLiteral("FRAME 010106011012C00C8012CFFFF"));
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat), TarnVArray{6}, 30000);
+}
+
+// Another plug-in puts a NaN and a text into the ring between two profiles of the host: the next
+// profile writes over them in its column, the cells beside are left as they stand, and an
+// all-zero profile afterwards changes nothing but the column.
+void TestMxSpcl::engineeringRingAmidAnOutsideWriter()
+{
+    load();
+    const QString name = QStringLiteral("MX1.EngineeringUnitArray");
+    exchange(R::request(0, 1, 3, 4, 1, 2, "00640064"), false); // 1.00, 1.00
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).size(), 22, 30000);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{qQNaN()}, 1));
+    QVERIFY(harness->requestUpdate(name, TarnVArray{QStringLiteral("n/a")}, 12));
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::engineeringUnits).value(12).toString(), QStringLiteral("n/a"),
+                              30000);
+    exchange(R::request(0, 1, 3, 4, 1, 2, "00C8012C"), false); // 2.00, 3.00 into column 1
+    QList<double> expected;
+    for (int c = 0; c < 22; ++c)
+        expected << 1.0;
+    expected[1] = 2.0;
+    expected[12] = 3.0;
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 30000);
+
+    exchange(R::request(0, 1, 3, 4, 1, 2, "00000000"), false);
+    int column = -1;
+    runIn(plugin, [&] { column = plugin->link()->engineeringColumn(); });
+    QCOMPARE(column, 0);
+    QCOMPARE(doubles(values(&SPCLink::engineeringUnits)), expected);
+    exchange(R::request(0, 1, 3, 4, 1, 2, "01F401F4"), false); // 5.00 into column 0
+    expected[0] = expected[11] = 5.0;
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(values(&SPCLink::engineeringUnits)), expected, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(&SPCLink::heartBeat), TarnVArray{4}, 30000);
 }
 
 QTEST_GUILESS_MAIN(TestMxSpcl)
