@@ -137,6 +137,7 @@ private slots:
     void echoedReplies_data();
     void echoedReplies();
     void frameCutByTheServerThenANewDestination();
+    void framesSentJustBeforeTheLineDrops();
 };
 
 void TestSclBase::frameCheck_data()
@@ -748,6 +749,32 @@ void TestSclBase::frameCutByTheServerThenANewDestination()
     QCOMPARE(link.messages.at(2), QByteArray("0100000010000"));
     QCOMPARE(link.messages.at(3), QByteArray("0100000010000"));
     QCOMPARE(link.messages.at(4), QByteArray("0100020000001"));
+    qDeleteAll(peers);
+}
+
+// The server sends a long run of whole frames and drops the line at once, more than one read of
+// the link holds: every whole frame before the drop is taken, once, and the cut one at the end is
+// not.
+void TestSclBase::framesSentJustBeforeTheLineDrops()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> peers;
+    connect(&server, &QTcpServer::newConnection, this, [&] { peers << server.nextPendingConnection(); });
+    MessageLink link(nullptr, QString(), QStringList{QStringLiteral("127.0.0.1:%1").arg(server.serverPort())});
+    link.Run();
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 1, 30000);
+    const QByteArray one = framed("0100020000001");
+    const int frames = 3 * int(mx::MaxReadBytes) / one.size() + 7;
+    QByteArray run;
+    for (int i = 0; i < frames; ++i)
+        run += one;
+    run += one.left(9);
+    peers.first()->write(run);
+    peers.first()->disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!traces->containing(QStringLiteral("TCP link disconnected..")).isEmpty(), 30000);
+    QCOMPARE(link.messageCount(), frames);
     qDeleteAll(peers);
 }
 
