@@ -623,6 +623,85 @@ private slots:
         QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0x3));
     }
 
+    // Two drivers' arrays on one rack, which restarts in the middle of their cycles with another
+    // module in one slot and its outputs at 0. Each array finds its connection gone, is connected
+    // again and writes what it still owes; the reshaped slot fails on every call, never taking
+    // another module's values, and the other arrays and racks go on.
+    void rackRestartedReshapedUnderTwoArrays()
+    {
+        MoxaE4200Array array({kRackA, kRackB}, 5000, 502, false);
+        MoxaE4200Array other({kRackB}, 5000, 502, false);
+        QVERIFY(!array.setInUse(true));
+        QVERIFY(other.setInUse(MoxaAddress(0, 2, 0), 4, true));
+        Simulator::setAnalogInputs(kRackB, 2, {1.0, 2.0, 3.0, 4.0});
+        const double first[] = {5.0, 6.0};
+        QVERIFY(array.cacheDO(1, 1, 0x5, 0, 4));
+        QVERIFY(array.cacheAO(1, 4, first, 0, 2));
+        QVERIFY(other.cacheAO(MoxaAddress(0, 7, 3), first, 1));
+        QVERIFY(array.flush());
+        QVERIFY(other.flush());
+        QVERIFY(array.poll());
+        QVERIFY(other.poll());
+        QCOMPARE(Simulator::digitalOutputs(kRackB, 1), quint32(0x5));
+
+        // Slot 1 now holds an AI4 where the DO4 was.
+        QVector<uint16_t> reshaped = kSlots;
+        reshaped[0] = 0x3402;
+        Simulator::addRack(kRackB, reshaped);
+        Simulator::setAnalogInputs(kRackB, 1, {9.0, 9.0, 9.0, 9.0});
+        Simulator::setAnalogInputs(kRackB, 2, {1.5, 2.5, 3.5, 4.5});
+        const double second[] = {7.0, qInf()};
+        QVERIFY(array.cacheAO(1, 4, second, 0, 1));
+        QVERIFY(!array.cacheAO(1, 4, second + 1, 1, 1));
+        QVERIFY(array.cacheDO(1, 1, 0xA, 0, 4));
+
+        QVERIFY(!array.poll());
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+        QCOMPARE(array.status(1), MoxaStatus::StatusDisconnect);
+        QVERIFY(!other.flush() || other.status(0) == MoxaStatus::StatusOK);
+        QVERIFY(!other.poll());
+        QCOMPARE(other.status(0), MoxaStatus::StatusDisconnect);
+        // Outputs cached while away wait for the connection.
+        QVERIFY(!array.flush());
+        QCOMPARE(Simulator::analogOutputs(kRackB, 4).mid(0, 2), (QVector<double>{0.0, 0.0}));
+
+        QVERIFY(array.connect(1));
+        QVERIFY(other.connect(0));
+        QCOMPARE(array.status(1), MoxaStatus::StatusOK);
+        // The slots are those of the scan: slot 1 is still a DO4 to the array, and the rack
+        // refuses its write and its read, every time; no value of the AI reaches its cache.
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            QVERIFY(!array.flush());
+            QVERIFY(!array.poll());
+            QCOMPARE(array.status(1), MoxaStatus::StatusOK);
+        }
+        // Only what was pending goes out: the rack's restart put channel 1 to 0, and writing
+        // back what it held before is its driver's (a rack that returns is owed every output).
+        QCOMPARE(Simulator::analogOutputs(kRackB, 4).mid(0, 2), (QVector<double>{7.0, 0.0}));
+        QCOMPARE(Simulator::digitalOutputs(kRackB, 1), quint32(0));
+        // Its cache keeps the bits of the last poll that read it.
+        quint32 bits = 0;
+        int count = 4;
+        QVERIFY(array.dataDIO(1, 1, bits, count, 0));
+        QCOMPARE(bits, quint32(0x5));
+        QVERIFY(array.isDO(1, 1));
+
+        // The other driver's AI, on the same rack, reads the values after the restart; its AO
+        // channel 3 is owed again by its driver only, and what it wrote before is gone.
+        QVERIFY(other.flush());
+        QVERIFY(other.poll());
+        double in[4] = {};
+        QVERIFY(other.dataAIO(MoxaAddress(0, 2, 0), in, 4));
+        QCOMPARE(QVector<double>(in, in + 4), (QVector<double>{1.5, 2.5, 3.5, 4.5}));
+        QCOMPARE(Simulator::analogOutputs(kRackB, 7).at(3), 0.0);
+
+        // Rack A never noticed.
+        QCOMPARE(array.status(0), MoxaStatus::StatusOK);
+        QVERIFY(array.cacheDO(0, 1, 0x3, 0, 4));
+        QVERIFY(array.flush(0));
+        QCOMPARE(Simulator::digitalOutputs(kRackA, 1), quint32(0x3));
+    }
+
     void destructionReleasesEveryConnection()
     {
         {

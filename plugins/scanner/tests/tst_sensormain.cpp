@@ -70,6 +70,7 @@ private slots:
     void publishersAwayDuringAStandardisation_data();
     void publishersAwayDuringAStandardisation();
     void adcArrayMadeAgainShorter();
+    void calibrationChangedWhileScanningKeptOverARestart();
 
 private:
     void sendState(int state) { send(majorState, array({state})); }
@@ -793,6 +794,86 @@ void TestSensorMain::adcArrayMadeAgainShorter()
     QCOMPARE(inSensor([this] { return sensor->standardisationCount(); }), 1.0);
     QCOMPARE(inSensor([this] { return sensor->standardisationValue(); }), 2.0);
     QCOMPARE(inSensor([this] { return sensor->dryRatio(); }), 0.5);
+}
+
+// A shift of the sensor's life: standardised and scanning, its moisture sample and basis-weight
+// table are changed while readings arrive, a damaged reading among them; then it is started
+// again on the same database. Each reading is weighed with the calibration in force when it
+// came, and the restart brings back the calibration last accepted but no standardisation.
+void TestSensorMain::calibrationChangedWhileScanningKeptOverARestart()
+{
+    const QString database = harness->tempPath() + QStringLiteral("/story%1.db").arg(loads);
+    auto start = [&] {
+        sensor = new SensorMain;
+        sensor->SetLocalPluginFileName(QStringLiteral("tarnsensormain.so"));
+        sensorId = harness->registerPlugin(sensor, instance, database);
+    };
+    harness->unload(sensorId);
+    start();
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    // c = dry ratio / (ADC 2 / ADC 3) is the sample ratio: moisture is water weight over weight.
+    sendAdc(2.0, 1.0, 0.92);
+    const double weight = now(".ScannerController.BW.NowValue");
+    QVERIFY(qAbs(weight - 663.23) < 1e-3);
+    QVERIFY(qAbs(now(".ScannerController.MOI.NowValue") - 1.8 / weight * 100.0) < 1e-9);
+
+    request(QStringLiteral(".ScannerController.IR.MOI.Sample.WaterWeight"), array({3.6}));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) -
+                                  3.6 / (std::log(0.92) - std::log(0.998))) < 1e-9,
+                             30000);
+    sendAdc(2.0, 1.0, 0.92);
+    QCOMPARE(now(".ScannerController.BW.NowValue"), weight);
+    QVERIFY(qAbs(now(".ScannerController.MOI.NowValue") - 3.6 / weight * 100.0) < 1e-9);
+    // A request that is no number between them changes nothing.
+    request(QStringLiteral(".ScannerController.IR.MOI.Sample.Ratio"), array({qQNaN()}));
+    // A damaged detector reading weighs nothing; moisture goes on from the weight held.
+    sendAdc(qQNaN(), 1.0, 0.92);
+    QCOMPARE(now(".ScannerController.BW.NowValue"), weight);
+    QVERIFY(qAbs(now(".ScannerController.MOI.NowValue") - 3.6 / weight * 100.0) < 1e-9);
+
+    // The table sent in reverse order is the same table; then the coefficient of row 20 doubles,
+    // which weighs a ratio of 0.5 (between rows 19 and 20) anew.
+    TarnVArray reversed;
+    const QVector<QVariant> defaults = tarl::BasisWeightTable::defaultValues();
+    for (int row = tarl::BasisWeightTable::MaxRows - 1; row >= 0; --row)
+        for (int k = 0; k < tarl::BasisWeightTable::ValuesPerRow; ++k)
+            reversed << defaults.at(row * tarl::BasisWeightTable::ValuesPerRow + k);
+    request(QStringLiteral(".ScannerController.BW.Coeff"), reversed);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(sensor, instance + QStringLiteral(".ScannerController.BW.Coeff")).at(0).toDouble(),
+                              reversed.at(0).toDouble(), 30000);
+    sendAdc(2.1, 1.0, 0.92);
+    sendAdc(2.0, 1.0, 0.92);
+    QVERIFY(qAbs(now(".ScannerController.BW.NowValue") - weight) < 1e-9);
+    // Row 20 of the sorted table is row 19 of the reversed one.
+    const double y20 = defaults.at(20 * 4 + 1).toDouble() * 2.0;
+    request(QStringLiteral(".ScannerController.BW.Coeff"), array({y20}), 19 * 4 + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(inSensor([this] { return sensor->basisWeightTable().rows().at(20).y; }), y20, 30000);
+    sendAdc(2.0, 1.0, 0.92);
+    const auto rows = inSensor([this] { return sensor->basisWeightTable().rows(); });
+    const double slope = (rows.at(19).y - rows.at(20).y) / (rows.at(19).x - rows.at(20).x);
+    const double changed = std::log(0.5) * -std::fabs((0.5 - rows.at(20).x) * slope + rows.at(20).y);
+    QVERIFY2(qAbs(now(".ScannerController.BW.NowValue") - changed) < 1e-9,
+             qPrintable(QString::number(now(".ScannerController.BW.NowValue"), 'g', 17)));
+    QVERIFY(qAbs(now(".ScannerController.MOI.NowValue") - 3.6 / changed * 100.0) < 1e-9);
+
+    // Started again: the calibration accepted is back; nothing is weighed before a standardisation.
+    harness->unload(sensorId);
+    start();
+    QCOMPARE(inSensor([this] { return sensor->basisWeightTable().rows().size(); }), 40);
+    QCOMPARE(inSensor([this] { return sensor->basisWeightTable().rows().at(20).y; }), y20);
+    QVERIFY(qAbs(inSensor([this] { return sensor->moistureConstants().factor(); }) -
+                 3.6 / (std::log(0.92) - std::log(0.998))) < 1e-9);
+    sendState(SensorMain::Scanning);
+    sendShutter(true);
+    sendAdc(2.0, 1.0, 0.92);
+    QCOMPARE(now(".ScannerController.BW.NowValue"), 0.0);
+    QCOMPARE(now(".ScannerController.MOI.NowValue"), 0.0);
+    standardise(4.0, 1.0, 1.0);
+    sendState(SensorMain::Scanning);
+    sendAdc(2.0, 1.0, 0.92);
+    QVERIFY(qAbs(now(".ScannerController.BW.NowValue") - changed) < 1e-9);
+    QVERIFY(qAbs(now(".ScannerController.MOI.NowValue") - 3.6 / changed * 100.0) < 1e-9);
 }
 
 #include "tst_sensormain.moc"

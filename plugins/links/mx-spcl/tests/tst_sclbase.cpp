@@ -136,6 +136,8 @@ private slots:
     void nothingTakenAfterTheLinkEndsTheConnection();
     void echoedReplies_data();
     void echoedReplies();
+    void frameCutByTheServerThenANewDestination();
+    void framesSentJustBeforeTheLineDrops();
 };
 
 void TestSclBase::frameCheck_data()
@@ -650,6 +652,130 @@ void TestSclBase::echoedReplies()
     link.receiveBytes(echo);
     QCOMPARE(link.wire, QByteArray());
     QCOMPARE(link.messageCount(), run + 3);
+}
+
+namespace {
+
+// A link on a real socket that keeps the messages it took.
+class MessageLink : public SCLBASE {
+public:
+    using SCLBASE::SCLBASE;
+    QList<QByteArray> messages;
+    void InComingSCLMessage(QByteArray message) override
+    {
+        messages << message.left(message.size() - 2);
+        SCLBASE::InComingSCLMessage(message);
+    }
+};
+
+} // namespace
+
+// One connection's life: the serial-device server drops the line in the middle of a frame and
+// takes the link back; the rest of the cut frame arrives on the new line; frames at the byte
+// budget, ENQs and a second frame cut short follow; then the link is sent to another server
+// while a frame is half in. Only whole frames of one connection are answered and handled, each
+// once, and nothing of a cut frame is joined to what comes after it.
+void TestSclBase::frameCutByTheServerThenANewDestination()
+{
+    QTcpServer first;
+    QTcpServer second;
+    QVERIFY(first.listen(QHostAddress::LocalHost, 0));
+    QVERIFY(second.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> peers;
+    for (QTcpServer* server : {&first, &second})
+        connect(server, &QTcpServer::newConnection, this, [&peers, server] { peers << server->nextPendingConnection(); });
+    MessageLink link(nullptr, QString(), QStringList{QStringLiteral("127.0.0.1:%1").arg(first.serverPort())});
+    link.Run();
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+
+    QByteArray answers;
+    auto exchange = [&](QTcpSocket* peer, const QByteArray& bytes, const QByteArray& expected) {
+        answers.clear();
+        peer->write(bytes);
+        // A frame answered nothing is followed by an ENQ, whose ACK shows every byte before it
+        // has been taken.
+        peer->write(QByteArray(1, mx::ENQ));
+        const QByteArray wanted = expected + mx::ACK;
+        QTRY_VERIFY_WITH_TIMEOUT((answers += peer->readAll()).size() >= wanted.size(), 30000);
+        QCOMPARE(answers.toHex(), wanted.toHex());
+    };
+
+    const QByteArray a = framed("0100000010000");
+    const int cut = 6;
+    peers.at(0)->write(a.left(cut));
+    QTRY_VERIFY_WITH_TIMEOUT(!traces->containing(QStringLiteral("byte(s) available")).isEmpty(), 30000);
+    peers.at(0)->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+    QTcpSocket* again = peers.at(1);
+
+    // The rest of the cut frame is bytes outside a frame.
+    exchange(again, a.mid(cut), QByteArray());
+    QCOMPARE(link.messages.size(), 0);
+    exchange(again, a, QByteArray(1, mx::ACK));
+
+    // 3999 bytes from STX to the check byte are a frame; 4000 are not, and the next frame after
+    // them is.
+    const QByteArray longest = framed("02" + QByteArray(3994, '0'));
+    QCOMPARE(longest.size(), 3999);
+    exchange(again, longest, QByteArray(1, mx::ACK));
+    const QByteArray tooLong = framed("03" + QByteArray(3995, '0'));
+    exchange(again, tooLong + a, QByteArray(1, mx::ACK));
+
+    // A frame cut short by an ENQ is dropped; the host's repeat is taken.
+    exchange(again, a.left(9), QByteArray());
+    exchange(again, a, QByteArray(1, mx::ACK));
+    QCOMPARE(link.messages.size(), 4);
+    QCOMPARE(link.messageCount(), 4);
+
+    // Half a frame in when the link is sent elsewhere: the other server's line starts afresh.
+    again->write(a.left(cut));
+    const int reads = traces->containing(QStringLiteral("byte(s) available")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(traces->containing(QStringLiteral("byte(s) available")).size() > reads, 30000);
+    link.SlotChangeDestination(QStringLiteral("127.0.0.1:%1").arg(second.serverPort()));
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+    QTcpSocket* other = peers.at(2);
+    QTRY_VERIFY_WITH_TIMEOUT(again->state() == QAbstractSocket::UnconnectedState || !again->isValid(), 30000);
+    exchange(other, a.mid(cut), QByteArray());
+    const QByteArray b = framed("0100020000001");
+    exchange(other, b, QByteArray(1, mx::ACK));
+
+    QCOMPARE(link.messageCount(), 5);
+    QCOMPARE(link.messages.size(), 5);
+    QCOMPARE(link.messages.at(0), QByteArray("0100000010000"));
+    QCOMPARE(link.messages.at(1), "02" + QByteArray(3994, '0'));
+    QCOMPARE(link.messages.at(2), QByteArray("0100000010000"));
+    QCOMPARE(link.messages.at(3), QByteArray("0100000010000"));
+    QCOMPARE(link.messages.at(4), QByteArray("0100020000001"));
+    qDeleteAll(peers);
+}
+
+// The server sends a long run of whole frames and drops the line at once, more than one read of
+// the link holds: every whole frame before the drop is taken, once, and the cut one at the end is
+// not.
+void TestSclBase::framesSentJustBeforeTheLineDrops()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket*> peers;
+    connect(&server, &QTcpServer::newConnection, this, [&] { peers << server.nextPendingConnection(); });
+    MessageLink link(nullptr, QString(), QStringList{QStringLiteral("127.0.0.1:%1").arg(server.serverPort())});
+    link.Run();
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 1, 30000);
+    const QByteArray one = framed("0100020000001");
+    const int frames = 3 * int(mx::MaxReadBytes) / one.size() + 7;
+    QByteArray run;
+    for (int i = 0; i < frames; ++i)
+        run += one;
+    run += one.left(9);
+    peers.first()->write(run);
+    peers.first()->disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(!traces->containing(QStringLiteral("TCP link disconnected..")).isEmpty(), 30000);
+    QCOMPARE(link.messageCount(), frames);
+    qDeleteAll(peers);
 }
 
 QTEST_GUILESS_MAIN(TestSclBase)
