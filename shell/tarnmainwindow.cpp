@@ -491,7 +491,8 @@ void TarnMainWindow::unloadAllPlugins()
     // types) goes out while every plug-in is still there: the one that takes it may stand above
     // the window in the list, and would be gone by the time the window's own unload sends it.
     if (standard->count() > 0) {
-        if (QWidget* typing = QApplication::focusWidget())
+        QWidget* typing = QApplication::focusWidget();
+        if (typing && !isAncestorOf(typing))
             typing->clearFocus();
     }
     while (QListWidgetItem* first = standard->item(0)) {
