@@ -487,6 +487,14 @@ void TarnMainWindow::unloadAllPlugins()
     if (lists.isEmpty())
         return;
     QListWidget* standard = lists.at(0).second;
+    // An entry being typed in a plug-in's window (the program told to quit while the operator
+    // types) goes out while every plug-in is still there: the one that takes it may stand above
+    // the window in the list, and would be gone by the time the window's own unload sends it.
+    if (standard->count() > 0) {
+        QWidget* typing = QApplication::focusWidget();
+        if (typing && !isAncestorOf(typing))
+            typing->clearFocus();
+    }
     while (QListWidgetItem* first = standard->item(0)) {
         standard->setCurrentRow(0);
         if (auto* item = dynamic_cast<PluginQListWidgetItem*>(first))

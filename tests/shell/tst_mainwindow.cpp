@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -1930,6 +1931,119 @@ private slots:
                      entries.at(row));
         QVERIFY(tarl::RegisteredPluginIds().isEmpty());
         again->close();
+    }
+
+    // The Leica Disto link and its window, both from the stored standard list. The operator
+    // points the link at another device from the window and types a time-out past any whole
+    // number, then unloads the link at once from the manager and loads it again from its entry
+    // while the window stays open: the window shows the loss and then the new run's stored
+    // values, the device typed and the time-out in force. Closed by the operator, the window
+    // leaves the manager's list; saved, the list brings back the link alone at the next start.
+    void linkAndItsWindowUnloadedAndLoadedAgain()
+    {
+        const QString link = pluginFile("leicadisto") + "<disto1><" + dir->filePath("disto1.db") + ">";
+        store("StandardPlugins", {link, pluginFile("leicadistogui") + "<disto1>"});
+        const QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QListWidget* list = window->listWidget(0);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+        QPointer<QWidget> disto = newWindowNamed(before, "GenericWidget");
+        QVERIFY(disto);
+        auto* device = disto->findChild<QLineEdit*>("tarnLineEditLinkDevice");
+        auto* timeout = disto->findChild<QLineEdit*>("tarnLineEditActuatorTimeoutCharToChar");
+        QVERIFY(device && timeout);
+        const auto bound = [](QLineEdit* e) { return !e->toolTip().startsWith(QLatin1String("*** ")); };
+        QTRY_VERIFY_WITH_TIMEOUT(bound(device) && bound(timeout), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(device->text(), QString("com9"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(timeout->text(), QString("2000"), 30000);
+
+        const QString otherDevice = dir->filePath("no-such-line");
+        const auto type = [&](QLineEdit* edit, const QString& text) {
+            disto->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(disto));
+            edit->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+            edit->selectAll();
+            QTest::keyClicks(edit, text);
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        type(device, otherDevice);
+        type(timeout, "2147483648");
+        list->setCurrentRow(0);
+        window->unloadPlugin(0);
+        QCOMPARE(list->count(), 1);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!bound(device) && !bound(timeout), 30000);
+
+        QVERIFY(window->loadPluginFile(link, 0));
+        QCOMPARE(list->count(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(bound(device) && bound(timeout), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(device->text(), otherDevice, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(timeout->text(), QString("2000"), 30000);
+
+        QVERIFY(disto->close());
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 30000);
+        QCOMPARE(static_cast<PluginQListWidgetItem*>(list->item(0))->getPluginEntry(), link);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        QCOMPARE(tabTitles(child<QTabWidget>(window.get(), "tabWidgetTable")), QStringList{"tarnleicadisto.so"});
+        window->savePluginList();
+        window->close();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(disto.isNull());
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins"), QStringList{link});
+
+        const QWidgetList between = QApplication::topLevelWidgets();
+        auto next = makeWindow();
+        QCOMPARE(next->listWidget(0)->count(), 1);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        QVERIFY(!newWindowNamed(between, "GenericWidget"));
+        next->close();
+    }
+
+    // The operator is typing a device into the Leica Disto window when the manager window is
+    // closed: the entry reaches the link before it goes, whichever of the two stands first in
+    // the list, and the next start shows it.
+    void closedWhileTypingInAWindow_data()
+    {
+        QTest::addColumn<bool>("linkFirst");
+        QTest::newRow("link above its window") << true;
+        QTest::newRow("window above its link") << false;
+    }
+    void closedWhileTypingInAWindow()
+    {
+        QFETCH(bool, linkFirst);
+        const QString link = pluginFile("leicadisto") + "<disto1><" + dir->filePath("disto1.db") + ">";
+        const QString gui = pluginFile("leicadistogui") + "<disto1>";
+        store("StandardPlugins", linkFirst ? QStringList{link, gui} : QStringList{gui, link});
+        const QString typed = dir->filePath("rfcomm-typed");
+        for (int run = 0; run < 2; ++run) {
+            const QWidgetList before = QApplication::topLevelWidgets();
+            auto window = makeWindow();
+            QCOMPARE(tarl::RegisteredPluginIds().size(), 2);
+            QPointer<QWidget> disto = newWindowNamed(before, "GenericWidget");
+            QVERIFY(disto);
+            auto* device = disto->findChild<QLineEdit*>("tarnLineEditLinkDevice");
+            QVERIFY(device);
+            QTRY_VERIFY_WITH_TIMEOUT(!device->toolTip().startsWith(QLatin1String("*** ")), 30000);
+            if (run == 1) {
+                QTRY_COMPARE_WITH_TIMEOUT(device->text(), typed, 30000);
+                window->close();
+                break;
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(device->text(), QString("com9"), 30000);
+            disto->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(disto));
+            device->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY_WITH_TIMEOUT(device->hasFocus(), 30000);
+            device->selectAll();
+            QTest::keyClicks(device, typed);
+            window->close();
+            QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+            window.reset();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
     }
 
     void programWithInitialSetupClearsTheLists()

@@ -79,6 +79,7 @@ private slots:
     void commandToASilentMeterThenAgainOnceItAnswers();
     void commandLeftStandingIsNotTheNextRunsCommand();
     void windowClosedDuringACommandLeavesTheOtherWindow();
+    void measurementCutShortByAnUnload();
 
 private:
     void typeInto(QLineEdit* edit, const QString& text);
@@ -746,6 +747,78 @@ void TestLeicaDistoGui::windowClosedDuringACommandLeavesTheOtherWindow()
                               30000);
     QTRY_COMPARE_WITH_TIMEOUT(command->text(), QStringLiteral("0"), 30000);
     QCOMPARE(meter.commands.count(QStringLiteral("p")), 0);
+    b->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// A tracking measurement started from one of two windows runs while the link is unloaded: the
+// run ends on the meter, and both windows show the link gone. (The run holds the link's thread:
+// the other window hears of the command only once the run is over.) The link loaded again starts with
+// no command: both windows show 0, the meter is not set tracking again by itself, and a command
+// from the other window goes out once.
+void TestLeicaDistoGui::measurementCutShortByAnUnload()
+{
+    DistoSimulator meter;
+    QVERIFY(meter.openPty());
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("leicadisto"));
+    const QString instance = QStringLiteral("story5");
+    tarl::PluginInterface* link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    const QList<QPair<QString, QVariant>> settings{{".Link.Device", meter.devicePath()},
+                                                   {".Setup.TrackingLapse", 3600000u}};
+    for (const auto& s : settings) {
+        const QString name = instance + s.first;
+        QVERIFY(gui->platform().requestUpdate(name, tarl::TarnVArray{s.second}, 0));
+        bool ok = false;
+        gui->platform().waitForValue(
+            name, [&](const tarl::TarnVArray& v, int) { return v.value(0) == s.second; }, 30000, &ok);
+        QVERIFY2(ok, qPrintable(name));
+    }
+    gui->platform().unload(link->GetLocalPluginId());
+    link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!meter.commands.isEmpty(), 30000);
+
+    QWidget* a = gui->openWindow(QStringLiteral("leicadistogui"), instance);
+    QWidget* b = gui->openWindow(QStringLiteral("leicadistogui"), instance);
+    QVERIFY(a && b);
+    const auto field = [](QWidget* w, const char* name) { return w->findChild<QLineEdit*>(QLatin1String(name)); };
+    const auto bound = [&](QWidget* w) {
+        return !field(w, "tarnLineEditSystemNbrZones")->toolTip().startsWith(QLatin1String("*** "));
+    };
+    for (QWidget* w : {a, b}) {
+        QTRY_VERIFY_WITH_TIMEOUT(bound(w), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(field(w, "tarnLineEditSystemNbrZones")->text(), QStringLiteral("0"), 30000);
+    }
+
+    typeCommand(a, field(a, "tarnLineEditSystemNbrZones"), field(a, "tarnLineEditLinkDevice"), QStringLiteral("6"));
+    QTRY_VERIFY_WITH_TIMEOUT(meter.isTracking(), 30000);
+    QCOMPARE(field(a, "tarnLineEditSystemNbrZones")->text(), QStringLiteral("6"));
+
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(!meter.isTracking(), 30000);
+    for (QWidget* w : {a, b})
+        QTRY_VERIFY_WITH_TIMEOUT(!bound(w), 30000);
+
+    meter.commands.clear();
+    link = gui->platform().loadPlugin(file, instance);
+    QVERIFY(link);
+    for (QWidget* w : {a, b}) {
+        QTRY_VERIFY_WITH_TIMEOUT(bound(w), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(field(w, "tarnLineEditSystemNbrZones")->text(), QStringLiteral("0"), 30000);
+        QCOMPARE(field(w, "tarnLineEditLinkDevice")->text(), meter.devicePath());
+    }
+    QVERIFY(!meter.isTracking());
+    QVERIFY2(!meter.commands.contains(QStringLiteral("H")), qPrintable(meter.commands.join(' ')));
+
+    typeCommand(b, field(b, "tarnLineEditSystemNbrZones"), field(b, "tarnLineEditLinkDevice"), QStringLiteral("8"));
+    QTRY_VERIFY2_WITH_TIMEOUT(meter.commands.contains(QStringLiteral("t")), qPrintable(meter.commands.join(' ')),
+                              30000);
+    for (QWidget* w : {a, b})
+        QTRY_COMPARE_WITH_TIMEOUT(field(w, "tarnLineEditSystemNbrZones")->text(), QStringLiteral("0"), 30000);
+    QVERIFY(!meter.isTracking());
+    QVERIFY2(!meter.commands.contains(QStringLiteral("H")), qPrintable(meter.commands.join(' ')));
+    a->close();
     b->close();
     gui->platform().unload(link->GetLocalPluginId());
 }
