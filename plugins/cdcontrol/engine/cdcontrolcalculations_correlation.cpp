@@ -365,11 +365,15 @@ void CdControlCalculations::calculateCorrelationCoefficients()
 
     if (CdControlCorrelationEnable) {
         // Candidates reach 10 databoxes past the current ones, so beyond the profile too; the
-        // bump-test settings hold databoxes 1 .. N only, and a pair that no longer rises would
-        // be refused as reversed.
+        // bump-test settings hold databoxes 1 .. N only, and a pair whose databoxes no longer run
+        // the way its zones do would be refused as reversed. The zones may be given either way
+        // round (the low one at the higher zone number, its databox the higher one too): the
+        // databoxes then fall from the low to the high bump-test zone, and still fit them.
         const int lo = qBound(1, int(vmath::Round(LowerDataboxReference, 0)), N);
         const int hi = qBound(1, int(vmath::Round(UpperDataboxReference, 0)), N);
-        if ((lo != L || hi != H) && lo < hi) {
+        const double span = ZoneDistance(BumpTestZoneLow, BumpTestZoneHigh);
+        const bool alongTheZones = lo != hi && (span > 0.0 ? lo < hi : span < 0.0 && lo > hi);
+        if ((lo != L || hi != H) && alongTheZones) {
             BumpTestDataboxLow = lo;
             BumpTestDataboxHigh = hi;
             LowerDataboxFilterBase = lo;

@@ -43,6 +43,9 @@ enum Change {
     TargetRowIdentified, // a target row selected, and the identification moves the model under it
     ResponseReshaped,    // the control's response model gets another width
     EdgeZonesSet,        // edge zones narrower than the others, and the model rebuilt
+    HighZoneFirst,       // the bump test given anew the other way round, and the identification written back
+    WidthVaries,         // the scans come with edges of another width every time, blank or no number
+    ScansMissed,         // every third scan does not come
 };
 
 } // namespace
@@ -73,6 +76,11 @@ void TestCdChainStories::changedWhileTheLoopRuns_data()
     QTest::newRow("target row in force while identified") << int(TargetRowIdentified) << 20.0 << false;
     QTest::newRow("response widened, slow accelerated actuators") << int(ResponseReshaped) << 150.0 << true;
     QTest::newRow("edge zones set") << int(EdgeZonesSet) << 20.0 << false;
+    QTest::newRow("bump test given high zone first, identification written back") << int(HighZoneFirst) << 20.0 << false;
+    QTest::newRow("width varies, identification written back") << int(WidthVaries) << 20.0 << false;
+    QTest::newRow("width varies, slow accelerated actuators, identification written back")
+        << int(WidthVaries) << 150.0 << true;
+    QTest::newRow("scans missed, identification written back") << int(ScansMissed) << 20.0 << false;
 }
 
 void TestCdChainStories::changedWhileTheLoopRuns()
@@ -90,24 +98,42 @@ void TestCdChainStories::changedWhileTheLoopRuns()
     e.SimulationRandomBump = 0.0;
     e.AdaptiveGain = 50.0;
     // The simulated sheet responds 3 databoxes further than the control's model says.
-    const bool identified = change == CorrelationEnabled || change == TargetRowIdentified;
+    const bool identified = change == CorrelationEnabled || change == TargetRowIdentified || change == HighZoneFirst
+                            || change == WidthVaries || change == ScansMissed;
     if (identified) {
         e.SimulationLowerOffset = 3.0;
         e.SimulationUpperOffset = 3.0;
     }
-    const double bumpLow = e.BumpTestDataboxLow;
-    const double bumpHigh = e.BumpTestDataboxHigh;
+    double bumpLow = e.BumpTestDataboxLow;
+    double bumpHigh = e.BumpTestDataboxHigh;
     bool moved = false;
+    constexpr int changeAt = 12;
+    int scan = 0;
+    // What the scanner hands in, from the change on: the simulated profile with edges of another
+    // width at every scan, measured as 0, NaN or an infinity.
+    const auto raw = e.routes.value("UpdateChangesScannerProfileRawArray");
+    e.routes.insert("UpdateChangesScannerProfileRawArray", [&scan, raw, change](const TarnVArray& v, int i) {
+        TarnVArray w = v;
+        if (change == WidthVaries && scan >= changeAt) {
+            const QVariant edge[] = {0.0, qQNaN(), qInf()};
+            const int left = scan * 7 % 17;
+            const int right = scan * 11 % 13;
+            for (int j = 0; j < left; ++j)
+                w[j] = edge[scan % 3];
+            for (int j = 0; j < right; ++j)
+                w[w.size() - 1 - j] = edge[(scan + 1) % 3];
+        }
+        raw(w, i);
+    });
 
     std::srand(2024);
     e.InitializeSimulation();
     for (int k = 0; k < zones; ++k)
         e.InitialFeedback[k] += 150.0 * std::sin(2 * M_PI * k / 7.0) + 60.0 * std::cos(2 * M_PI * k / 3.3);
 
-    const int changeAt = 12;
     const int scans = 60;
     QList<double> sigmas;
-    for (int scan = 0; scan < scans; ++scan) {
+    for (scan = 0; scan < scans; ++scan) {
         if (scan == changeAt) {
             switch (Change(change)) {
             case LagToDirect:
@@ -159,10 +185,23 @@ void TestCdChainStories::changedWhileTheLoopRuns()
             case StepsCoarsened:
                 e.ActuatorStepsForFullRange = 41; // a step of 100
                 break;
+            case HighZoneFirst:
+                // The same zones at the same databoxes, the low one given as the higher zone.
+                std::swap(e.BumpTestZoneLow, e.BumpTestZoneHigh);
+                std::swap(e.BumpTestDataboxLow, e.BumpTestDataboxHigh);
+                std::swap(bumpLow, bumpHigh);
+                e.RecalculateModel(0);
+                Q_FALLTHROUGH();
+            case WidthVaries:
+            case ScansMissed:
+                e.CdControlCorrelationEnable = true;
+                e.CdControlCorrelationDepth = 1;
+                break;
             }
         }
         e.clearCalls();
-        e.CalculateScannerSimulation();
+        if (!(change == ScansMissed && scan >= changeAt && scan % 3 == 1))
+            e.CalculateScannerSimulation();
         for (int cycle = 0; cycle < 6 || (e.ControlActionPending && !e.AllZonesPositioned() && cycle < 400); ++cycle)
             e.CalculateActuatorSystemCycle();
         if (e.ControlActionPending)
@@ -198,8 +237,10 @@ void TestCdChainStories::changedWhileTheLoopRuns()
             QVERIFY(e.ActuatorSetpointRealArray[k] >= e.ActuatorPositionMinimum);
             QVERIFY(e.ActuatorSetpointRealArray[k] <= e.ActuatorPositionMaximum);
         }
-        QVERIFY(e.BumpTestDataboxLow >= 1 && e.BumpTestDataboxLow < e.BumpTestDataboxHigh
+        // On the profile, and running the way the bump-test zones do.
+        QVERIFY(e.BumpTestDataboxLow >= 1 && e.BumpTestDataboxLow <= databoxes && e.BumpTestDataboxHigh >= 1
                 && e.BumpTestDataboxHigh <= databoxes);
+        QVERIFY((e.BumpTestDataboxHigh - e.BumpTestDataboxLow) * (e.BumpTestZoneHigh - e.BumpTestZoneLow) > 0);
     }
 
     QVERIFY2(!e.logLines.join('\n').contains("***"), qPrintable(e.logLines.join('\n')));

@@ -327,6 +327,8 @@ void TestCdCorrelation::correlationFindsTheShiftedMapping()
 
 void TestCdCorrelation::identifiedBeyondTheProfile_data()
 {
+    QTest::addColumn<int>("zoneLow"); // bump-test zones
+    QTest::addColumn<int>("zoneHigh");
     QTest::addColumn<double>("low");  // bump-test databoxes before
     QTest::addColumn<double>("high");
     QTest::addColumn<double>("trueLow"); // where the plant's zones really act
@@ -334,15 +336,24 @@ void TestCdCorrelation::identifiedBeyondTheProfile_data()
     QTest::addColumn<double>("bumpLow"); // bump-test databoxes afterwards
     QTest::addColumn<double>("bumpHigh");
 
-    QTest::newRow("left of the first databox") << 2.0 << 180.0 << 0.0 << 180.0 << 1.0 << 180.0;
-    QTest::newRow("right of the last databox") << 20.0 << 199.0 << 20.0 << 201.0 << 20.0 << 200.0;
-    // A pair that no longer rises would be refused as a reversed bump test: nothing is written.
-    QTest::newRow("reversed") << 100.0 << 104.0 << 106.0 << 101.0 << 100.0 << 104.0;
+    QTest::newRow("left of the first databox") << 2 << 19 << 2.0 << 180.0 << 0.0 << 180.0 << 1.0 << 180.0;
+    QTest::newRow("right of the last databox") << 2 << 19 << 20.0 << 199.0 << 20.0 << 201.0 << 20.0 << 200.0;
+    // A pair whose databoxes no longer run the way its zones do would be refused as a reversed
+    // bump test: nothing is written.
+    QTest::newRow("reversed") << 2 << 19 << 100.0 << 104.0 << 106.0 << 101.0 << 100.0 << 104.0;
+    // The low bump-test zone given as the higher zone number, at the higher databox: the same
+    // plant, and the identification is written back as well.
+    QTest::newRow("high zone given first") << 19 << 2 << 180.0 << 20.0 << 183.0 << 24.0 << 183.0 << 24.0;
+    QTest::newRow("high zone given first, right of the last databox")
+        << 19 << 2 << 199.0 << 20.0 << 201.0 << 20.0 << 200.0 << 20.0;
+    QTest::newRow("high zone given first, reversed") << 19 << 2 << 104.0 << 100.0 << 101.0 << 106.0 << 104.0 << 100.0;
 }
 
 // The identification may lie off the profile; written back, the bump-test databoxes stay on it.
 void TestCdCorrelation::identifiedBeyondTheProfile()
 {
+    QFETCH(int, zoneLow);
+    QFETCH(int, zoneHigh);
     QFETCH(double, low);
     QFETCH(double, high);
     QFETCH(double, trueLow);
@@ -352,9 +363,12 @@ void TestCdCorrelation::identifiedBeyondTheProfile()
 
     RecordingCalculations e;
     prepareCorrelation(e);
+    e.BumpTestZoneLow = zoneLow;
+    e.BumpTestZoneHigh = zoneHigh;
     e.BumpTestDataboxLow = low;
     e.BumpTestDataboxHigh = high;
     e.RecalculateModel(0);
+    QVERIFY2(!e.logLines.join('\n').contains("***"), qPrintable(e.logLines.join('\n')));
     e.CdControlCorrelationDepth = 1;
     e.CdControlCorrelationRange = 10;
     e.CdControlCorrelationEnable = true;
