@@ -1146,6 +1146,19 @@ void TestCdBindings::settingOfAReshapedStoredRowComesBack_data()
                                         << Getter([](const CdControlInstance* in) {
                                                return double(in->CdControlCorrelationEnable);
                                            });
+    // The settings of the timers are in force as the periods their timers run with.
+    QTest::newRow("profile time-out") << ".Scanner.Profile.Timeout" << QVariant(45.0)
+                                      << Getter([](const CdControlInstance* in) {
+                                             return in->timers().at(0)->interval() / 1000.0;
+                                         });
+    QTest::newRow("scanner cycle") << ".Simulation.ScannerCycleTime" << QVariant(2.5)
+                                   << Getter([](const CdControlInstance* in) {
+                                          return in->timers().at(2)->interval() / 1000.0;
+                                      });
+    QTest::newRow("actuator cycle") << ".Actuator.SystemCycleTime" << QVariant(2.0)
+                                    << Getter([](const CdControlInstance* in) {
+                                           return in->timers().at(3)->interval() / 1000.0;
+                                       });
 }
 
 // A single setting whose stored row another tool gave more columns still comes back at the next
@@ -1182,6 +1195,12 @@ void TestCdBindings::settingOfAReshapedStoredRowComesBack()
     runIn(first.first, [] {});
     const double taken = inForce(first.first->instance());
     QVERIFY2(taken != before, "the written value is no other than the one in force before");
+    // A window that writes the row as it is declared, all three elements: what is shown first is
+    // what is in force.
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{QVariant(1.5), QVariant(1), QVariant(1)}, 0));
+    runIn(first.first, [] {});
+    runIn(first.first, [] {});
+    QCOMPARE(observe(first.first, instance + name).values.value(0).toDouble(), taken);
     harness->unload(first.second);
 
     auto second = startInstance(instance, database);
