@@ -303,6 +303,7 @@ CdControlPublication* CdControlInstance::makeRow(CdControlPublication*& member, 
     // says so after it is made.
     member->setRequestsPastTheEnd(columns == 1 && rows == 1 ? CdControlPublication::PastTheEnd::Refuse
                                                             : CdControlPublication::PastTheEnd::KeepInside);
+    member->setSingleValue(columns == 1 && rows == 1);
     if (storage == Storage::KeptTable)
         member->setRequestsOfFiniteNumbersOnly(true);
     if (!binding.requested && !binding.notified)

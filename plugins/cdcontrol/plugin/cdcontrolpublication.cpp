@@ -41,6 +41,12 @@ bool CdControlPublication::UserRequestAutoUpdate(tarl::TarnVArray& values, int i
             << getName() << "refuses the change: only the CD control states it";
         return false;
     }
+    if (singleValue && qint64(index) + values.size() > 1) {
+        cdTrace("cdcontrol::CdControlPublication::UserRequestAutoUpdate")
+            << getName() << "refuses the change: elements" << qint64(index) + 1 << "to"
+            << qint64(index) + values.size() << "are outside its single value";
+        return false;
+    }
     const int type = int(getDataProperty().type);
     const bool numeric = tarl::IsNumberType(type);
     // A switch is no number, though Qt reads on as 1: a check box or a peer's flag written into

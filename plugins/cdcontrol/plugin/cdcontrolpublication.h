@@ -37,6 +37,11 @@ public:
     // from outside: one written by a window or peer would show a dead link alive, and nothing but
     // a heart beat that moved would set it right again.
     void setStatedByTheControlOnly(bool only) { controlOnly = only; }
+    // A single setting or value holds one element, whatever shape another tool gave its stored
+    // row: a request that reaches past it is refused as for a row of that one element. Taken,
+    // it would be shown and stored while the binding, which takes one value, left it aside, and
+    // the next start would put its first element in force.
+    void setSingleValue(bool single) { singleValue = single; }
 
     // Whether the publication follows a source in another plug-in that has answered its link:
     // only then does a value written into it go on to that source. A link whose source is not
@@ -63,6 +68,7 @@ private:
     bool wholeNumbersOnly = false;
     bool ownTypeOnly = false;
     bool controlOnly = false;
+    bool singleValue = false;
 };
 
 } // namespace cdcontrol

@@ -194,6 +194,9 @@ private slots:
     void emptyZoneModesKeepTheModesInForce();
     void storedZoneModesThatNameNoMode_data();
     void storedZoneModesThatNameNoMode();
+    void zoneModesOfAPanelGoneAndBackInAnotherShape();
+    void timeoutOfAScannerGoneAndBackInAnotherShape_data();
+    void timeoutOfAScannerGoneAndBackInAnotherShape();
 };
 
 void TestCdBindings::initTestCase()
@@ -1146,6 +1149,19 @@ void TestCdBindings::settingOfAReshapedStoredRowComesBack_data()
                                         << Getter([](const CdControlInstance* in) {
                                                return double(in->CdControlCorrelationEnable);
                                            });
+    // The settings of the timers are in force as the periods their timers run with.
+    QTest::newRow("profile time-out") << ".Scanner.Profile.Timeout" << QVariant(45.0)
+                                      << Getter([](const CdControlInstance* in) {
+                                             return in->timers().at(0)->interval() / 1000.0;
+                                         });
+    QTest::newRow("scanner cycle") << ".Simulation.ScannerCycleTime" << QVariant(2.5)
+                                   << Getter([](const CdControlInstance* in) {
+                                          return in->timers().at(2)->interval() / 1000.0;
+                                      });
+    QTest::newRow("actuator cycle") << ".Actuator.SystemCycleTime" << QVariant(2.0)
+                                    << Getter([](const CdControlInstance* in) {
+                                           return in->timers().at(3)->interval() / 1000.0;
+                                       });
 }
 
 // A single setting whose stored row another tool gave more columns still comes back at the next
@@ -1182,6 +1198,12 @@ void TestCdBindings::settingOfAReshapedStoredRowComesBack()
     runIn(first.first, [] {});
     const double taken = inForce(first.first->instance());
     QVERIFY2(taken != before, "the written value is no other than the one in force before");
+    // A window that writes the row as it is declared, all three elements: what is shown first is
+    // what is in force.
+    QVERIFY(harness->requestUpdate(instance + name, TarnVArray{QVariant(1.5), QVariant(1), QVariant(1)}, 0));
+    runIn(first.first, [] {});
+    runIn(first.first, [] {});
+    QCOMPARE(observe(first.first, instance + name).values.value(0).toDouble(), taken);
     harness->unload(first.second);
 
     auto second = startInstance(instance, database);
@@ -2149,6 +2171,162 @@ void TestCdBindings::storedZoneModesThatNameNoMode()
     for (int i = 0; i < inForce.size(); ++i)
         QCOMPARE(shown.at(i).toDouble(), inForce.at(i).toDouble());
     QVERIFY(!shown.at(2).isNull());
+}
+
+// The zone modes follow a panel of the mill's system (linked to all its elements). The panel
+// goes away and comes back with fewer zones, then with more and in reals: each zone it names
+// takes its mode, the others keep theirs, and every zone is manual for the impact system and in
+// local mode exactly as its mode in force says. Nothing goes back into the panel.
+void TestCdBindings::zoneModesOfAPanelGoneAndBackInAnotherShape()
+{
+    const QString instance = QStringLiteral("panelmodes");
+    const QString source = QStringLiteral("panel");
+    const QString database = harness->tempPath() + QStringLiteral("/panelmodes.cdcontrol.db");
+    const QString name = QStringLiteral(".Actuator.ZoneMode");
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value"), 0));
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Int;
+    entry.columns = 10;
+    entry.values = {0, 0, 2, 0, 0, 0, 0, 1, 0, 0};
+    auto* panel = new tarl::test::FakePublisher({entry});
+    panel->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID panelId = harness->registerPlugin(panel, source);
+    const auto cd = startInstance(instance, database);
+    CdControlInstance* control = cd.first->instance();
+    QVERIFY(control);
+    auto modesInForce = [&] {
+        QVariantList modes;
+        runIn(cd.first, [&] {
+            for (int mode : control->ActuatorZoneMode)
+                modes << mode;
+        });
+        return modes;
+    };
+    auto shown = [&](const QString& relative) { return vlist(observe(cd.first, instance + relative).values); };
+    auto consistent = [&](const QVariantList& expected) {
+        QTRY_COMPARE_WITH_TIMEOUT(modesInForce(), expected, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(name), expected, 30000);
+        runIn(cd.first, [&] {
+            for (int i = 0; i < control->NbrZones; ++i) {
+                QCOMPARE(bool(control->ImpactZoneModes.at(i)), control->ActuatorZoneMode.at(i) == 2);
+                QCOMPARE(bool(control->ActuatorZoneInLocal.at(i)),
+                         std::max(control->ActuatorGlobalMode, control->ActuatorZoneMode.at(i)) == 3);
+            }
+        });
+        QVariantList impact;
+        for (const QVariant& mode : expected)
+            impact << (mode.toInt() == 2);
+        QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral(".Impact.ZoneModes")), impact, 30000);
+    };
+    consistent({0, 0, 2, 0, 0, 0, 0, 1, 0, 0});
+
+    panel->withdraw(QStringLiteral(".Value"));
+    runIn(cd.first, [] {});
+    consistent({0, 0, 2, 0, 0, 0, 0, 1, 0, 0});
+
+    tarl::test::FakeEntry fewer = entry;
+    fewer.columns = 4;
+    fewer.values = {2, 2, 0, 1};
+    panel->addEntry(fewer);
+    panel->settle();
+    consistent({2, 2, 0, 1, 0, 0, 0, 1, 0, 0});
+
+    panel->withdraw(QStringLiteral(".Value"));
+    tarl::test::FakeEntry more = entry;
+    more.type = QVariant::Double;
+    more.columns = 12;
+    more.values = {3.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0, 0.0, 2.0, 2.0};
+    panel->addEntry(more);
+    panel->settle();
+    consistent({3, 0, 0, 0, 0, 0, 0, 0, 2, 0});
+
+    // A mode that is no number stops at the link; one that names no mode is not taken.
+    panel->publishValues(QStringLiteral(".Value"), {qQNaN(), 2.0}, 0);
+    panel->settle();
+    runIn(cd.first, [] {});
+    consistent({3, 0, 0, 0, 0, 0, 0, 0, 2, 0});
+    panel->publishValues(QStringLiteral(".Value"), {1.0, 7.0}, 4);
+    panel->settle();
+    runIn(cd.first, [] {});
+    QTRY_COMPARE_WITH_TIMEOUT(modesInForce().value(4), QVariant(1), 30000);
+    QCOMPARE(modesInForce().value(5), QVariant(0));
+
+    QVERIFY2(panel->requests().isEmpty(),
+             qPrintable(panel->requests().isEmpty() ? QString() : panel->requests().first().name));
+    harness->unload(cd.second);
+    harness->unload(panelId);
+}
+
+void TestCdBindings::timeoutOfAScannerGoneAndBackInAnotherShape_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("back");
+    QTest::addColumn<double>("inForce");
+    QTest::addColumn<double>("shown");
+    QTest::newRow("text") << int(QVariant::String) << QVariantList{QStringLiteral("30")} << 30.0 << 30.0;
+    QTest::newRow("three reals") << int(QVariant::Double) << QVariantList{45.0, 1.0, 1.0} << 45.0 << 45.0;
+    QTest::newRow("whole number") << int(QVariant::Int) << QVariantList{90} << 90.0 << 90.0;
+    // Left to its source as the source holds it, but not in force.
+    QTest::newRow("out of range") << int(QVariant::Double) << QVariantList{900.0} << 60.0 << 900.0;
+    // No number: it stops at the link.
+    QTest::newRow("word") << int(QVariant::String) << QVariantList{QStringLiteral("off")} << 60.0 << 60.0;
+}
+
+// The sheet-break time-out follows the scanner plug-in's setting. The scanner goes away and
+// comes back with the setting in another type or shape: the time-out in force, and the period of
+// the supervision running, are what the control took; nothing goes back into the scanner.
+void TestCdBindings::timeoutOfAScannerGoneAndBackInAnotherShape()
+{
+    QFETCH(int, type);
+    QFETCH(QVariantList, back);
+    QFETCH(double, inForce);
+    QFETCH(double, shown);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' '));
+    const QString instance = QStringLiteral("scannertimeout_") + tag;
+    const QString source = QStringLiteral("scanner_") + tag;
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString name = QStringLiteral(".Scanner.Profile.Timeout");
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, name, source + QStringLiteral(".Value")));
+    tarl::PLUGINID scannerId = -1;
+    auto* scanner = tarl::test::startLinkSource(*harness, source, int(QVariant::Double), QVariant(60.0), &scannerId);
+    const auto cd = startInstance(instance, database);
+    CdControlInstance* control = cd.first->instance();
+    QVERIFY(control);
+    auto period = [&] {
+        int ms = -1;
+        runIn(cd.first, [&] {
+            QTimer* t = control->timers().at(0);
+            ms = t->isActive() ? t->interval() : 0;
+        });
+        return ms;
+    };
+    // The time-out in force is the period the supervision runs with.
+    auto held = [&] { return period() / 1000.0; };
+    QTRY_COMPARE_WITH_TIMEOUT(held(), 60.0, 30000);
+    QCOMPARE(period(), 60000);
+
+    scanner->withdraw(QStringLiteral(".Value"));
+    runIn(cd.first, [] {});
+    QCOMPARE(held(), 60.0);
+    QCOMPARE(period(), 60000);
+
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Type(type);
+    entry.columns = back.size();
+    entry.values = back;
+    scanner->addEntry(entry);
+    scanner->settle();
+    runIn(cd.first, [] {});
+    QTRY_COMPARE_WITH_TIMEOUT(held(), inForce, 30000);
+    QCOMPARE(period(), int(inForce * 1000));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(cd.first, instance + name).values.value(0).toDouble(), shown, 30000);
+    QVERIFY(scanner->requests().isEmpty());
+    harness->unload(cd.second);
+    harness->unload(scannerId);
 }
 
 QTEST_MAIN(TestCdBindings)

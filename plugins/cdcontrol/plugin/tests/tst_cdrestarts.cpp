@@ -369,6 +369,9 @@ QVariantList heldFor(CdControlInstance* e, const QString& setting)
     else if (setting == QLatin1String(".CdControl.Optimization.Frequencies"))
         for (double f : e->CdControlOptimizationFrequencies)
             list << f;
+    else if (setting == QLatin1String(".CdControl.Mapping"))
+        for (double centre : e->CdControlMapping)
+            list << centre;
     return list;
 }
 
@@ -482,6 +485,16 @@ void TestCdRestarts::settingsInForceComeBack_data()
         << Requests{{frequencies, {0.5, 0.25}, 1}} << QStringList{frequencies} << false;
     QTest::newRow("frequencies, zones 10 to 14")
         << Requests{{frequencies, {0.5, 0.25}, 1}, {QStringLiteral(".NbrZones"), {14}}} << QStringList{frequencies}
+        << true;
+    // Zone centres moved by hand, then another zone or databox count: the start fits the mapping
+    // again from the bump test, and the mapping in force is the one shown.
+    const QString mapping = QStringLiteral(".CdControl.Mapping");
+    QTest::newRow("mapping, zones 10 to 12")
+        << Requests{{mapping, {12.5, 22.5}, 1}, {QStringLiteral(".NbrZones"), {12}}} << QStringList{mapping} << true;
+    QTest::newRow("mapping, zones 10 to 6")
+        << Requests{{mapping, {12.5, 22.5}, 1}, {QStringLiteral(".NbrZones"), {6}}} << QStringList{mapping} << true;
+    QTest::newRow("mapping, databoxes 100 to 40")
+        << Requests{{mapping, {12.5, 22.5}, 1}, {QStringLiteral(".NbrDataboxes"), {40}}} << QStringList{mapping}
         << true;
     QTest::newRow("frequencies, zones 10 to 4")
         << Requests{{frequencies, {0.5, 0.25}, 3}, {QStringLiteral(".NbrZones"), {4}}} << QStringList{frequencies}

@@ -81,6 +81,11 @@ private slots:
     void simulatedActuatorsKeepTheirSetpointsOverARestart();
     void startWithTheSimulationOn_data();
     void startWithTheSimulationOn();
+    void scannerPeerGoneAndBackInAnotherShape_data();
+    void scannerPeerGoneAndBackInAnotherShape();
+    void sheetBreakDuringAModeChange_data();
+    void sheetBreakDuringAModeChange();
+    void countdownCutShortByAnUnload();
 
 private:
     int linesEndingWith(const QString& text) const
@@ -1068,6 +1073,171 @@ void TestCdTimers::startWithTheSimulationOn()
     QVERIFY(response > 0.0);
     harness->unload(second.second);
     harness->unload(linkId);
+}
+
+void TestCdTimers::scannerPeerGoneAndBackInAnotherShape_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("int, one value") << int(QVariant::Int) << 1;
+    QTest::newRow("double, one value") << int(QVariant::Double) << 1;
+    QTest::newRow("int, three values") << int(QVariant::Int) << 3;
+    QTest::newRow("text, one value") << int(QVariant::String) << 1;
+}
+
+// A scanner link whose heart beat an installer linked to the scanner plug-in's counter: the
+// scanner beats, goes away (its counter is withdrawn), and comes back with its counter published
+// in another type or shape, at first with the value it stood at, then counting on.
+void TestCdTimers::scannerPeerGoneAndBackInAnotherShape()
+{
+    QFETCH(int, type);
+    QFETCH(int, columns);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    const QString instance = QStringLiteral("peer_") + tag;
+    const QString source = QStringLiteral("scanner_") + tag;
+    const QString timeoutLine = QStringLiteral("*** scanner link timeout, heart beat stopped ***");
+    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    harness->unload(startInstance(instance, database).second);
+    QVERIFY(tarl::test::linkRow(database, QStringLiteral(".Scanner.Link.HeartBeat"), source + QStringLiteral(".Value")));
+    tarl::PLUGINID peerId = -1;
+    auto* peer = tarl::test::startLinkSource(*harness, source, int(QVariant::Int), QVariant(1), &peerId);
+    const auto cd = startInstance(instance, database);
+    QVERIFY(cd.first->instance());
+    auto shown = [&](const QString& relative) {
+        return observe(cd.first, instance + relative).values.value(0);
+    };
+    auto lines = [&] {
+        int n = 0;
+        for (const QVariant& line : observe(cd.first, instance + QStringLiteral(".Alarms.History")).values)
+            n += line.toString().endsWith(timeoutLine) ? 1 : 0;
+        return n;
+    };
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".Simulation.ScannerCycleTime"), {0.0}, 0));
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".Actuator.SystemCycleTime"), {0.0}, 0));
+    QVERIFY(harness->requestUpdate(instance + QStringLiteral(".Scanner.Profile.Timeout"), {0.3}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral(".Scanner.Profile.Timeout")).toDouble(), 0.3, 30000);
+
+    peer->publishValues(QStringLiteral(".Value"), {2});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(lines() >= 1, 30000);
+
+    // Gone: the link stays timed out and no further line is added.
+    peer->withdraw(QStringLiteral(".Value"));
+    runIn(cd.first, [] {});
+    const int afterGone = lines();
+    QCOMPARE(shown(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false);
+
+    // Back in another type or shape, standing at 2: no beat.
+    tarl::test::FakeEntry back;
+    back.name = QStringLiteral(".Value");
+    back.type = QVariant::Type(type);
+    back.columns = columns;
+    const QVariant two = type == int(QVariant::String) ? QVariant(QStringLiteral("2")) : QVariant(2);
+    for (int i = 0; i < columns; ++i)
+        back.values << two;
+    peer->addEntry(back);
+    peer->settle();
+    runIn(cd.first, [] {});
+    QCOMPARE(shown(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false);
+    QCOMPARE(lines(), afterGone);
+
+    // Counting on: alive, and timed out once more when it stops.
+    const QVariant three = type == int(QVariant::String) ? QVariant(QStringLiteral("3")) : QVariant(3);
+    peer->publishValues(QStringLiteral(".Value"), {three});
+    QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(lines(), afterGone + 1, 30000);
+    // Nothing was written into the scanner's counter.
+    QVERIFY(peer->requests().isEmpty());
+    harness->unload(cd.second);
+    harness->unload(peerId);
+}
+
+void TestCdTimers::sheetBreakDuringAModeChange_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("auto to manual") << 0 << 2;
+    QTest::newRow("manual to auto") << 2 << 0;
+    QTest::newRow("remote to local") << 1 << 3;
+}
+
+// Profiles stop coming while the operator changes the global mode; the break is taken up once,
+// in the mode then in force, and the first valid profile after it ends it once.
+void TestCdTimers::sheetBreakDuringAModeChange()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const QString breakLine = QStringLiteral("*** scanner profile timeout --> sheet break ***");
+    const QString endLine = QStringLiteral("^^^ first valid scanner profile array after sheet break ^^^");
+    write(QStringLiteral(".Actuator.GlobalMode"), from);
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 60.0);
+    write(QStringLiteral(".Scanner.Profile.RawArray"), scan(1));
+    QCOMPARE(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false);
+    const int breaksBefore = linesEndingWith(breakLine);
+    const int endsBefore = linesEndingWith(endLine);
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.2);
+    write(QStringLiteral(".Actuator.GlobalMode"), to);
+    QCOMPARE(value(QStringLiteral(".Actuator.GlobalMode")).toInt(), to);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Machine.SheetBreak")).toBool(), true, 30000);
+    QVERIFY(!timerActive(0));
+    QCOMPARE(linesEndingWith(breakLine), breaksBefore + 1);
+    int minimum = 0;
+    int counter = -1;
+    runIn(plugin, [&] {
+        minimum = in()->FilterDepthMinimum;
+        counter = in()->ControlCounter;
+        QCOMPARE(in()->FilterDepth, minimum);
+    });
+    QCOMPARE(counter, to == 0 ? minimum : 0);
+    QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), counter);
+
+    // Back to the first mode during the break: still one break.
+    write(QStringLiteral(".Actuator.GlobalMode"), from);
+    QCOMPARE(value(QStringLiteral(".Machine.SheetBreak")).toBool(), true);
+    QCOMPARE(linesEndingWith(breakLine), breaksBefore + 1);
+    runIn(plugin, [&] { counter = in()->ControlCounter; });
+    QCOMPARE(value(QStringLiteral(".CdControl.Counter")).toInt(), counter);
+
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 60.0);
+    write(QStringLiteral(".Scanner.Profile.RawArray"), scan(2));
+    QCOMPARE(value(QStringLiteral(".Machine.SheetBreak")).toBool(), false);
+    QCOMPARE(linesEndingWith(endLine), endsBefore + 1);
+    QVERIFY(timerActive(0));
+    QCOMPARE(linesEndingWith(breakLine), breaksBefore + 1);
+    write(QStringLiteral(".Scanner.Profile.Timeout"), 0.0);
+    write(QStringLiteral(".Actuator.GlobalMode"), 0);
+}
+
+// A control action's countdown is under way when the instance is unloaded: nothing of it runs on,
+// and the next run starts idle.
+void TestCdTimers::countdownCutShortByAnUnload()
+{
+    const QString instance = QStringLiteral("countdown");
+    const QString database = harness->tempPath() + QStringLiteral("/countdown.cdcontrol.db");
+    auto first = startInstance(instance, database);
+    CdControlInstance* cd = first.first->instance();
+    QVERIFY(cd);
+    bool started = false;
+    runIn(first.first, [&] {
+        cd->MachineTransportDelay = 30.0;
+        cd->ControlActionPending = true;
+        started = cd->StartMachineRemainingDelay();
+    });
+    QVERIFY(started);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first.first, instance + QStringLiteral(".Machine.RemainingDelay")).values.value(0).toDouble(),
+                              29.0, 30000);
+    harness->unload(first.second);
+
+    auto second = startInstance(instance, database);
+    cd = second.first->instance();
+    QVERIFY(cd);
+    bool counting = true;
+    runIn(second.first, [&] { counting = cd->timers().at(4)->isActive(); });
+    QVERIFY(!counting);
+    QCOMPARE(observe(second.first, instance + QStringLiteral(".Machine.RemainingDelay")).values.value(0).toDouble(), 0.0);
+    harness->unload(second.second);
 }
 
 QTEST_MAIN(TestCdTimers)
