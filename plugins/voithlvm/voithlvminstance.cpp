@@ -631,6 +631,7 @@ void VoithLvmInstance::InitZoneArrays()
     FillZoneArray(setInitSpeed, n, 200);
     FillZoneArray(setMotorCurrent, n, 100.0);
     FillZoneArray(sentMotorCurrent, n, 100.0);
+    FillZoneArray(motorCurrentAnswered, n, true);
     FillZoneArray(setTemperatureLimit, n, 55.0);
     FillZoneArray(setSerialNumber, n, 0);
     FillZoneArray(setLvdtModeEnable, n, true);

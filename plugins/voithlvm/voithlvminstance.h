@@ -188,6 +188,10 @@ public:
     ZoneArray<int> setInitSpeed;
     ZoneArray<double> setMotorCurrent;
     ZoneArray<double> sentMotorCurrent;
+    // Whether the zone has replied to the motor current last sent to it. No reply reports the
+    // current back, so one whose frame got no reply (a ring silent for a moment, a reply lost)
+    // may never have reached the actuator: it is sent again until the zone replies to it.
+    ZoneArray<bool> motorCurrentAnswered;
     ZoneArray<double> setTemperatureLimit;
     ZoneArray<int> setSerialNumber;
     ZoneArray<bool> setLvdtModeEnable;

@@ -192,9 +192,13 @@ void VoithLvmInstance::CheckSetupDataChanges(int z, int* lastZone)
     // The ring holds the limit in whole steps: compare what the frame would carry.
     if (LaggingSteps(actLaggingMax[i]) != LaggingSteps(setLaggingMax[i]))
         sent |= ExecuteCommand(SetLaggingMax, z);
-    // No reply reports the current back, so a current that did not go out is tried again.
-    if (setMotorCurrent[i] != sentMotorCurrent[i] && ExecuteCommand(SetMotorCurrent, z)) {
+    // No reply reports the current back, so a current that did not go out, or whose frame the
+    // zone did not reply to, is tried again.
+    const bool currentAnswered = motorCurrentAnswered.value(i, true);
+    if ((setMotorCurrent[i] != sentMotorCurrent[i] || !currentAnswered) && ExecuteCommand(SetMotorCurrent, z)) {
         sentMotorCurrent[i] = setMotorCurrent[i];
+        if (i < motorCurrentAnswered.size())
+            motorCurrentAnswered[i] = false;
         sent = true;
     }
     if (setUseEncoder[i] != sentUseEncoder[i] && !(zonePresent.value(i) && zoneResponding.value(i))) {

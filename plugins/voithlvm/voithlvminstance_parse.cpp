@@ -252,6 +252,11 @@ bool VoithLvmInstance::ParseResponse(const QString& frame)
         if (in && check(6))
             setAt(actEncoderUsed, i, hexOf(x) != 0);
         break;
+    case 'y':
+        // The zone has the motor current: see motorCurrentAnswered.
+        if (in)
+            setAt(motorCurrentAnswered, i, true);
+        break;
     case 'g':
         if (in && check(12))
             setAt(actSpeed, i, speedOf(hexIntOf(x)));

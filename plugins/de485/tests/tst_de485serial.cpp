@@ -192,6 +192,7 @@ private slots:
     void daemonStopsDuringDiscovery();
     void unloadDuringAListFreesTheLine();
     void answerThatTrailsIntoTheNextFrame();
+    void listThroughFaultsAndBack();
 };
 
 void TestDe485Serial::parsePortSettings_data()
@@ -1514,6 +1515,48 @@ void TestDe485Serial::answerThatTrailsIntoTheNextFrame()
     QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
     QCOMPARE(answers.at(2).toString(), QStringLiteral("[D03:POSITION:120]"));
     QCOMPARE(toList(DESerialCodex::ParseFeedbacks(answers)), (QVariantList{QVariant(), 110, 120}));
+}
+
+// One list through the faults of a line in turn: noise before an answer, an actuator answering
+// twice in one go, one stopping mid-answer with bytes that never end, one answering another
+// zone's ID, and one off the line; then the line is quiet again and the same list is answered
+// whole. Each answer stands in its own frame's place, nothing of a broken answer joins the next
+// one, and the positions are those of the zones that answered.
+void TestDe485Serial::listThroughFaultsAndBack()
+{
+    DeSerialSimulator sim;
+    QVERIFY(sim.open());
+    sim.addActuators(1, 6);
+    sim.script({desim::Action{desim::Action::Noise, 0, QByteArrayLiteral("~]\xff:")},
+                desim::Action{desim::Action::Append, 0, QByteArrayLiteral("[D02:POSITION:110]")},
+                desim::Action{desim::Action::JunkNoEnd, 0, QByteArrayLiteral("[D03:POSIT")},
+                desim::Action{desim::Action::Normal, 0, {}},
+                desim::Action{desim::Action::OtherId, 0, QByteArrayLiteral("D09")},
+                desim::Action{desim::Action::Silent, 0, {}}});
+    TransceiverOnLine line(sim);
+    QVERIFY(line.open());
+    QSignalSpy& spy = line.answers;
+    TarnVArray frames;
+    for (int k = 1; k <= 6; ++k)
+        frames.append(QStringLiteral("[D%1:STATUS]").arg(k, 2, 10, QLatin1Char('0')));
+    line.send(1, 600, frames);
+    QVERIFY(spy.wait(30000));
+    TarnVArray answers = spy.takeFirst().at(1).value<TarnVArray>();
+    QCOMPARE(answers.size(), 6);
+    QCOMPARE(answers.at(0).toString(), QStringLiteral("[D01:POSITION:100]"));
+    QCOMPARE(answers.at(1).toString(), QStringLiteral("[D02:POSITION:110]"));
+    QVERIFY2(!answers.at(2).isValid(), qPrintable(answers.at(2).toString()));
+    QCOMPARE(answers.at(3).toString(), QStringLiteral("[D04:POSITION:130]"));
+    QCOMPARE(answers.at(4).toString(), QStringLiteral("[D09:POSITION:140]"));
+    QVERIFY2(!answers.at(5).isValid(), qPrintable(answers.at(5).toString()));
+    QCOMPARE(toList(DESerialCodex::ParseFeedbacks(answers)),
+             (QVariantList{100, 110, QVariant(), 130, QVariant(), QVariant()}));
+
+    line.send(1, 600, frames);
+    QVERIFY(spy.wait(30000));
+    answers = spy.takeFirst().at(1).value<TarnVArray>();
+    QCOMPARE(toList(DESerialCodex::ParseFeedbacks(answers)), (QVariantList{100, 110, 120, 130, 140, 150}));
+    QCOMPARE(sim.requestTexts(), toStrings(frames) + toStrings(frames));
 }
 
 QTEST_MAIN(TestDe485Serial)

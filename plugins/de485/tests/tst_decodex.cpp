@@ -64,6 +64,7 @@ private slots:
     void codec_data();
     void codec();
     void simulation();
+    void settingsChangedWhileAListIsOut();
 };
 
 void TestDECodex::codec_data()
@@ -401,6 +402,51 @@ void TestDECodex::simulation()
     QCOMPARE(render(codec.BuildSetpointFrames(TarnVArray{1e300, 7.0}, 0, 2)), QStringLiteral("-|1>[D02:ACK]"));
     QCOMPARE(positions.at(0), 50.0);
     QCOMPARE(codec.BuildStatusFrames(0, 1).at(0).toString().section(QLatin1Char(':'), 2, 2), QStringLiteral("102"));
+}
+
+// The settings change while a list is on the lines: two zones swap their actuators, a third
+// entry naming an actuator already mapped is refused, a slope of NaN is refused and another
+// taken. The answers that come back are each that of its actuator, wherever it now stands, under
+// the scaling in force; an answer back on another line, and a second answer of one actuator
+// (the later counts), change nothing else. Setpoints beyond any frame or of no number send
+// nothing, also in the simulation, whose positions stay as they were.
+void TestDECodex::settingsChangedWhileAListIsOut()
+{
+    DECodex codec;
+    codec.SetZoneLimit(4);
+    codec.SetLinkCount(2);
+    codec.SetMapping(TarnVArray{QStringLiteral("D01:1"), QStringLiteral("D02:1"), QStringLiteral("D03:2"), QString()}, 0);
+    codec.SetScalingSlopes(TarnVArray{1.0, 1.0, 1.0, 1.0}, 0);
+    codec.SetScalingOffsets(TarnVArray{0.0, 0.0, 0.0, 0.0}, 0);
+    QCOMPARE(render(codec.BuildStatusFrames(0, 4)), QStringLiteral("1>[D01:STATUS]|1>[D02:STATUS]|2>[D03:STATUS]|-"));
+
+    const QVarLengthArray<int, 16> refusedEntries = codec.SetMapping(
+        TarnVArray{QStringLiteral("D02:1"), QStringLiteral("D01:1"), QStringLiteral("D03:2"), QStringLiteral("D03:2")}, 0);
+    QCOMPARE(QList<int>(refusedEntries.begin(), refusedEntries.end()), QList<int>{3});
+    const QVarLengthArray<int, 16> refusedSlopes =
+        codec.SetScalingSlopes(TarnVArray{2.0, std::numeric_limits<double>::quiet_NaN()}, 0);
+    QCOMPARE(QList<int>(refusedSlopes.begin(), refusedSlopes.end()), QList<int>{1});
+    codec.SetScalingSlopes(TarnVArray{10.0}, 1);
+    QCOMPARE(renderNumbers(codec.Slopes()), QStringLiteral("2|10|1|1"));
+
+    const TarnVArray answers{QStringLiteral("1>[D01:POSITION:100:100]"), QStringLiteral("1>[D02:POSITION:300:0]"),
+                             QStringLiteral("2>[D03:POSITION:7:0]"), QStringLiteral("1>[D01:POSITION:120:0]"),
+                             QStringLiteral("2>[D01:POSITION:5:5]"), none};
+    QCOMPARE(render(codec.EvaluateStatus(answers)), QStringLiteral("150|12|7|-"));
+    QCOMPARE(render(codec.EvaluateAcks(TarnVArray{QStringLiteral("1>[D01:ACK]"), QStringLiteral("2>[D02:ACK]")})),
+             QStringLiteral("false|true|false|false"));
+
+    const double huge = std::numeric_limits<double>::max();
+    const TarnVArray setpoints{huge, std::numeric_limits<double>::quiet_NaN(), 5.4, 5.0};
+    QCOMPARE(render(codec.BuildSetpointFrames(setpoints, 0, 4)), QStringLiteral("-|-|2>[D03:SET POINT:005]|-"));
+    QCOMPARE(render(codec.BuildSetpointFrames(TarnVArray{-huge, 30.0}, 0, 2)),
+             QStringLiteral("-|1>[D01:SET POINT:300]"));
+
+    de485::DoubleArray positions{1.0, 2.0, 3.0, 4.0};
+    codec.SetSimulation(true, &positions);
+    QCOMPARE(render(codec.BuildSetpointFrames(setpoints, 0, 4)), QStringLiteral("-|-|2>[D03:ACK]|-"));
+    QCOMPARE(renderNumbers(positions), QStringLiteral("1|2|5|4"));
+    QCOMPARE(render(codec.EvaluateStatus(codec.BuildStatusFrames(0, 4))), QStringLiteral("1|2|5|-"));
 }
 
 QTEST_GUILESS_MAIN(TestDECodex)

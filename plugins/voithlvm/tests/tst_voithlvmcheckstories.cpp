@@ -40,6 +40,8 @@ private slots:
     void requestsWhileTheServerIsGone_data();
     void requestsWhileTheServerIsGone();
     void positionErrorAtTheLastZone();
+    void settingsChangedWhileTheRingIsSilent_data();
+    void settingsChangedWhileTheRingIsSilent();
 
 private:
     // The link "R" on the ring, configured and polling, every zone answering.
@@ -160,6 +162,72 @@ void TestVoithLvmCheckStories::positionErrorAtTheLastZone()
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", Zones - 1), QStringLiteral("40"), ReadyMs);
     QCOMPARE(valuesOf(plugin, ".Mode.ActuatorDisable"), enabled);
     QCOMPARE(zoneValue(plugin, ".Act.Status", Zones - 1), QStringLiteral("2"));
+    h.unload(id);
+}
+
+void TestVoithLvmCheckStories::settingsChangedWhileTheRingIsSilent_data()
+{
+    QTest::addColumn<bool>("untilSilent");
+    // The ring answers again right after the current went out: one reply lost, the ring
+    // reconfigured after the receive time-out, the zone never counted silent.
+    QTest::newRow("one reply lost") << false;
+    QTest::newRow("zone counted silent") << true;
+}
+
+// The ring falls silent (a cut in the line, the device server still there) just as an operator
+// changes the motor current of zone 2 and the speed of zone 3: the frames that go out meanwhile
+// reach no actuator. Once the ring answers again both settings reach their actuators, the
+// publications show what is in force, and after a restart on the stored settings the link
+// sends the same values again.
+void TestVoithLvmCheckStories::settingsChangedWhileTheRingIsSilent()
+{
+    QFETCH(bool, untilSilent);
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.Timeout"), TarnVArray{1000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Timeout"), QStringLiteral("1000"), ReadyMs);
+    // 40 % of the largest current, as the frame carries it.
+    const QString current = QStringLiteral("02 Y %1").arg(QString::number(qRound(40 * 2.55), 16).toUpper());
+    auto currentSentSince = [&](int from) {
+        for (const QString& f : framesTo(ring, from, 2, 'Y'))
+            if (f.trimmed() == current)
+                return true;
+        return false;
+    };
+
+    ring.silent = true;
+    const int silentFrom = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.MotorCurrent"), TarnVArray{40.0}, 1));
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Speed"), TarnVArray{250}, 2));
+    // The current goes out to a ring that does not answer.
+    QTRY_VERIFY2_WITH_TIMEOUT(currentSentSince(silentFrom),
+                              qPrintable(ring.frameLog.mid(silentFrom).join(QLatin1Char('|'))), ReadyMs);
+    if (untilSilent)
+        QTRY_VERIFY_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 1) == QLatin1String("9"), ReadyMs);
+
+    const int back = ring.frameLog.size();
+    ring.silent = false;
+    QTRY_VERIFY_WITH_TIMEOUT(ring.byAddress(3) && ring.byAddress(3)->speed == 3, ReadyMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(currentSentSince(back), qPrintable(ring.frameLog.mid(back).join(QLatin1Char('|'))),
+                              ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 1), QStringLiteral("2"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.MotorCurrent", 1), QStringLiteral("40"));
+    h.unload(id);
+
+    // Loaded again on what it stored, the link sends the current to the zone once more; the
+    // speed, corrected at the request, is shown corrected.
+    ring.restart();
+    const int restarted = ring.frameLog.size();
+    plugin = loadLink(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"), &id);
+    QCOMPARE(zoneValue(plugin, ".Set.MotorCurrent", 1), QStringLiteral("40"));
+    QCOMPARE(zoneValue(plugin, ".Set.Speed", 2), QStringLiteral("300"));
+    QTRY_VERIFY2_WITH_TIMEOUT(currentSentSince(restarted),
+                              qPrintable(ring.frameLog.mid(restarted).join(QLatin1Char('|'))), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.byAddress(3) && ring.byAddress(3)->speed == 3, ReadyMs);
     h.unload(id);
 }
 

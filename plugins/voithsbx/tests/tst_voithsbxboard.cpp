@@ -51,6 +51,7 @@ private slots:
     void moduleTableChangedWhileTheBusRuns();
     void pollingPausedDuringACommand();
     void loadedWithPollingOff();
+    void settingsChangedWhileTheBoardIsSilent();
     void randomStory_data();
     void randomStory();
 
@@ -622,4 +623,80 @@ void TestVoithSbxBoard::loadedWithPollingOff()
     QTRY_COMPARE_WITH_TIMEOUT(firstOf(values(QStringLiteral(".Ibs.BusConfig.Act")), 24).value(23).toInt(), 4,
                               WaitMs);
     QVERIFY(imageReaches(2, 0xFFFF, 16384));
+}
+
+// Settings changed while the board is silent and the link down: the heart beat and its watchdog
+// stand still, every change is taken (or refused and shown in force) at once, and once the board
+// answers again the converter is driven by the new scaling alone. The values in force are what
+// the next load reads: after a restart on a board that was reset, the bus is started against the
+// stored reference and the converter gets the same word.
+void TestVoithSbxBoard::settingsChangedWhileTheBoardIsSilent()
+{
+    loadRunning({{QStringLiteral(".Link.Timeout"), 300}});
+    request(QStringLiteral(".Ibs.BusConfig.Ref"), TarnVArray{0, 1, 3, 1, 5, 1, 4, 1});
+    request(QStringLiteral(".Ibs.BusCommand"), TarnVArray{2});
+    QVERIFY(imageReaches(2, 0xFFFF, 16384));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+
+    QVERIFY((*board)("silent-diagnostics on"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), false, WaitMs);
+    TimerFirings firings;
+    inPlugin([&](VoithSbxInstance* i) { firings.attach(i); });
+    const QVariant beat = value(QStringLiteral(".Link.HeartBeat"));
+    const int writes = board->writes();
+
+    request(QStringLiteral(".Setup.PositionSlope"), TarnVArray{200.0});
+    request(QStringLiteral(".Setup.PositionOffset"), TarnVArray{10.0});
+    request(QStringLiteral(".Set.Position"), TarnVArray{40.0});
+    request(QStringLiteral(".Setup.PositionDeltaGain"), TarnVArray{150.0});
+    request(QStringLiteral(".Setup.PositionClearMask"), TarnVArray{QStringLiteral("abc")});
+    request(QStringLiteral(".Setup.SteamValveSettleDelay"), TarnVArray{7.9});
+    request(QStringLiteral(".Link.PollCycle"), TarnVArray{1001});
+    request(QStringLiteral(".Setup.PositionMinimum"), TarnVArray{qQNaN()});
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 200.0);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionDeltaGain")).toDouble(), 0.0);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionClearMask")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Setup.SteamValveSettleDelay")).toInt(), 7);
+    QCOMPARE(value(QStringLiteral(".Link.PollCycle")).toInt(), 20);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionMinimum")).toDouble(), 0.0);
+    inPlugin([](VoithSbxInstance* i) {
+        QCOMPARE(i->positionSlope, 200.0);
+        QCOMPARE(i->positionOffset, 10.0);
+        QCOMPARE(i->positionMinimum, 0.0);
+        QCOMPARE(i->steamValveSettleDelay, 7);
+        QCOMPARE(i->pollCycle, 20);
+    });
+    // Several seconds of the link's timers: no beat, nothing written to a board that is not there.
+    const int target = firings.taken() + 200;
+    QTRY_VERIFY_WITH_TIMEOUT(firings.taken() >= target, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Link.HeartBeat")), beat);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(board->writes(), writes);
+
+    // 40 % scaled by 200 and offset by 10.
+    QVERIFY((*board)("silent-diagnostics off"));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 8010));
+    QVERIFY(imageReaches(0, 1, 1));
+    QVERIFY(imageReaches(0, 1, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.Position")).toDouble(), 40.0, WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.HeartBeat")) != beat, WaitMs);
+
+    unload();
+    QVERIFY((*board)("reset"));
+    load();
+    for (const auto& setting : QList<QPair<QString, QVariant>>{{QStringLiteral(".Setup.PositionSlope"), 200.0},
+                                                                {QStringLiteral(".Setup.PositionOffset"), 10.0},
+                                                                {QStringLiteral(".Set.Position"), 40.0},
+                                                                {QStringLiteral(".Setup.PositionDeltaGain"), 0.0},
+                                                                {QStringLiteral(".Setup.PositionClearMask"), 0},
+                                                                {QStringLiteral(".Setup.SteamValveSettleDelay"), 7},
+                                                                {QStringLiteral(".Link.PollCycle"), 20},
+                                                                {QStringLiteral(".Link.Timeout"), 300},
+                                                                {QStringLiteral(".Setup.PositionMinimum"), 0.0}})
+        QVERIFY2(value(setting.first).toString() == setting.second.toString(),
+                 qPrintable(setting.first + QLatin1String(": ") + value(setting.first).toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".Link.Connected")).toBool(), WaitMs);
+    QVERIFY(imageReaches(2, 0xFFFF, 8010));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Act.Position")).toDouble(), 40.0, WaitMs);
 }
