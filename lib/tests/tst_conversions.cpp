@@ -401,6 +401,37 @@ private slots:
         QTest::newRow("bool from a fraction") << int(VT_BOOL) << QVariant(0.4) << QVariant(true);
         QTest::newRow("bool from a negative fraction") << int(VT_BOOL) << QVariant(-0.3) << QVariant(true);
         QTest::newRow("bool from text true") << int(VT_BOOL) << QVariant(QStringLiteral("true")) << QVariant(true);
+        // Each wide type at its edges comes back as it went.
+        QTest::newRow("i4 smallest") << int(VT_I4) << QVariant(std::numeric_limits<int>::min())
+                                     << QVariant(std::numeric_limits<int>::min());
+        QTest::newRow("i4 largest from a real") << int(VT_I4) << QVariant(2147483647.0)
+                                                << QVariant(std::numeric_limits<int>::max());
+        QTest::newRow("ui4 largest") << int(VT_UI4) << QVariant(std::numeric_limits<uint>::max())
+                                     << QVariant(std::numeric_limits<uint>::max());
+        QTest::newRow("i8 smallest") << int(VT_I8) << QVariant(std::numeric_limits<qlonglong>::min())
+                                     << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("i8 largest") << int(VT_I8) << QVariant(std::numeric_limits<qlonglong>::max())
+                                    << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("ui8 largest") << int(VT_UI8) << QVariant(std::numeric_limits<qulonglong>::max())
+                                     << QVariant(std::numeric_limits<qulonglong>::max());
+        QTest::newRow("r8 largest") << int(VT_R8) << QVariant(std::numeric_limits<double>::max())
+                                    << QVariant(std::numeric_limits<double>::max());
+        QTest::newRow("r8 smallest above 0") << int(VT_R8) << QVariant(std::numeric_limits<double>::denorm_min())
+                                             << QVariant(std::numeric_limits<double>::denorm_min());
+        QTest::newRow("r8 minus infinity") << int(VT_R8) << QVariant(-qInf()) << QVariant(-qInf());
+        QTest::newRow("r4 largest") << int(VT_R4) << QVariant(std::numeric_limits<float>::max())
+                                    << QVariant(std::numeric_limits<float>::max());
+        QTest::newRow("bstr empty") << int(VT_BSTR) << QVariant(QString("")) << QVariant(QString(""));
+        QTest::newRow("bstr beyond latin-1") << int(VT_BSTR) << QVariant(QString::fromUtf8("Dampf \u00e9 \u84b8\u6c7d \U0001F525"))
+                                             << QVariant(QString::fromUtf8("Dampf \u00e9 \u84b8\u6c7d \U0001F525"));
+        QTest::newRow("date first") << int(VT_DATE) << QVariant(QDateTime(QDate(100, 1, 1), QTime(0, 0)))
+                                    << QVariant(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+        QTest::newRow("date last before the no-date day")
+            << int(VT_DATE) << QVariant(QDateTime(QDate(4500, 12, 31), QTime(23, 59, 59, 999)))
+            << QVariant(QDateTime(QDate(4500, 12, 31), QTime(23, 59, 59, 999)));
+        // 949998 is 4501-01-01: from there on an automation date reads back as none.
+        QTest::newRow("date from the no-date day on")
+            << int(VT_DATE) << QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))) << QVariant(QDateTime());
     }
     void roundTrip()
     {
