@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sys/mman.h>
@@ -87,6 +88,28 @@ private slots:
         text[1] = 0;
         QCOMPARE(Conversions::LPWSTR2QString(text), QStringLiteral("o"));
         ::munmap(p, 2 * page);
+    }
+
+    // A text longer than the characters checked up front, with no terminator before memory
+    // that cannot be read: refused instead of read past its end. One as long that ends in time
+    // is read whole.
+    void longWideTextCutOffBeforeUnreadableMemory()
+    {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t chars = 3 * std::size_t(Conversions::MaxCheckedChars) / 2;
+        const std::size_t readable = (chars * sizeof(unsigned short) + page - 1) / page * page;
+        void* p = ::mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(p != MAP_FAILED);
+        char* base = static_cast<char*>(p);
+        QCOMPARE(::mprotect(base + readable, page, PROT_NONE), 0);
+        auto* end = reinterpret_cast<unsigned short*>(base + readable);
+        unsigned short* text = end - chars;
+        std::fill(text, end, 'a');
+        QCOMPARE(Conversions::LPWSTR2QString(text), QString());
+        QCOMPARE(Conversions::LPWSTR2StdString(text), std::string());
+        end[-1] = 0;
+        QCOMPARE(Conversions::LPWSTR2QString(text), QString(int(chars) - 1, QLatin1Char('a')));
+        ::munmap(p, readable + page);
     }
 
     void variantTime_data()
