@@ -2,6 +2,7 @@
 #include "plugininterface.h"
 #include "pluginregistry.h"
 #include "publication.h"
+#include "staticsubscription.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
 #include "messagecapture.h"
@@ -11,6 +12,7 @@
 #include <QSemaphore>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <QtTest>
 
@@ -674,6 +676,107 @@ private slots:
         unloadAndDelete(stays);
         delete gone;
         unloadAndDelete(gatekeeper);
+    }
+
+    // Plug-ins come and go, one after the other, while a publisher streams and a static
+    // subscription of a plug-in that stays keeps the stream. Each newcomer subscribes to the
+    // stream and publishes a name of its own in Load, and lets go of both in Unload. Every
+    // identifier is new; the static subscription is armed once and ends with the last value
+    // sent; the plug-in that stays hears each newcomer's publication come once and go, in that
+    // order; each newcomer's static subscription was armed with the stream's value of its time.
+    void pluginsComeAndGoBesideAStreamAndItsStaticSubscription()
+    {
+        constexpr int kRounds = 12;
+        constexpr int kWidth = 300; // past the values a TarnVArray holds within itself
+        const auto filled = [](int k) {
+            TarnVArray v;
+            for (int i = 0; i < kWidth; ++i)
+                v.append(k);
+            return v;
+        };
+        RecordingPlugin* streamer = newPlugin("/p/tarnstreamer.so");
+        Publication* stream = nullptr;
+        streamer->onLoad = [&](RecordingPlugin* self) {
+            stream = new Publication(self);
+            TarnVArray first = filled(0);
+            stream->Publish(true, "streamer.v", UserDataProperty("v", kWidth, 1, QVariant::Int), first);
+        };
+        streamer->onUnload = [&](RecordingPlugin*) { delete stream; };
+        RecordingPlugin* watcher = newPlugin("/p/tarnwatcher.so");
+        RegisterPlugin(streamer, "streamer", "");
+        RegisterPlugin(watcher, "watcher", "");
+        QTRY_VERIFY_WITH_TIMEOUT(streamer->hasLoaded() && watcher->hasLoaded(), 30000);
+
+        std::unique_ptr<StaticSubscription> kept;
+        QAtomicInt armed = 0;
+        runIn(watcher, [&] {
+            kept.reset(new StaticSubscription(watcher, "streamer.v", 0, 0));
+            connect(kept.get(), &StaticSubscription::Signal_ArmedWithData, kept.get(), [&] { armed.ref(); });
+            kept->Subscribe("watcher");
+        });
+        QCOMPARE(int(armed), 1);
+
+        PLUGINID lastId = watcher->GetLocalPluginId();
+        for (int k = 1; k <= kRounds; ++k) {
+            runIn(streamer, [&] {
+                TarnVArray v = filled(k);
+                stream->Update(v, 0, "stream");
+            });
+            RecordingPlugin* comer = newPlugin("/p/tarncomer.so");
+            const QString own = QString("comer%1.x").arg(k);
+            StaticSubscription* itsKept = nullptr;
+            Publication* itsOwn = nullptr;
+            QAtomicInt itsArmed = 0;
+            QAtomicInt itsFirst = -1;
+            comer->onLoad = [&](RecordingPlugin* self) {
+                itsKept = new StaticSubscription(self, "streamer.v", 0, 0);
+                connect(itsKept, &StaticSubscription::Signal_ArmedWithData, itsKept, [&] {
+                    TarnVArray v;
+                    itsKept->read(kWidth - 1, 1, v);
+                    itsFirst = v.value(0, -1).toInt();
+                    itsArmed.ref();
+                });
+                itsKept->Subscribe("comer");
+                itsOwn = new Publication(self, own, UserDataProperty("x", 1, 1, QVariant::Double));
+                TarnVArray v;
+                v.append(std::numeric_limits<double>::quiet_NaN());
+                itsOwn->Update(v, 0, "load");
+            };
+            comer->onUnload = [&](RecordingPlugin*) {
+                delete itsOwn;
+                delete itsKept;
+            };
+            const PLUGINID id = RegisterPlugin(comer, "comer", "");
+            QVERIFY(id > lastId);
+            lastId = id;
+            QTRY_VERIFY_WITH_TIMEOUT(comer->hasLoaded(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(watcher->trace().contains(QString("new %1 1").arg(own)), 30000);
+            UnLoadPlugin(id);
+            QVERIFY(comer->wait(30000));
+            QCOMPARE(comer->unloadThread(), static_cast<QThread*>(comer));
+            QCOMPARE(int(itsArmed), 1);
+            QCOMPARE(int(itsFirst), k);
+            delete comer;
+            const auto heard = [&] {
+                return watcher->trace().filter(QRegularExpression(QString("^new %1 ").arg(own)));
+            };
+            // Gone once through the end of its plug-in and once more as Unload deletes it.
+            QTRY_COMPARE_WITH_TIMEOUT(heard(),
+                                      QStringList({QString("new %1 1").arg(own), QString("new %1 0").arg(own),
+                                                   QString("new %1 0").arg(own)}),
+                                      30000);
+        }
+        const auto lastKept = [&] {
+            TarnVArray v;
+            kept->readAll(v);
+            return v.size() == kWidth ? v.at(kWidth - 1).toInt() : -1;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(lastKept(), kRounds, 30000);
+        QCOMPARE(int(armed), 1);
+        QVERIFY(!IsPluginRegistered(lastId));
+        runIn(watcher, [&] { kept.reset(); });
+        unloadAndDelete(watcher);
+        unloadAndDelete(streamer);
     }
 
     // What a plug-in writes in its Unload, just before it deletes the publication, reaches a

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -602,6 +604,132 @@ private slots:
         QCOMPARE(kept.at(0).toInt(), 9);
         QCOMPARE(kept.at(21).toInt(), 21);
         runIn(pub, [&] { delete p; });
+    }
+
+    // A story over a publisher's life: its values at the edges of a real (NaN, infinities, the
+    // largest and smallest) kept by two static subscriptions, one read from a plug-in's thread
+    // and one from this thread, while another plug-in comes and goes; then the publisher is
+    // unloaded and loaded again holding fewer values of another type. Each subscription is armed
+    // once per joining, never by the bystander; what was kept stays readable while the publisher
+    // is away, NaN as NaN; the new values arrive in their own type at their indexes.
+    void staticSubscriptionsOverAPublisherReloadedWithAnotherType()
+    {
+        constexpr double kMax = std::numeric_limits<double>::max();
+        constexpr double kTiny = std::numeric_limits<double>::denorm_min();
+        Publication* published = nullptr;
+        const auto load = [&published](const UserDataProperty& property, const TarnVArray& first) {
+            auto* plugin = new RecordingPlugin;
+            plugin->SetLocalPluginFileName("/p/tarnedge.so");
+            plugin->onLoad = [&published, property, first](RecordingPlugin* self) {
+                published = new Publication(self, "edge.values", property);
+                TarnVArray v = first;
+                published->Update(v, 0, "load");
+            };
+            plugin->onUnload = [&published](RecordingPlugin*) {
+                delete published;
+                published = nullptr;
+            };
+            const PLUGINID id = RegisterPlugin(plugin, "edge", "");
+            return std::make_pair(plugin, id);
+        };
+        const auto reals = [](std::initializer_list<double> xs) {
+            TarnVArray v;
+            for (double x : xs)
+                v.append(QVariant(x));
+            return v;
+        };
+
+        auto publisher = load(UserDataProperty("reals", 4, 1, QVariant::Double),
+                              reals({qQNaN(), qInf(), -kMax, kTiny}));
+        QTRY_VERIFY_WITH_TIMEOUT(publisher.first->hasLoaded(), 30000);
+        runIn(publisher.first, [] {}); // behind the whole of Load
+
+        std::unique_ptr<StaticSubscription> inPlugin;
+        QAtomicInt armedInPlugin = 0;
+        runIn(sub, [&] {
+            inPlugin.reset(new StaticSubscription(sub, "edge.values", 1, 2));
+            connect(inPlugin.get(), &StaticSubscription::Signal_ArmedWithData, inPlugin.get(),
+                    [&] { armedInPlugin.ref(); });
+            inPlugin->Subscribe("window");
+        });
+        const auto dropInPlugin = qScopeGuard([&] { runIn(sub, [&] { inPlugin.reset(); }); });
+        StaticSubscription here(sub, "edge.values", 0, 0);
+        QSignalSpy armedHere(&here, &StaticSubscription::Signal_ArmedWithData);
+        here.Subscribe("other window");
+        QCOMPARE(int(armedInPlugin), 1);
+        QCOMPARE(armedHere.count(), 1);
+
+        TarnVArray kept;
+        inPlugin->readAll(kept);
+        QCOMPARE(kept.size(), 3); // the window's range at its indexes
+        QVERIFY(!kept.at(0).isValid());
+        QCOMPARE(kept.at(1).toDouble(), qInf());
+        QCOMPARE(kept.at(2).toDouble(), -kMax);
+        here.readAll(kept);
+        QCOMPARE(kept.size(), 4);
+        QVERIFY(std::isnan(kept.at(0).toDouble()));
+        QCOMPARE(kept.at(3).toDouble(), kTiny);
+
+        // Updates outside the window are kept all the same.
+        runIn(publisher.first, [&] {
+            TarnVArray v = reals({-qInf()});
+            published->Update(v, 3, "edge");
+            v = reals({kMax});
+            published->Update(v, 0, "edge");
+        });
+        const auto keptAt = [](StaticSubscription& s, int i) {
+            TarnVArray v;
+            s.readAll(v);
+            return v.value(i);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(keptAt(*inPlugin, 0).toDouble(), kMax, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(keptAt(here, 0).toDouble(), kMax, 30000);
+        QCOMPARE(keptAt(*inPlugin, 3).toDouble(), -qInf());
+        QCOMPARE(keptAt(here, 3).toDouble(), -qInf());
+
+        // Another plug-in comes and goes: nothing joins again.
+        auto* bystander = new RecordingPlugin;
+        bystander->SetLocalPluginFileName("/p/tarnbystander.so");
+        const PLUGINID bystanderId = RegisterPlugin(bystander, "bystander", "");
+        QTRY_VERIFY_WITH_TIMEOUT(bystander->hasLoaded(), 30000);
+        UnLoadPlugin(bystanderId);
+        delete bystander;
+
+        QSignalSpy updatesHere(&here, &SubscriberAbstract::UserUpdateWithNameSignal);
+        UnLoadPlugin(publisher.second);
+        delete publisher.first;
+        QTRY_VERIFY_WITH_TIMEOUT(!updatesHere.isEmpty() && updatesHere.last().at(3).toInt() == -1, 30000);
+        // Away: the values kept stay readable as they were.
+        here.readAll(kept);
+        QCOMPARE(kept.size(), 4);
+        QCOMPARE(kept.at(0).toDouble(), kMax);
+        QCOMPARE(kept.at(1).toDouble(), qInf());
+        QCOMPARE(kept.at(2).toDouble(), -kMax);
+        QCOMPARE(kept.at(3).toDouble(), -qInf());
+        QCOMPARE(int(armedInPlugin), 1);
+        QCOMPARE(armedHere.count(), 1);
+
+        // Back with two whole numbers at the edges of an int.
+        TarnVArray whole;
+        whole.append(QVariant(std::numeric_limits<int>::min()));
+        whole.append(QVariant(std::numeric_limits<int>::max()));
+        publisher = load(UserDataProperty("ints", 2, 1, QVariant::Int), whole);
+        QTRY_COMPARE_WITH_TIMEOUT(int(armedInPlugin), 2, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(armedHere.count(), 2, 30000);
+        QCOMPARE(here.getInitialType(), QVariant::Int);
+        here.readAll(kept);
+        QCOMPARE(kept.at(0), QVariant(std::numeric_limits<int>::min()));
+        QCOMPARE(kept.at(1), QVariant(std::numeric_limits<int>::max()));
+        // The store only grows: past the new publication's values the former ones stay.
+        QCOMPARE(kept.size(), 4);
+        QCOMPARE(kept.at(2).toDouble(), -kMax);
+        inPlugin->readAll(kept);
+        QCOMPARE(kept.at(0), QVariant(std::numeric_limits<int>::min())); // the first update is whole
+        QCOMPARE(kept.at(1), QVariant(std::numeric_limits<int>::max()));
+        QCOMPARE(int(armedInPlugin), 2);
+        QCOMPARE(armedHere.count(), 2);
+        UnLoadPlugin(publisher.second);
+        delete publisher.first;
     }
 
     // A publication that goes away before it sent any values has not armed its static

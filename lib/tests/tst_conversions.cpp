@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sys/mman.h>
@@ -87,6 +88,28 @@ private slots:
         text[1] = 0;
         QCOMPARE(Conversions::LPWSTR2QString(text), QStringLiteral("o"));
         ::munmap(p, 2 * page);
+    }
+
+    // A text longer than the characters checked up front, with no terminator before memory
+    // that cannot be read: refused instead of read past its end. One as long that ends in time
+    // is read whole.
+    void longWideTextCutOffBeforeUnreadableMemory()
+    {
+        const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+        const std::size_t chars = 3 * std::size_t(Conversions::MaxCheckedChars) / 2;
+        const std::size_t readable = (chars * sizeof(unsigned short) + page - 1) / page * page;
+        void* p = ::mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        QVERIFY(p != MAP_FAILED);
+        char* base = static_cast<char*>(p);
+        QCOMPARE(::mprotect(base + readable, page, PROT_NONE), 0);
+        auto* end = reinterpret_cast<unsigned short*>(base + readable);
+        unsigned short* text = end - chars;
+        std::fill(text, end, 'a');
+        QCOMPARE(Conversions::LPWSTR2QString(text), QString());
+        QCOMPARE(Conversions::LPWSTR2StdString(text), std::string());
+        end[-1] = 0;
+        QCOMPARE(Conversions::LPWSTR2QString(text), QString(int(chars) - 1, QLatin1Char('a')));
+        ::munmap(p, readable + page);
     }
 
     void variantTime_data()
@@ -401,6 +424,37 @@ private slots:
         QTest::newRow("bool from a fraction") << int(VT_BOOL) << QVariant(0.4) << QVariant(true);
         QTest::newRow("bool from a negative fraction") << int(VT_BOOL) << QVariant(-0.3) << QVariant(true);
         QTest::newRow("bool from text true") << int(VT_BOOL) << QVariant(QStringLiteral("true")) << QVariant(true);
+        // Each wide type at its edges comes back as it went.
+        QTest::newRow("i4 smallest") << int(VT_I4) << QVariant(std::numeric_limits<int>::min())
+                                     << QVariant(std::numeric_limits<int>::min());
+        QTest::newRow("i4 largest from a real") << int(VT_I4) << QVariant(2147483647.0)
+                                                << QVariant(std::numeric_limits<int>::max());
+        QTest::newRow("ui4 largest") << int(VT_UI4) << QVariant(std::numeric_limits<uint>::max())
+                                     << QVariant(std::numeric_limits<uint>::max());
+        QTest::newRow("i8 smallest") << int(VT_I8) << QVariant(std::numeric_limits<qlonglong>::min())
+                                     << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("i8 largest") << int(VT_I8) << QVariant(std::numeric_limits<qlonglong>::max())
+                                    << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("ui8 largest") << int(VT_UI8) << QVariant(std::numeric_limits<qulonglong>::max())
+                                     << QVariant(std::numeric_limits<qulonglong>::max());
+        QTest::newRow("r8 largest") << int(VT_R8) << QVariant(std::numeric_limits<double>::max())
+                                    << QVariant(std::numeric_limits<double>::max());
+        QTest::newRow("r8 smallest above 0") << int(VT_R8) << QVariant(std::numeric_limits<double>::denorm_min())
+                                             << QVariant(std::numeric_limits<double>::denorm_min());
+        QTest::newRow("r8 minus infinity") << int(VT_R8) << QVariant(-qInf()) << QVariant(-qInf());
+        QTest::newRow("r4 largest") << int(VT_R4) << QVariant(std::numeric_limits<float>::max())
+                                    << QVariant(std::numeric_limits<float>::max());
+        QTest::newRow("bstr empty") << int(VT_BSTR) << QVariant(QString("")) << QVariant(QString(""));
+        QTest::newRow("bstr beyond latin-1") << int(VT_BSTR) << QVariant(QString::fromUtf8("Dampf \u00e9 \u84b8\u6c7d \U0001F525"))
+                                             << QVariant(QString::fromUtf8("Dampf \u00e9 \u84b8\u6c7d \U0001F525"));
+        QTest::newRow("date first") << int(VT_DATE) << QVariant(QDateTime(QDate(100, 1, 1), QTime(0, 0)))
+                                    << QVariant(QDateTime(QDate(100, 1, 1), QTime(0, 0)));
+        QTest::newRow("date last before the no-date day")
+            << int(VT_DATE) << QVariant(QDateTime(QDate(4500, 12, 31), QTime(23, 59, 59, 999)))
+            << QVariant(QDateTime(QDate(4500, 12, 31), QTime(23, 59, 59, 999)));
+        // 949998 is 4501-01-01: from there on an automation date reads back as none.
+        QTest::newRow("date from the no-date day on")
+            << int(VT_DATE) << QVariant(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999))) << QVariant(QDateTime());
     }
     void roundTrip()
     {

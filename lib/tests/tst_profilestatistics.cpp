@@ -649,6 +649,86 @@ private slots:
         QCOMPARE(quint64(general(scanGeneral, 0).toLongLong()), handedOn);
     }
 
+    // One object over several reels, as a running plug-in uses it: NaN gaps and a NaN share, all
+    // values equal, the zone count changed mid-reel down to one zone, a profile longer than the
+    // zones, the maximum lowered while a reel runs, a real at its largest, then a scan without
+    // one valid value. Every reel is closed once with its own number and scan count, and every
+    // published figure is a finite number.
+    void reelsOverChangingShapesAndEdgeValues()
+    {
+        constexpr double kMax = std::numeric_limits<double>::max();
+        auto s = std::make_unique<ProfileStatistics>(3, 4, 5);
+        s->setProfileCountMax(3);
+        s->setProfileCountMin(2);
+        QSignalSpy scanGeneral(s.get(), &ProfileStatistics::UpdateScanGeneral2DStatistics);
+        QSignalSpy reelGeneral(s.get(), &ProfileStatistics::UpdateReelGeneral2DStatistics);
+        QSignalSpy scanCd(s.get(), &ProfileStatistics::UpdateScanCdProfile2DStatistics);
+        QSignalSpy reels(s.get(), qOverload<quint64>(&ProfileStatistics::reelNumber));
+        const auto allFinite = [](const QSignalSpy& spy) {
+            for (const QList<QVariant>& emission : spy) {
+                for (const QVariant& v : emission.at(0).value<TarnVArray>()) {
+                    if (!std::isfinite(v.toDouble()))
+                        return false;
+                }
+            }
+            return true;
+        };
+
+        s->calculate2DStatistics(va({qQNaN(), 2, 2}), 100);
+        s->calculate2DStatistics(va({2, 2, 2}), qQNaN());
+        QCOMPARE(general(scanGeneral, 1).toDouble(), 2.0);
+        QCOMPARE(general(scanGeneral, 2).toDouble(), 100.0); // the NaN share left out
+        for (int i : {3, 4, 5, 11, 12, 13})
+            QCOMPARE(general(scanGeneral, i).toDouble(), 2.0);
+        for (int i : {6, 10, 14, 15})
+            QCOMPARE(general(scanGeneral, i).toDouble(), 0.0); // all equal: no spread
+
+        s->initialize2DStatistics(1, 0, 0); // one zone from now on
+        QCOMPARE(reelGeneral.count(), 1);
+        QCOMPARE(general(reelGeneral, 0), QVariant(qlonglong(5)));
+        QCOMPARE(general(reelGeneral, 1).toDouble(), 2.0);
+        QCOMPARE(reels.last().at(0).toULongLong(), quint64(6));
+
+        s->calculate2DStatistics(va({7}), 50);
+        s->calculate2DStatistics(va({7, 99}), 50); // beyond the zones: not counted
+        QCOMPARE(general(scanGeneral, 0), QVariant(qlonglong(6)));
+        QCOMPARE(general(scanGeneral, 1).toDouble(), 2.0);
+        QCOMPARE(general(scanGeneral, 12).toDouble(), 7.0);
+        QCOMPARE(general(scanGeneral, 11).toDouble(), 7.0);
+        QCOMPARE(scanCd.last().at(1).value<DoubleVArray>().size(), 1);
+        QCOMPARE(lastOf(scanCd, 1, 0), 7.0);
+
+        s->setProfileCountMax(1); // lowered below the scans taken: the minimum follows
+        QCOMPARE(s->profileCountMin(), 1);
+        s->calculate2DStatistics(va({kMax}), 50);
+        QCOMPARE(reelGeneral.count(), 2);
+        QCOMPARE(general(reelGeneral, 0), QVariant(qlonglong(6)));
+        QCOMPARE(general(reelGeneral, 1).toDouble(), 2.0);
+        QCOMPARE(general(scanGeneral, 0), QVariant(qlonglong(7)));
+        QCOMPARE(general(scanGeneral, 1).toDouble(), 1.0);
+        for (int i : {3, 4, 5, 7, 8, 9, 11, 12, 13})
+            QCOMPARE(general(scanGeneral, i).toDouble(), kMax);
+
+        s->initialize2DStatistics(2, 2, 0);
+        QCOMPARE(reelGeneral.count(), 3);
+        QCOMPARE(general(reelGeneral, 0), QVariant(qlonglong(7)));
+        s->calculate2DStatistics(va({std::numeric_limits<double>::denorm_min(), 1e-7}), 50);
+        QCOMPARE(reelGeneral.count(), 3); // the first scan of reel 8
+        QCOMPARE(general(scanGeneral, 0), QVariant(qlonglong(8)));
+        QCOMPARE(general(scanGeneral, 3).toDouble(), -1000000.0); // nothing valid: start values
+        QCOMPARE(general(scanGeneral, 5).toDouble(), 1000000.0);
+        QCOMPARE(general(scanGeneral, 12).toDouble(), 0.0);
+        QCOMPARE(lastOf(scanCd, 1, 0), 0.0);
+        QCOMPARE(lastOf(scanCd, 1, 1), 0.0);
+
+        s.reset();
+        QCOMPARE(reelGeneral.count(), 4);
+        QCOMPARE(general(reelGeneral, 0), QVariant(qlonglong(8)));
+        QCOMPARE(reels.last().at(0).toULongLong(), quint64(9));
+        QVERIFY(allFinite(scanGeneral));
+        QVERIFY(allFinite(reelGeneral));
+    }
+
     void queuedSignalsCarrySnapshots()
     {
         ProfileStatistics s(2, 3, 1);

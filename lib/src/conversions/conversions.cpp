@@ -294,7 +294,21 @@ QString Conversions::LPWSTR2QString(unsigned short* text)
 {
     if (!text || IsBadStringPtrW(text, MaxCheckedChars))
         return QString();
-    return QString::fromUtf16(text);
+    // The check covers the first MaxCheckedChars characters only. A longer text is read on as
+    // far as each further stretch is readable: one cut off without its terminator (a damaged
+    // string from a server) would otherwise be read past its end into memory that is not there.
+    const unsigned short* stretch = text;
+    for (;;) {
+        for (int i = 0; i < MaxCheckedChars; ++i) {
+            if (stretch[i] == 0)
+                return QString::fromUtf16(text, int(stretch - text) + i);
+        }
+        stretch += MaxCheckedChars;
+        // A QString holds no more characters than an int counts.
+        if (stretch - text > std::numeric_limits<int>::max() - MaxCheckedChars ||
+            IsBadStringPtrW(stretch, MaxCheckedChars))
+            return QString();
+    }
 }
 
 std::string Conversions::LPWSTR2StdString(unsigned short* text)
