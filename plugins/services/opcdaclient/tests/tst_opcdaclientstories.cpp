@@ -192,19 +192,25 @@ private slots:
     // added are empty, and the next connect selects by them, not by the default pattern.
     void itemPatternsKeptOverANewCount_data()
     {
+        QTest::addColumn<int>("connection");
         QTest::addColumn<int>("countBefore");
         QTest::addColumn<QStringList>("patternsBefore");
         QTest::addColumn<int>("countAfter");
         QTest::addColumn<QStringList>("patternsAfter");
         QTest::addColumn<QStringList>("selected");
-        QTest::newRow("raised") << 1 << QStringList{"Random.Int4"} << 3 << QStringList{"Random.Int4", "", ""}
+        QTest::newRow("raised") << 1 << 1 << QStringList{"Random.Int4"} << 3 << QStringList{"Random.Int4", "", ""}
                                 << QStringList{"Random.Int4"};
-        QTest::newRow("lowered") << 3 << QStringList{"Random.Int4", "Random.Real4", "Random.Int1"} << 2
+        QTest::newRow("lowered") << 1 << 3 << QStringList{"Random.Int4", "Random.Real4", "Random.Int1"} << 2
                                  << QStringList{"Random.Int4", "Random.Real4"}
                                  << QStringList{"Random.Int4", "Random.Real4"};
+        // Its settings are stored in rows of its own.
+        QTest::newRow("second connection") << 2 << 2 << QStringList{"Random.Real4", "Random.Int1"} << 3
+                                           << QStringList{"Random.Real4", "Random.Int1", ""}
+                                           << QStringList{"Random.Int1", "Random.Real4"};
     }
     void itemPatternsKeptOverANewCount()
     {
+        QFETCH(int, connection);
         QFETCH(int, countBefore);
         QFETCH(QStringList, patternsBefore);
         QFETCH(int, countAfter);
@@ -212,8 +218,10 @@ private slots:
         QFETCH(QStringList, selected);
         PlatformHarness h;
         const QString db = h.tempPath() + QStringLiteral("/opc1.db");
-        const QString count = QStringLiteral("opc1.Server1.OpcNbrItemPatterns");
-        const QString patterns = QStringLiteral("opc1.Server1.OpcItemPatterns");
+        const QString server = QStringLiteral("opc1.Server%1").arg(connection);
+        const QString count = server + QStringLiteral(".OpcNbrItemPatterns");
+        const QString patterns = server + QStringLiteral(".OpcItemPatterns");
+        storeSettings(h, db, {{QStringLiteral("opc1.System.OpcNbrConnections"), connection}});
         storeSettings(h, db, {{count, countBefore}});
         const PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
         QVERIFY(h.waitForPublication(patterns));
@@ -238,7 +246,7 @@ private slots:
             texts << v.toString();
         QCOMPARE(texts, patternsAfter);
         runIn(client, [&] {
-            TOpcConnection* c = client->connections().value(1);
+            TOpcConnection* c = client->connections().value(connection);
             QVERIFY(c->isConnected());
             QCOMPARE(c->itemMaps()->selected().keys(), selected);
         });
