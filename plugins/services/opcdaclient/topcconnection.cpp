@@ -59,7 +59,8 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
     // the patterns kept, as far as they reach.
     itemPatterns = makeOpcPublication(plugin, QStringLiteral(".OpcItemPatterns"), {patterns.at(0)},
                                       QStringLiteral("list of OPC item patterns"), name, true, 1, 1);
-    if (itemPatterns->getCount() != nbrItemPatterns) {
+    const UserDataProperty storedShape = itemPatterns->getDataProperty();
+    if (storedShape.columns != nbrItemPatterns || storedShape.rows != 1) {
         TarnVArray kept;
         itemPatterns->RequestData(kept, 0, itemPatterns->getCount());
         delete itemPatterns;
