@@ -3,6 +3,7 @@
 // types, two connections sharing one server while it comes and goes, and settings changed while
 // connected that take effect at the next start.
 
+#include "linkedrow.h"
 #include "opcdaclient.h"
 #include "opcsimregistry.h"
 #include "testsupport.h"
@@ -383,6 +384,37 @@ private slots:
         opcda::SimRegistry::instance().tick();
         QCOMPARE(opcda::SimRegistry::instance().pendingMessages(), 0);
         QCOMPARE(opcda::SimRegistry::instance().pumpMessages(), 0);
+    }
+
+    // The enable switch linked by an installer to another plug-in's switch: the connection
+    // follows the source's changes at once, keeps its state while the source is gone, and
+    // follows it again when it is back.
+    void enableSwitchLinkedToASourceThatGoesAndComesBack()
+    {
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        const QString name = QStringLiteral("opc1.Server1.OpcEnableConnection");
+        PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+        QVERIFY(h.waitForPublication(name, 30000));
+        h.unload(id);
+        QVERIFY(linkRow(db, QStringLiteral(".OpcEnableConnection"), QStringLiteral("machine.Value")));
+        PLUGINID machineId = -1;
+        auto* machine = startLinkSource(h, QStringLiteral("machine"), int(QVariant::Bool), true, &machineId);
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1", db);
+        QVERIFY(waitForSetting(h, name, true));
+        QTRY_VERIFY_WITH_TIMEOUT(connected(client, 1), 30000);
+        machine->publishValues(QStringLiteral(".Value"), {false});
+        QVERIFY(waitForSetting(h, name, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!connected(client, 1), 30000);
+        h.unload(machineId);
+        tick(client, 1);
+        QVERIFY(!connected(client, 1));
+        auto* back = startLinkSource(h, QStringLiteral("machine"), int(QVariant::Bool), true, &machineId);
+        QVERIFY(waitForSetting(h, name, true));
+        QTRY_VERIFY_WITH_TIMEOUT(connected(client, 1), 30000);
+        const QString written = writtenIntoSource(client, back, true);
+        QVERIFY2(written.isEmpty(), qPrintable(written));
     }
 };
 
