@@ -7,6 +7,7 @@
 #include "topcpublishitems.h"
 #include "topcserver.h"
 
+#include "bridge/linkedsource.h"
 #include "conversions/finitenumber.h"
 
 #include <QTimer>
@@ -51,8 +52,27 @@ TOpcConnection::TOpcConnection(PluginInterface* owner, const QString& connection
     }
     TarnVArray patterns = filledArray(nbrItemPatterns, QString());
     patterns[0] = QStringLiteral("Random*");
-    itemPatterns = makeOpcPublication(plugin, QStringLiteral(".OpcItemPatterns"), patterns,
-                                      QStringLiteral("list of OPC item patterns"), name, true, 2, 1);
+    // Made in the size stored (from one value, which decides no size), the patterns come back as
+    // they were kept. A count of patterns changed since then gives the list another size, and the
+    // store drops a value table whose size changed: the installer's patterns would be lost and the
+    // default "Random*" selected at this connect. The list is then made in the new size and takes
+    // the patterns kept, as far as they reach.
+    itemPatterns = makeOpcPublication(plugin, QStringLiteral(".OpcItemPatterns"), {patterns.at(0)},
+                                      QStringLiteral("list of OPC item patterns"), name, true, 1, 1);
+    const UserDataProperty storedShape = itemPatterns->getDataProperty();
+    if (storedShape.columns != nbrItemPatterns || storedShape.rows != 1) {
+        TarnVArray kept;
+        itemPatterns->RequestData(kept, 0, itemPatterns->getCount());
+        delete itemPatterns;
+        itemPatterns = makeOpcPublication(plugin, QStringLiteral(".OpcItemPatterns"), patterns,
+                                          QStringLiteral("list of OPC item patterns"), name, true, 2, 1);
+        // The elements past the kept ones are empty, not the default pattern.
+        TarnVArray restored = filledArray(nbrItemPatterns, QString());
+        for (int i = 0; i < restored.size() && i < kept.size(); ++i)
+            restored[i] = kept[i].isNull() ? QString() : kept[i].toString();
+        if (!linkedToASource(itemPatterns))
+            itemPatterns->Update(restored, 0, QVariant(QStringLiteral("publisher")));
+    }
     enableConnection = makeOpcTypedSetting(plugin, QStringLiteral(".OpcEnableConnection"), {true},
                                            QStringLiteral("enable OPC connection"), name);
     if (enableConnection) {

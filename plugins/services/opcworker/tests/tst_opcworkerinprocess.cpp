@@ -234,6 +234,65 @@ private slots:
         QVERIFY2(refused.first().endsWith(QStringLiteral("; 10000 kept")), qPrintable(refused.first()));
     }
 
+    // The next start expects the number of publications stored at the end of the last burst:
+    // the burst ends 1 s after the last of them is announced, whether the publisher was loaded
+    // before the worker (its publication handed over at loading) or after it.
+    void nextStartExpectsTheStoredNumber_data()
+    {
+        QTest::addColumn<bool>("publisherFirst");
+        QTest::newRow("publisher loaded first") << true;
+        QTest::newRow("worker loaded first") << false;
+    }
+    void nextStartExpectsTheStoredNumber()
+    {
+        QFETCH(bool, publisherFirst);
+        RecordingHost host;
+        RegisterTarnWorker(&host);
+        {
+            PlatformHarness h;
+            const QString db = h.tempPath() + QStringLiteral("/worker.db");
+            int total = 0;
+            {
+                RequestRecorder pub(1, QVariant::Int);
+                const PLUGINID pubId = publisherFirst ? h.registerPlugin(pub.plugin, "pub") : 0;
+                auto* worker = new OpcWorker;
+                const PLUGINID first = h.registerPlugin(worker, "worker", db);
+                const PLUGINID laterId = publisherFirst ? 0 : h.registerPlugin(pub.plugin, "pub");
+                QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new pub.Value"), 30000);
+                QTRY_VERIFY_WITH_TIMEOUT(host.recorded().contains("new worker.System.PublicationTimeout"), 30000);
+                runIn(worker, [&] {
+                    worker->NewPublicationTimeout();
+                    total = worker->announced();
+                });
+                bool ok = false;
+                h.waitForValue("worker.System.PublicationNumber",
+                               [&](const TarnVArray& v, int) { return v.value(0) == total; }, 30000, &ok);
+                QVERIFY(ok);
+                h.unload(first);
+                h.unload(publisherFirst ? pubId : laterId);
+            }
+            RequestRecorder pub(1, QVariant::Int);
+            if (publisherFirst)
+                h.registerPlugin(pub.plugin, "pub");
+            auto* worker = new OpcWorker;
+            h.registerPlugin(worker, "worker", db);
+            if (!publisherFirst)
+                h.registerPlugin(pub.plugin, "pub");
+            int expected = 0;
+            runIn(worker, [&] { expected = worker->expected(); });
+            QCOMPARE(expected, total);
+            QTRY_VERIFY_WITH_TIMEOUT([&] {
+                int n = 0;
+                runIn(worker, [&] { n = worker->announced(); });
+                return n == total;
+            }(), 30000);
+            int interval = -1;
+            runIn(worker, [&] { interval = worker->timerInterval(); });
+            QCOMPARE(interval, int(OpcWorker::ShortQuietMs));
+        }
+        UnRegisterTarnWorker();
+    }
+
     // Asked for while running, a switch is refused at once: taken, it would be kept as 1 ms for
     // the next load. A number asked for after it is taken.
     void switchRequestedAsQuietTimeIsRefused()
