@@ -106,6 +106,7 @@ private slots:
     void zoneModesAndStoredSetsFollowAZoneCountChange();
     void saveHeldWhileTheCdControlIsAway();
     void storedSetEntriesOvertakenByAnotherSelection();
+    void zoneModesWrittenFromOutsideAndPickedWhileAway();
 
 private:
     GuiHarness* gui = nullptr;
@@ -2652,6 +2653,114 @@ void TestCdOperationCdControl::storedSetEntriesOvertakenByAnotherSelection()
     QVERIFY(ok);
     QCOMPARE(all.at(zones + 2).toDouble(), 0.0);
     QCOMPARE(all.at(3 * zones + 2).toDouble(), 55.0);
+}
+
+// The Mode / Status page while other plug-ins write zone modes the CD control has no mode for
+// (beyond 0 to 3, a fraction, NaN, a text, the extremes of int and double) and zone states the
+// control alone states; then a mode picked while the control is away, and one picked once it is
+// back. Nothing refused is shown or kept, the pick made while away is neither shown as taken nor
+// found in the control's modes afterwards, and the pick made after it reaches its zone.
+void TestCdOperationCdControl::zoneModesWrittenFromOutsideAndPickedWhileAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdmodeaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
+    auto* local = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneInLocal"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneStatus"));
+    QVERIFY(modes && local && status);
+    showPage(modes);
+    const int zones = 10;
+    const auto columns = [&] {
+        QStringList rows;
+        for (int r = 0; r < modes->rowCount(); ++r) {
+            auto* mode = qobject_cast<QComboBox*>(modes->cellWidget(r, 0));
+            rows << QStringLiteral("%1/%2/%3")
+                        .arg(mode ? mode->currentIndex() : -2)
+                        .arg(local->item(r, 0) ? local->item(r, 0)->text() : QString())
+                        .arg(status->item(r, 0) ? status->item(r, 0)->text() : QString());
+        }
+        return rows;
+    };
+    const auto expected = [&](const QMap<int, QString>& special) {
+        QStringList rows;
+        for (int r = 0; r < zones; ++r)
+            rows << special.value(r, QStringLiteral("0/false/OK"));
+        return rows;
+    };
+    bool ok = false;
+    const auto settled = [&](double marker) {
+        // A request of the test's own, handled after everything sent before it.
+        p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{marker}, 0);
+        p.waitForValue(instance + ".Machine.WebLength", [&](const TarnVArray& v, int) { return v.value(0) == marker; },
+                       30000, &ok);
+        return ok;
+    };
+    const auto heldModes = [&] {
+        const TarnVArray v = p.waitForValue(instance + ".Actuator.ZoneMode",
+                                            [](const TarnVArray& values, int index) { return index == 0 && values.size() == 10; },
+                                            30000, &ok);
+        QStringList m;
+        for (const QVariant& value : v)
+            m << value.toString();
+        return m;
+    };
+    QStringList autoModes;
+    for (int zone = 0; zone < zones; ++zone)
+        autoModes << QStringLiteral("0");
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}), 30000);
+
+    const QVariantList outside{7,
+                               -1,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               QStringLiteral("Manual"),
+                               2.5,
+                               std::numeric_limits<int>::min(),
+                               std::numeric_limits<double>::max(),
+                               -std::numeric_limits<double>::infinity()};
+    for (int k = 0; k < outside.size(); ++k)
+        QVERIFY(p.requestUpdate(instance + ".Actuator.ZoneMode", TarnVArray{outside.at(k)}, k));
+    QVERIFY(p.requestUpdate(instance + ".Actuator.ZoneStatus", TarnVArray{4096}, 8));
+    QVERIFY(p.requestUpdate(instance + ".Actuator.ZoneStatus", TarnVArray{-1}, 9));
+    QVERIFY(settled(321.0));
+    QCOMPARE(heldModes(), autoModes);
+    QCoreApplication::processEvents();
+    QCOMPARE(columns(), expected({}));
+
+    // Away: once the window knows, a pick shows the mode in force again and goes nowhere.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(modes->toolTip().contains(QLatin1String("> down ***")), 30000);
+    auto* zone4 = qobject_cast<QComboBox*>(modes->cellWidget(3, 0));
+    QVERIFY(zone4);
+    zone4->setCurrentIndex(3);
+    QCOMPARE(columns(), expected({}));
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!modes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(settled(322.0));
+    QCOMPARE(heldModes(), autoModes);
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}), 30000);
+
+    zone4 = qobject_cast<QComboBox*>(modes->cellWidget(3, 0));
+    QVERIFY(zone4);
+    zone4->setCurrentIndex(3);
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({{3, QStringLiteral("3/true/ZONE IN LOCAL")}}), 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
