@@ -376,6 +376,8 @@ void TarnTableWidget::UserUpdate(const QString& name, TarnVArray& array, int ind
             display(p == 1, rebuilt ? getIndex() : index, rebuilt ? shownValues.size() : n);
         if (!shownValues.isEmpty() && indexHighlighted)
             highlight();
+        if (otherElements)
+            editorFollowsCell();
     }
     // The values and the record selector are two publications: one coming back does not show
     // the other, away, as served.
@@ -816,6 +818,21 @@ void TarnTableWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex&
         return;
     }
     QTableWidget::dataChanged(topLeft, bottomRight, roles);
+}
+
+// The cell being edited stands for another element now (another record, or cells made anew).
+// Where that element shows the same text the cell's data did not change, and Qt leaves the
+// entry in the editor: Return would write what was typed for the element before into this one.
+void TarnTableWidget::editorFollowsCell()
+{
+    if (QAbstractItemView::state() != EditingState)
+        return;
+    const QModelIndex at = currentIndex();
+    auto* editor = qobject_cast<QLineEdit*>(indexWidget(at));
+    if (!editor || !editor->isModified())
+        return;
+    itemDelegate(at)->setEditorData(editor, at);
+    editor->setModified(false);
 }
 
 // Once the editor is gone, the cell shows what the table holds: the value that arrived while

@@ -89,6 +89,7 @@ private:
     void blankRecord();
     // A new index or count: the values held belong to the old window.
     void windowChanged();
+    void editorFollowsCell();
     int heldRecord() const;
     int cellPosition(int row, int column) const;
     void highlight();

@@ -1276,24 +1276,30 @@ void TestTableWidget::updateWhileTheOperatorTypes()
 void TestTableWidget::selectorChangedWhileTheOperatorTypes_data()
 {
     QTest::addColumn<bool>("highlighted");
+    QTest::addColumn<QVariantList>("initial");
     QTest::addColumn<QString>("editorText");
     QTest::addColumn<QVariantList>("stored");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("record shown") << false << "4" << sequence(6) << QStringList{"3", "4", "5"};
-    QTest::newRow("row highlighted") << true << "77" << QVariantList{0, 1, 2, 3, 77, 5}
+    QTest::newRow("record shown") << false << sequence(6) << "4" << sequence(6) << QStringList{"3", "4", "5"};
+    // The cell's text does not change with the record: the entry still was for the other one.
+    QTest::newRow("record shown, same value in both records")
+        << false << QVariantList{0, 7, 2, 3, 7, 5} << "7" << QVariantList{0, 7, 2, 3, 7, 5}
+        << QStringList{"3", "7", "5"};
+    QTest::newRow("row highlighted") << true << sequence(6) << "77" << QVariantList{0, 1, 2, 3, 77, 5}
                                      << QStringList{"3", "77", "5"};
 }
 
 void TestTableWidget::selectorChangedWhileTheOperatorTypes()
 {
     QFETCH(bool, highlighted);
+    QFETCH(QVariantList, initial);
     QFETCH(QString, editorText);
     QFETCH(QVariantList, stored);
     QFETCH(QStringList, shown);
     TarnTableWidget table;
     table.setTableEditable(true);
     table.setIndexHighlighted(highlighted);
-    const QString records = freshPublication(3, 2, QVariant::Int, sequence(6));
+    const QString records = freshPublication(3, 2, QVariant::Int, initial);
     const QString selector = freshPublication(1, 1, QVariant::Int, {0});
     table.setNames(records + QLatin1Char(';') + selector);
     fixture->bind(&table, &table, records, 0);

@@ -102,6 +102,11 @@ private slots:
     void reelsEndedByTheirMostScansWhileTheMapsRun();
     void alarmHistoryWrittenFromTheTuningWindowThroughARestart();
     void turnupHeldInOneOfTwoWindows();
+    void zoneModesAndStoredSetsFollowAZoneCountChange_data();
+    void zoneModesAndStoredSetsFollowAZoneCountChange();
+    void saveHeldWhileTheCdControlIsAway();
+    void storedSetEntriesOvertakenByAnotherSelection();
+    void zoneModesWrittenFromOutsideAndPickedWhileAway();
 
 private:
     GuiHarness* gui = nullptr;
@@ -2304,6 +2309,458 @@ void TestCdOperationCdControl::turnupHeldInOneOfTwoWindows()
             QCOMPARE(number(t, 0, 0), reel);
             QCOMPARE(number(t, 1, 0), 0.0);
         }
+}
+
+void TestCdOperationCdControl::zoneModesAndStoredSetsFollowAZoneCountChange_data()
+{
+    QTest::addColumn<int>("zones");
+    QTest::newRow("fewer zones") << 7;
+    QTest::newRow("more zones") << 12;
+}
+
+// The Mode / Status and Actuator pages stay open while the CD control goes and comes back with
+// another zone count: every zone of the new run has its mode box, flag and status, none of the
+// last run's is left, the stored set chosen is still the one shown (six rows of the new width),
+// and a mode chosen for the last zone reaches that zone.
+void TestCdOperationCdControl::zoneModesAndStoredSetsFollowAZoneCountChange()
+{
+    QFETCH(int, zones);
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdmodes%1").arg(zones);
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
+    auto* local = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneInLocal"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneStatus"));
+    auto* stored = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
+    auto* set = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
+    auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QVERIFY(modes && local && status && stored && set && bars);
+    showPage(modes);
+    bool ok = false;
+    const auto held = [&](const char* relative, int element, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative),
+            [&](const TarnVArray& v, int index) {
+                return element >= index && element - index < v.size() && v.at(element - index) == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+    // Per zone "mode/flag/status", then the stored set's table and bars.
+    const auto shown = [&] {
+        QStringList rows;
+        for (int r = 0; r < modes->rowCount(); ++r) {
+            auto* mode = qobject_cast<QComboBox*>(modes->cellWidget(r, 0));
+            rows << QStringLiteral("%1/%2/%3")
+                        .arg(mode ? mode->currentIndex() : -2)
+                        .arg(local->rowCount() > r && local->item(r, 0) ? local->item(r, 0)->text() : QStringLiteral("-"))
+                        .arg(status->rowCount() > r && status->item(r, 0) ? status->item(r, 0)->text()
+                                                                           : QStringLiteral("-"));
+        }
+        rows << QStringLiteral("flags %1 states %2").arg(local->rowCount()).arg(status->rowCount());
+        rows << QStringLiteral("stored %1 bars %2 row %3")
+                    .arg(stored->rowCount())
+                    .arg(bars->seriesValues(0).size())
+                    .arg(bars->shownRow());
+        return rows;
+    };
+    const auto expected = [](int z, const QMap<int, QString>& special, int row) {
+        QStringList rows;
+        for (int r = 0; r < z; ++r)
+            rows << special.value(r, QStringLiteral("0/false/OK"));
+        rows << QStringLiteral("flags %1 states %1").arg(z);
+        rows << QStringLiteral("stored %1 bars %2 row %3").arg(z).arg(6 * z).arg(row);
+        return rows;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(set->count(), 6, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected(10, {}, 0), 30000);
+
+    // The fifth set chosen, zone 2 manual and zone 6 in local.
+    set->setCurrentIndex(4);
+    QVERIFY(QMetaObject::invokeMethod(set, "activated", Qt::DirectConnection, Q_ARG(int, 4)));
+    QVERIFY(held(".Actuator.StoredSetpoint.Index", 0, 4));
+    for (const auto& choice : {qMakePair(1, 2), qMakePair(5, 3)}) {
+        auto* mode = qobject_cast<QComboBox*>(modes->cellWidget(choice.first, 0));
+        QVERIFY(mode);
+        mode->setCurrentIndex(choice.second);
+        QVERIFY(held(".Actuator.ZoneMode", choice.first, choice.second));
+    }
+    const QMap<int, QString> chosen{{1, QStringLiteral("2/false/OK")}, {5, QStringLiteral("3/true/ZONE IN LOCAL")}};
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected(10, chosen, 4), 30000);
+
+    QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{zones}, 0));
+    QVERIFY(held(".NbrZones", 0, zones));
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(modes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(shown(), expected(10, chosen, 4));
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!modes->toolTip().startsWith(QLatin1String("***")) &&
+                                 !status->toolTip().startsWith(QLatin1String("***")) &&
+                                 !bars->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    // The zone modes are kept per zone in a row of the new width.
+    const TarnVArray kept = p.waitForValue(instance + ".Actuator.ZoneMode",
+                                           [&](const TarnVArray& v, int index) { return index == 0 && v.size() == zones; },
+                                           30000, &ok);
+    QVERIFY(ok);
+    QMap<int, QString> after;
+    for (int r = 0; r < zones; ++r)
+        if (kept.at(r).toInt() != 0)
+            after.insert(r, kept.at(r).toInt() == 3 ? QStringLiteral("3/true/ZONE IN LOCAL")
+                                                    : QStringLiteral("%1/false/OK").arg(kept.at(r).toInt()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected(zones, after, 4), 30000);
+    QCOMPARE(set->currentIndex(), 4);
+
+    // The last zone of the new run.
+    auto* last = qobject_cast<QComboBox*>(modes->cellWidget(zones - 1, 0));
+    QVERIFY(last);
+    last->setCurrentIndex(2);
+    QVERIFY(held(".Actuator.ZoneMode", zones - 1, 2));
+    after.insert(zones - 1, QStringLiteral("2/false/OK"));
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), expected(zones, after, 4), 30000);
+    // And a cell of the set shown is written at its zone of the selected row.
+    showPage(stored);
+    stored->setCurrentCell(zones - 1, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(stored->item(zones - 1, 0), 30000);
+    stored->item(zones - 1, 0)->setText(QStringLiteral("37"));
+    QVERIFY(held(".Actuator.StoredSetpoint.Array", 4 * zones + zones - 1, 37.0));
+    QTRY_COMPARE_WITH_TIMEOUT(bars->seriesValues(0).value(4 * zones + zones - 1), 37.0, 30000);
+}
+
+// The save button is held while the CD control goes away and let go before it is back: the set
+// saved at the press is in the store of the new run, the button is not left pressed there, and
+// the next click saves again.
+void TestCdOperationCdControl::saveHeldWhileTheCdControlIsAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdsaveaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointArray_2"));
+    auto* stored = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
+    auto* set = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSaveStoredSetpoints"));
+    QVERIFY(setpoints && stored && set && save);
+    showPage(save);
+    const int zones = 10;
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), zones, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(set->count(), 6, 30000);
+    const auto texts = [](QTableWidget* t) {
+        QStringList cells;
+        for (int r = 0; r < t->rowCount(); ++r)
+            cells << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
+        return cells;
+    };
+    bool ok = false;
+    const auto held = [&](const char* relative, int element, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative),
+            [&](const TarnVArray& v, int index) {
+                return element >= index && element - index < v.size() && v.at(element - index) == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+    set->setCurrentIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(set, "activated", Qt::DirectConnection, Q_ARG(int, 1)));
+    QVERIFY(held(".Actuator.StoredSetpoint.Index", 0, 1));
+    for (int zone : {0, 9}) {
+        setpoints->setCurrentCell(zone, 0);
+        setpoints->item(zone, 0)->setText(QString::number(20 + zone));
+        QVERIFY(held(".Actuator.Setpoint.Array", zone, double(20 + zone)));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!texts(setpoints).contains(QString()), 30000);
+    const QStringList first = texts(setpoints);
+
+    QTest::mousePress(save, Qt::LeftButton);
+    QVERIFY(held(".Actuator.StoredSetpoint.Save", 0, true));
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(save->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTest::mouseRelease(save, Qt::LeftButton);
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!save->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(held(".Actuator.StoredSetpoint.Save", 0, false));
+    QTRY_VERIFY_WITH_TIMEOUT(!save->isDown(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(set->currentIndex(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(texts(stored), first, 30000);
+    const TarnVArray all = p.waitForValue(
+        instance + ".Actuator.StoredSetpoint.Array",
+        [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; }, 30000, &ok);
+    QVERIFY(ok);
+    for (int k = 0; k < 6 * zones; ++k)
+        QVERIFY2(k / zones == 1 ? all.at(k).toString() == first.at(k % zones) || all.at(k).toDouble() == first.at(k % zones).toDouble()
+                                : all.at(k).toDouble() == 0.0,
+                 qPrintable(QString::number(k)));
+
+    // A new setpoint, and the next click is a press of its own: it saves again.
+    QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), zones, 30000);
+    setpoints->setCurrentCell(3, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(setpoints->item(3, 0), 30000);
+    setpoints->item(3, 0)->setText(QStringLiteral("33.5"));
+    QVERIFY(held(".Actuator.Setpoint.Array", 3, 33.5));
+    QTest::mouseClick(save, Qt::LeftButton);
+    QVERIFY(held(".Actuator.StoredSetpoint.Array", zones + 3, 33.5));
+    QTRY_COMPARE_WITH_TIMEOUT(stored->item(3, 0)->text(), QStringLiteral("33.5"), 30000);
+    QVERIFY(!save->isDown());
+}
+
+// Entries on the Actuator page overtaken by a selection made elsewhere: a zone of the first set
+// is being typed into when another plug-in selects the fourth set, whose zone shows the same
+// value; later a name is being typed for the fourth set when the sixth is selected, and the CD
+// control goes and comes back before the entry is finished. The zone entry is for no element
+// of the set now shown and is not written into it; the name goes to the set it was typed over.
+void TestCdOperationCdControl::storedSetEntriesOvertakenByAnotherSelection()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdovertaken");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* stored = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
+    auto* set = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
+    auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    QVERIFY(stored && set && bars);
+    showPage(stored);
+    const int zones = 10;
+    QTRY_COMPARE_WITH_TIMEOUT(set->count(), 6, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(stored->rowCount(), zones, 30000);
+    bool ok = false;
+    const auto held = [&](const char* relative, int element, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative),
+            [&](const TarnVArray& v, int index) {
+                return element >= index && element - index < v.size() && v.at(element - index) == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+    set->setCurrentIndex(1);
+    QVERIFY(QMetaObject::invokeMethod(set, "activated", Qt::DirectConnection, Q_ARG(int, 1)));
+    QVERIFY(held(".Actuator.StoredSetpoint.Index", 0, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(bars->shownRow(), 1, 30000);
+
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTRY_VERIFY_WITH_TIMEOUT(stored->item(2, 0), 30000);
+    stored->setCurrentCell(2, 0);
+    stored->editItem(stored->item(2, 0));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = stored->viewport()->findChild<QLineEdit*>()) != nullptr, 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("55"));
+    QVERIFY(p.requestUpdate(instance + ".Actuator.StoredSetpoint.Index", TarnVArray{3}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(bars->shownRow(), 3, 30000);
+    // Both sets hold 0 in that zone: the cell shows the same text for the set now selected.
+    QCOMPARE(editor->text(), QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // A request of the test's own, handled after anything the table might still send.
+    QVERIFY(p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{321.0}, 0));
+    QVERIFY(held(".Machine.WebLength", 0, 321.0));
+    TarnVArray all = p.waitForValue(
+        instance + ".Actuator.StoredSetpoint.Array",
+        [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; }, 30000, &ok);
+    QVERIFY(ok);
+    for (int k = 0; k < 6 * zones; ++k)
+        QVERIFY2(all.at(k).toDouble() == 0.0, qPrintable(QString::number(k)));
+    QCOMPARE(stored->item(2, 0)->text(), QStringLiteral("0"));
+    // An entry typed for the set now selected is taken there.
+    stored->editItem(stored->item(2, 0));
+    QTRY_VERIFY_WITH_TIMEOUT((editor = stored->viewport()->findChild<QLineEdit*>()) != nullptr, 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("55"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(held(".Actuator.StoredSetpoint.Array", 3 * zones + 2, 55.0));
+    QTRY_COMPARE_WITH_TIMEOUT(stored->item(2, 0)->text(), QStringLiteral("55"), 30000);
+
+    // The combo box: a name typed for set 3 while another selection arrives, then a restart.
+    set->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(set->hasFocus(), 30000);
+    set->lineEdit()->selectAll();
+    QTest::keyClicks(set->lineEdit(), QStringLiteral("Felt B"));
+    QVERIFY(p.requestUpdate(instance + ".Actuator.StoredSetpoint.Index", TarnVArray{5}, 0));
+    QVERIFY(held(".Actuator.StoredSetpoint.Index", 0, 5));
+    QTRY_COMPARE_WITH_TIMEOUT(bars->shownRow(), 5, 30000);
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(set->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!set->toolTip().startsWith(QLatin1String("***")), 30000);
+    // The entry survived the restart, still for the set it was typed over.
+    QCOMPARE(set->lineEdit()->text(), QStringLiteral("Felt B"));
+    window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSaveStoredSetpoints"))->setFocus(Qt::OtherFocusReason);
+    QVERIFY(p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{322.0}, 0));
+    QVERIFY(held(".Machine.WebLength", 0, 322.0));
+    const TarnVArray names = p.waitForValue(
+        instance + ".Actuator.StoredSetpoint.Texts",
+        [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6; }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(names.at(3).toString(), QStringLiteral("Felt B"));
+    for (int k : {0, 1, 2, 4, 5})
+        QCOMPARE(names.at(k).toString(), QStringLiteral("Actuator Stored Setpoints #%1").arg(k));
+    QTRY_COMPARE_WITH_TIMEOUT(set->currentIndex(), 5, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(set->itemText(3), QStringLiteral("Felt B"), 30000);
+    QCOMPARE(set->currentText(), QStringLiteral("Actuator Stored Setpoints #5"));
+    // The set typed into kept its values through all of it; the one selected holds the entry.
+    all = p.waitForValue(
+        instance + ".Actuator.StoredSetpoint.Array",
+        [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(all.at(zones + 2).toDouble(), 0.0);
+    QCOMPARE(all.at(3 * zones + 2).toDouble(), 55.0);
+}
+
+// The Mode / Status page while other plug-ins write zone modes the CD control has no mode for
+// (beyond 0 to 3, a fraction, NaN, a text, the extremes of int and double) and zone states the
+// control alone states; then a mode picked while the control is away, and one picked once it is
+// back. Nothing refused is shown or kept, the pick made while away is neither shown as taken nor
+// found in the control's modes afterwards, and the pick made after it reaches its zone.
+void TestCdOperationCdControl::zoneModesWrittenFromOutsideAndPickedWhileAway()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdmodeaway");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
+    auto* local = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneInLocal"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneStatus"));
+    QVERIFY(modes && local && status);
+    showPage(modes);
+    const int zones = 10;
+    const auto columns = [&] {
+        QStringList rows;
+        for (int r = 0; r < modes->rowCount(); ++r) {
+            auto* mode = qobject_cast<QComboBox*>(modes->cellWidget(r, 0));
+            rows << QStringLiteral("%1/%2/%3")
+                        .arg(mode ? mode->currentIndex() : -2)
+                        .arg(local->item(r, 0) ? local->item(r, 0)->text() : QString())
+                        .arg(status->item(r, 0) ? status->item(r, 0)->text() : QString());
+        }
+        return rows;
+    };
+    const auto expected = [&](const QMap<int, QString>& special) {
+        QStringList rows;
+        for (int r = 0; r < zones; ++r)
+            rows << special.value(r, QStringLiteral("0/false/OK"));
+        return rows;
+    };
+    bool ok = false;
+    const auto settled = [&](double marker) {
+        // A request of the test's own, handled after everything sent before it.
+        p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{marker}, 0);
+        p.waitForValue(instance + ".Machine.WebLength", [&](const TarnVArray& v, int) { return v.value(0) == marker; },
+                       30000, &ok);
+        return ok;
+    };
+    const auto heldModes = [&] {
+        const TarnVArray v = p.waitForValue(instance + ".Actuator.ZoneMode",
+                                            [](const TarnVArray& values, int index) { return index == 0 && values.size() == 10; },
+                                            30000, &ok);
+        QStringList m;
+        for (const QVariant& value : v)
+            m << value.toString();
+        return m;
+    };
+    QStringList autoModes;
+    for (int zone = 0; zone < zones; ++zone)
+        autoModes << QStringLiteral("0");
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}), 30000);
+
+    const QVariantList outside{7,
+                               -1,
+                               std::numeric_limits<double>::quiet_NaN(),
+                               QStringLiteral("Manual"),
+                               2.5,
+                               std::numeric_limits<int>::min(),
+                               std::numeric_limits<double>::max(),
+                               -std::numeric_limits<double>::infinity()};
+    for (int k = 0; k < outside.size(); ++k)
+        QVERIFY(p.requestUpdate(instance + ".Actuator.ZoneMode", TarnVArray{outside.at(k)}, k));
+    QVERIFY(p.requestUpdate(instance + ".Actuator.ZoneStatus", TarnVArray{4096}, 8));
+    QVERIFY(p.requestUpdate(instance + ".Actuator.ZoneStatus", TarnVArray{-1}, 9));
+    QVERIFY(settled(321.0));
+    QCOMPARE(heldModes(), autoModes);
+    QCoreApplication::processEvents();
+    QCOMPARE(columns(), expected({}));
+
+    // Away: once the window knows, a pick shows the mode in force again and goes nowhere.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(modes->toolTip().contains(QLatin1String("> down ***")), 30000);
+    auto* zone4 = qobject_cast<QComboBox*>(modes->cellWidget(3, 0));
+    QVERIFY(zone4);
+    zone4->setCurrentIndex(3);
+    QCOMPARE(columns(), expected({}));
+
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!modes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(settled(322.0));
+    QCOMPARE(heldModes(), autoModes);
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({}), 30000);
+
+    zone4 = qobject_cast<QComboBox*>(modes->cellWidget(3, 0));
+    QVERIFY(zone4);
+    zone4->setCurrentIndex(3);
+    QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({{3, QStringLiteral("3/true/ZONE IN LOCAL")}}), 30000);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSlider>
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -86,6 +87,7 @@ private slots:
     void simulationStartedFromAStandstillThroughARestart();
     void zonesAndDataboxesChangedBetweenRuns_data();
     void zonesAndDataboxesChangedBetweenRuns();
+    void optimisationAndAdaptionEditedInTwoWindowsThroughARestart();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1517,6 +1519,168 @@ void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns()
                    30000, &ok);
     QVERIFY(ok);
     QCOMPARE(shapes(), expected(zones, databoxes));
+}
+
+// Two tuning windows on one CD control, each editing the optimisation and adaption settings the
+// other shows, with entries the control refuses (no number, beyond the range, a mode it lacks)
+// and a write from another plug-in among them; the control then goes and comes back on its
+// store while both stay open. Each window shows, all along and after the restart, the values the
+// control keeps, and nothing refused was taken.
+void TestCdTuningCdControl::optimisationAndAdaptionEditedInTwoWindowsThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("opttwo");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdtuninggui"), instance),
+                                   gui->openWindow(QStringLiteral("cdtuninggui"), instance)};
+    QVERIFY(windows[0] && windows[1]);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : windows)
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    bool ok = false;
+    const auto held = [&](const char* relative, int element, const QVariant& value) {
+        p.waitForValue(
+            instance + QLatin1String(relative),
+            [&](const TarnVArray& v, int index) {
+                return element >= index && element - index < v.size() && v.at(element - index) == value;
+            },
+            30000, &ok);
+        return ok;
+    };
+    const auto page = [&](QWidget* window, const char* name) {
+        window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+            ->setCurrentWidget(window->findChild<QWidget*>(QLatin1String(name)));
+    };
+    const auto enter = [&](QWidget* window, const char* field, const QString& text) {
+        auto* e = window->findChild<QLineEdit*>(QLatin1String(field));
+        QVERIFY2(e, field);
+        // Every tab page that holds the field to the front, outermost first.
+        QList<QPair<QTabWidget*, QWidget*>> path;
+        for (QWidget* child = e; child && child->parentWidget(); child = child->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(child->parentWidget()->parentWidget()))
+                if (tabs->indexOf(child) >= 0)
+                    path.prepend({tabs, child});
+        for (const auto& step : path)
+            step.first->setCurrentWidget(step.second);
+        QTRY_VERIFY_WITH_TIMEOUT(e->isVisible(), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const auto fieldText = [](QWidget* window, const char* field) {
+        return window->findChild<QLineEdit*>(QLatin1String(field))->text();
+    };
+    const auto table = [](QWidget* window) {
+        return window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlOptimizationFrequencies"));
+    };
+    const auto cells = [&](QWidget* window) {
+        QStringList c;
+        QTableWidget* t = table(window);
+        for (int r = 0; r < t->rowCount(); ++r)
+            c << (t->item(r, 0) ? QString::number(t->item(r, 0)->text().toDouble()) : QStringLiteral("-"));
+        return c;
+    };
+    // What both windows show: mode, slider, smoothing, the frequencies, the adaption switch and mode.
+    const auto state = [&](QWidget* window) {
+        return QStringLiteral("mode %1 controls %2 smoothing %3 enable %4 correlation %5 frequencies %6")
+            .arg(window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxCdControlOptimizationMode"))->currentIndex())
+            .arg(window->findChild<QSlider*>(QStringLiteral("tarnSliderCdControlOptimizationControls"))->value())
+            .arg(fieldText(window, "tarnLineEditCdControlOptimizationSmoothing").toDouble())
+            .arg(window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxAdaptionCorrelationEnable"))->isChecked())
+            .arg(fieldText(window, "tarnLineEditAdaptionCorrelationMode").toDouble())
+            .arg(cells(window).join(QLatin1Char(' ')));
+    };
+    for (QWidget* window : windows) {
+        page(window, "tabOptimization");
+        QTRY_COMPARE_WITH_TIMEOUT(table(window)->rowCount(), 5, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!cells(window).contains(QStringLiteral("-")), 30000);
+    }
+    const QStringList frequencies = cells(windows[0]);
+
+    // The first window picks the minimum optimisation; the second follows.
+    auto* mode = windows[0]->findChild<QComboBox*>(QStringLiteral("tarnComboBoxCdControlOptimizationMode"));
+    mode->setCurrentIndex(2);
+    QVERIFY(QMetaObject::invokeMethod(mode, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
+    QVERIFY(held(".CdControl.Optimization.Mode", 0, 2));
+    // The second window edits frequency 2; then no number and a value beyond 1 into frequency 3.
+    QTableWidget* second = table(windows[1]);
+    second->setCurrentCell(1, 0);
+    second->item(1, 0)->setText(QStringLiteral("0.25"));
+    QVERIFY(held(".CdControl.Optimization.Frequencies", 1, 0.25));
+    QStringList edited = frequencies;
+    edited[1] = QStringLiteral("0.25");
+    QTableWidget* first = table(windows[0]);
+    first->setCurrentCell(2, 0);
+    first->item(2, 0)->setText(QStringLiteral("nan"));
+    first->item(2, 0)->setText(QStringLiteral("1e308"));
+    first->item(2, 0)->setText(QStringLiteral("abc"));
+    // Another plug-in writes the smoothing slider's setting, once as a number out of range.
+    QVERIFY(p.requestUpdate(instance + ".CdControl.Optimization.Controls", TarnVArray{1e308}, 0));
+    QVERIFY(p.requestUpdate(instance + ".CdControl.Optimization.Controls", TarnVArray{40.0}, 0));
+    QVERIFY(held(".CdControl.Optimization.Controls", 0, 40.0));
+    enter(windows[1], "tarnLineEditCdControlOptimizationSmoothing", QStringLiteral("0.35"));
+    QVERIFY(held(".CdControl.Optimization.Smoothing", 0, 0.35));
+    enter(windows[0], "tarnLineEditCdControlOptimizationSmoothing", QStringLiteral("inf"));
+
+    // The adaption: switched on in the second window, a mode the control lacks typed in the first.
+    page(windows[0], "tabAdaption");
+    page(windows[1], "tabAdaption");
+    auto* enable = windows[1]->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxAdaptionCorrelationEnable"));
+    QTRY_VERIFY_WITH_TIMEOUT(!enable->toolTip().startsWith(QLatin1String("***")), 30000);
+    const bool enabled = !enable->isChecked();
+    enable->click();
+    QVERIFY(held(".CdControl.Correlation.Enable", 0, enabled));
+    QTRY_COMPARE_WITH_TIMEOUT(fieldText(windows[0], "tarnLineEditAdaptionCorrelationMode").toDouble(), 2.0, 30000);
+    enter(windows[0], "tarnLineEditAdaptionCorrelationMode", QStringLiteral("3"));
+    enter(windows[0], "tarnLineEditAdaptionCorrelationMode", QStringLiteral("1"));
+    QVERIFY(held(".CdControl.Correlation.Mode", 0, 1));
+
+    const QString expected = QStringLiteral("mode 2 controls 40 smoothing 0.35 enable %1 correlation 1 frequencies %2")
+                                 .arg(int(enabled))
+                                 .arg(edited.join(QLatin1Char(' ')));
+    for (QWidget* window : windows)
+        QTRY_COMPARE_WITH_TIMEOUT(state(window), expected, 30000);
+
+    // Away and back on its store.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    for (QWidget* window : windows) {
+        QTRY_VERIFY_WITH_TIMEOUT(table(window)->toolTip().startsWith(QLatin1String("***")), 30000);
+        QCOMPARE(state(window), expected);
+    }
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    for (QWidget* window : windows) {
+        QTRY_VERIFY_WITH_TIMEOUT(!table(window)->toolTip().startsWith(QLatin1String("***")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(state(window), expected, 30000);
+    }
+    QVERIFY(held(".CdControl.Optimization.Mode", 0, 2));
+    QVERIFY(held(".CdControl.Optimization.Controls", 0, 40.0));
+    QVERIFY(held(".CdControl.Optimization.Smoothing", 0, 0.35));
+    QVERIFY(held(".CdControl.Correlation.Enable", 0, enabled));
+    QVERIFY(held(".CdControl.Correlation.Mode", 0, 1));
+    const TarnVArray stored = p.waitForValue(
+        instance + ".CdControl.Optimization.Frequencies",
+        [](const TarnVArray& v, int index) { return index == 0 && v.size() == 5; }, 30000, &ok);
+    QVERIFY(ok);
+    for (int k = 0; k < 5; ++k)
+        QCOMPARE(QString::number(stored.at(k).toDouble()), edited.at(k));
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
