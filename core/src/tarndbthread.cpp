@@ -34,6 +34,12 @@ ValueTableKind kindOf(const QSqlDatabase& connection, const QString& quotedTable
     kind.switches = type == QMetaType::Bool;
     return kind;
 }
+// Whether a statement failed because another connection holds the file (SQLITE_BUSY, SQLITE_LOCKED).
+bool isHeldElsewhere(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
+}
 } // namespace
 
 struct TarnDBThread::Tracked {
@@ -89,6 +95,8 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
     // Every tracked update is committed on its own: WAL with synchronous=NORMAL keeps such a
     // commit cheap and still loses nothing committed when the process dies.
     QSqlQuery pragma(*connection);
+    if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
+        busyTimeout = pragma.value(0).toInt();
     if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
         !pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         qCWarning(lcTarnSql).noquote() << "TarnDBThread could not set the journal mode of" << shownPath << ":"
@@ -304,6 +312,12 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     t->kind = kindOf(*connection, t->table);
 }
 
+void TarnDBThread::waitWhenHeld(bool wait)
+{
+    QSqlQuery pragma(*connection);
+    pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(wait ? busyTimeout : 0));
+}
+
 bool TarnDBThread::storeUnwritten(Tracked* t, const char* when)
 {
     if (!t->behind || !connection || !connection->isOpen())
@@ -403,7 +417,19 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
     }
     for (int i = 0; i < n; ++i)
         query->bindValue(i, StorableValue(written->at(i), t->kind));
-    if (query->exec()) {
+    // Once a write has waited out the busy time-out on a file another connection holds, the
+    // writes after it try without waiting until one goes through: each would otherwise hold up
+    // the plug-in's thread for the whole time-out, update after update, for as long as the file
+    // is held. What they could not write is written by the first that can, or at the closing,
+    // which waits once more.
+    const bool tryOnly = heldElsewhere;
+    if (tryOnly)
+        waitWhenHeld(false);
+    const bool stored = query->exec();
+    if (tryOnly)
+        waitWhenHeld(true);
+    heldElsewhere = !stored && isHeldElsewhere(query->lastError());
+    if (stored) {
         t->failureLogged = false;
         t->behind = false;
         if (query->numRowsAffected() == 0)
