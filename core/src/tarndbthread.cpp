@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sys/stat.h>
 
 
 namespace tarl {
@@ -102,6 +105,15 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
         qCWarning(lcTarnSql).noquote() << "TarnDBThread could not set the journal mode of" << shownPath << ":"
                                        << pragma.lastError().text();
     connection->CreatePublicationTable(QStringLiteral("TarnPublications"));
+    openedFile = DatabaseFileGuard::FilePath(databaseName);
+    struct stat info = {};
+    if (!openedFile.isEmpty() && ::stat(QFile::encodeName(openedFile).constData(), &info) == 0) {
+        openedDevice = info.st_dev;
+        openedInode = info.st_ino;
+    }
+    else {
+        openedFile.clear();
+    }
     // The database work runs in the plug-in's thread; this object's own thread would only
     // run an empty event loop, so it is not started.
 }
@@ -119,6 +131,8 @@ TarnDBThread::~TarnDBThread()
     }
     qDeleteAll(tracking);
     tracking.clear();
+    if (connection && connection->isOpen())
+        checkFileStillThere();
     if (connection) {
         const QString name = connection->connectionName();
         connection->close();
@@ -312,6 +326,22 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     t->kind = kindOf(*connection, t->table);
 }
 
+void TarnDBThread::checkFileStillThere()
+{
+    if (openedFile.isEmpty() || fileGoneSaid)
+        return;
+    struct stat info = {};
+    if (::stat(QFile::encodeName(openedFile).constData(), &info) == 0 && quint64(info.st_dev) == openedDevice &&
+        quint64(info.st_ino) == openedInode)
+        return;
+    // SQLite goes on writing into the file it holds open, which no name leads to any more: all
+    // of it is gone at the next start, which finds no file or another one.
+    fileGoneSaid = true;
+    qCWarning(lcTarnSql).noquote() << "TarnDBThread: the database file" << openedFile
+                                   << "was removed or replaced while open; what is stored in it is lost at the"
+                                   << "next start";
+}
+
 void TarnDBThread::waitWhenHeld(bool wait)
 {
     QSqlQuery pragma(*connection);
@@ -430,6 +460,7 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
         waitWhenHeld(true);
     heldElsewhere = !stored && isHeldElsewhere(query->lastError());
     if (stored) {
+        checkFileStillThere();
         t->failureLogged = false;
         t->behind = false;
         if (query->numRowsAffected() == 0)

@@ -79,6 +79,13 @@ private:
     bool heldElsewhere = false;
     // The connection's busy time-out in ms, as it was opened.
     int busyTimeout = 5000;
+    // The file the connection opened (empty for one in memory), to see that it is still the file
+    // of that name: removed or replaced while open, it takes what is stored since with it.
+    QString openedFile;
+    quint64 openedDevice = 0;
+    quint64 openedInode = 0;
+    bool fileGoneSaid = false;
+    void checkFileStillThere();
     DatabaseFileGuard fileGuard;
 };
 

@@ -325,6 +325,54 @@ private slots:
         h.unload(id);
     }
 
+    // The database file is removed, or another put in its place, while the plug-in runs. SQLite
+    // goes on writing into the file it holds, which the next start does not find: that is said,
+    // once, at the next update or at the closing, not left for the operator to find out.
+    void fileRemovedWhileOpenIsSaid_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("removed, updated") << false << true;
+        QTest::newRow("removed, closed") << false << false;
+        QTest::newRow("replaced, updated") << true << true;
+    }
+    void fileRemovedWhileOpenIsSaid()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(bool, update);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "gone");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 2);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 2, 1, QVariant::Double), values, true,
+                                     true, "gone", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        });
+        MessageCapture log("tarn.core.sql");
+        if (replaced) {
+            QVERIFY(QFile::copy(path, path + ".new"));
+            QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+        }
+        else {
+            QVERIFY(QFile::remove(path));
+        }
+        if (update) {
+            runIn(p, [&] {
+                for (int i = 0; i < 2; ++i) {
+                    TarnVArray values = range(100 + i, 1);
+                    pub->Update(values, i, QStringLiteral("after"));
+                }
+            });
+            QCOMPARE(log.containing("was removed or replaced while open").size(), 1);
+        }
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+        QCOMPARE(log.containing("was removed or replaced while open").size(), 1);
+    }
+
     // An update is locked out of the file, and the plug-in creates its database again while the
     // installer still holds the file: the closing object's last try fails too. The object that
     // takes over the tracking writes that value with its first update, or with its own closing,
