@@ -4,10 +4,13 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QHash>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sys/stat.h>
 
 
 namespace tarl {
@@ -33,6 +36,12 @@ ValueTableKind kindOf(const QSqlDatabase& connection, const QString& quotedTable
     kind.reals = IsRealType(type) || type == QMetaType::UnknownType || type >= QMetaType::User;
     kind.switches = type == QMetaType::Bool;
     return kind;
+}
+// Whether a statement failed because another connection holds the file (SQLITE_BUSY, SQLITE_LOCKED).
+bool isHeldElsewhere(const QSqlError& error)
+{
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6");
 }
 } // namespace
 
@@ -89,11 +98,22 @@ TarnDBThread::TarnDBThread(QString databaseName, QString password, QString hostN
     // Every tracked update is committed on its own: WAL with synchronous=NORMAL keeps such a
     // commit cheap and still loses nothing committed when the process dies.
     QSqlQuery pragma(*connection);
+    if (pragma.exec(QStringLiteral("PRAGMA busy_timeout")) && pragma.next())
+        busyTimeout = pragma.value(0).toInt();
     if (!pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL")) ||
         !pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")))
         qCWarning(lcTarnSql).noquote() << "TarnDBThread could not set the journal mode of" << shownPath << ":"
                                        << pragma.lastError().text();
     connection->CreatePublicationTable(QStringLiteral("TarnPublications"));
+    openedFile = DatabaseFileGuard::FilePath(databaseName);
+    struct stat info = {};
+    if (!openedFile.isEmpty() && ::stat(QFile::encodeName(openedFile).constData(), &info) == 0) {
+        openedDevice = info.st_dev;
+        openedInode = info.st_ino;
+    }
+    else {
+        openedFile.clear();
+    }
     // The database work runs in the plug-in's thread; this object's own thread would only
     // run an empty event loop, so it is not started.
 }
@@ -111,6 +131,8 @@ TarnDBThread::~TarnDBThread()
     }
     qDeleteAll(tracking);
     tracking.clear();
+    if (connection && connection->isOpen())
+        checkFileStillThere();
     if (connection) {
         const QString name = connection->connectionName();
         connection->close();
@@ -304,6 +326,28 @@ void TarnDBThread::storeRowAgain(Tracked* t)
     t->kind = kindOf(*connection, t->table);
 }
 
+void TarnDBThread::checkFileStillThere()
+{
+    if (openedFile.isEmpty() || fileGoneSaid)
+        return;
+    struct stat info = {};
+    if (::stat(QFile::encodeName(openedFile).constData(), &info) == 0 && quint64(info.st_dev) == openedDevice &&
+        quint64(info.st_ino) == openedInode)
+        return;
+    // SQLite goes on writing into the file it holds open, which no name leads to any more: all
+    // of it is gone at the next start, which finds no file or another one.
+    fileGoneSaid = true;
+    qCWarning(lcTarnSql).noquote() << "TarnDBThread: the database file" << openedFile
+                                   << "was removed or replaced while open; what is stored in it is lost at the"
+                                   << "next start";
+}
+
+void TarnDBThread::waitWhenHeld(bool wait)
+{
+    QSqlQuery pragma(*connection);
+    pragma.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(wait ? busyTimeout : 0));
+}
+
 bool TarnDBThread::storeUnwritten(Tracked* t, const char* when)
 {
     if (!t->behind || !connection || !connection->isOpen())
@@ -403,7 +447,20 @@ void TarnDBThread::NotifyUpdateSlot(PLUGINID, TARNID entryId, const TarnVArray& 
     }
     for (int i = 0; i < n; ++i)
         query->bindValue(i, StorableValue(written->at(i), t->kind));
-    if (query->exec()) {
+    // Once a write has waited out the busy time-out on a file another connection holds, the
+    // writes after it try without waiting until one goes through: each would otherwise hold up
+    // the plug-in's thread for the whole time-out, update after update, for as long as the file
+    // is held. What they could not write is written by the first that can, or at the closing,
+    // which waits once more.
+    const bool tryOnly = heldElsewhere;
+    if (tryOnly)
+        waitWhenHeld(false);
+    const bool stored = query->exec();
+    if (tryOnly)
+        waitWhenHeld(true);
+    heldElsewhere = !stored && isHeldElsewhere(query->lastError());
+    if (stored) {
+        checkFileStillThere();
         t->failureLogged = false;
         t->behind = false;
         if (query->numRowsAffected() == 0)

@@ -65,12 +65,27 @@ private:
     // False when the write failed.
     bool storeUnwritten(Tracked* t, const char* when = "before closing");
     void settleGone(const QString& key);
+    // How long a statement waits for a file another connection holds: the full time-out, or not
+    // at all.
+    void waitWhenHeld(bool wait);
 
     QMutex lock;
     TarnQSqlDatabase* connection = nullptr;
     QMap<TARNID, Tracked*> tracking;
     // Handed over, but not trackable in this file.
     TrackedList untracked;
+    // The last tracked write found the file held by another connection (an installer's open
+    // transaction) and waited out the busy time-out in vain.
+    bool heldElsewhere = false;
+    // The connection's busy time-out in ms, as it was opened.
+    int busyTimeout = 5000;
+    // The file the connection opened (empty for one in memory), to see that it is still the file
+    // of that name: removed or replaced while open, it takes what is stored since with it.
+    QString openedFile;
+    quint64 openedDevice = 0;
+    quint64 openedInode = 0;
+    bool fileGoneSaid = false;
+    void checkFileStillThere();
     DatabaseFileGuard fileGuard;
 };
 

@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 using namespace tarl;
@@ -469,6 +470,71 @@ private slots:
             h.unload(id);
         }
         QCOMPARE(storedAtStart(path, ".Gain"), (QList<double>{1, 7, 3}));
+    }
+
+    // One stored publication over several starts of a plug-in whose new versions retype and
+    // reshape it, with a NaN, an infinity, the largest double and a text holding a NUL set in
+    // between: each start publishes what the one before left, in the stored type while the size
+    // holds, and from the new defaults once the size changed.
+    void retypedAndReshapedOverRestarts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        struct Start {
+            UserDataProperty property;
+            TarnVArray defaults;
+            TarnQSqlDatabase::PropertyAction propertyAction;
+            TarnVArray update;
+            int index;
+            QVariant::Type publishedType;
+            QStringList published;
+        };
+        const QString withNul = QString::fromLatin1("x\0y", 3);
+        const QList<Start> starts{
+            {UserDataProperty("g", 3, 1, QVariant::Double), TarnVArray{1.0, 2.0, 3.0},
+             TarnQSqlDatabase::PropertyRead, TarnVArray{nan, inf}, 1, QVariant::Double, {"1", "2", "3"}},
+            // The stored type stands for a plug-in that now gives whole numbers.
+            {UserDataProperty("g", 3, 1, QVariant::Int), TarnVArray{1, 2, 3}, TarnQSqlDatabase::PropertyReadKeepSize,
+             TarnVArray{std::numeric_limits<double>::max()}, 0, QVariant::Double, {"1", "nan", "inf"}},
+            {UserDataProperty("g", 3, 1, QVariant::Double), TarnVArray{1.0, 2.0, 3.0},
+             TarnQSqlDatabase::PropertyRead, TarnVArray{}, 0, QVariant::Double,
+             {QVariant(std::numeric_limits<double>::max()).toString(), "nan", "inf"}},
+            // Another size: the stored values go, the new defaults are stored.
+            {UserDataProperty("g", 2, 1, QVariant::String), TarnVArray{QString("a"), QString("b")},
+             TarnQSqlDatabase::PropertyReadKeepSize, TarnVArray{withNul}, 1, QVariant::String, {"a", "b"}},
+            {UserDataProperty("g", 2, 1, QVariant::String), TarnVArray{QString("a"), QString("b")},
+             TarnQSqlDatabase::PropertyRead, TarnVArray{}, 0, QVariant::String, {"a", withNul}},
+        };
+        int n = 0;
+        for (const Start& s : starts) {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            QStringList published;
+            QVariant::Type type = QVariant::Invalid;
+            int columns = 0;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values = s.defaults;
+                SQLPublication pub(self, ".Gain", s.property, values, true, true, "line1", s.propertyAction,
+                                   TarnQSqlDatabase::ValueRead);
+                for (const QVariant& v : values)
+                    published << v.toString();
+                type = pub.getDataProperty().type;
+                columns = pub.getDataProperty().columns;
+                if (!s.update.isEmpty()) {
+                    TarnVArray update = s.update;
+                    pub.Update(update, s.index, QStringLiteral("story"));
+                }
+            };
+            if (n++ == 3)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drops the value table _Gain"));
+            h.registerPlugin(p, "line1", path);
+            QCOMPARE(published, s.published);
+            QCOMPARE(type, s.publishedType);
+            QCOMPARE(columns, s.property.columns);
+        }
     }
 
     void noDatabaseNoPublication()

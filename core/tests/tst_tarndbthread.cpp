@@ -5,7 +5,9 @@
 #include "tarndbthread.h"
 #include "messagecapture.h"
 #include "testsupport.h"
+#include "pluginfixture.h"
 
+#include <QElapsedTimer>
 #include <QLockFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -266,6 +268,109 @@ private slots:
         }
         QSqlDatabase::removeDatabase(name);
         QCOMPARE(log.containing("before closing").size(), 1);
+    }
+
+    // An installer holds the file (an open write transaction) while a driver goes on updating a
+    // tracked publication. The first update waits out the busy time-out and fails; the ones after
+    // it do not wait again, or the plug-in's thread would stand still for the whole time-out at
+    // each of them. Once the file is free, the next update stores the values in force.
+    void heldFileHoldsUpOnlyTheFirstUpdate()
+    {
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "held");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 4);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
+                                     true, "held", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        });
+        MessageCapture log("tarn.core.sql");
+        qint64 laterUpdatesMs = -1;
+        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
+        {
+            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
+            installer.setDatabaseName(path);
+            QVERIFY(installer.open());
+            QSqlQuery hold(installer);
+            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            runIn(p, [&] {
+                TarnVArray first = range(100, 1);
+                pub->Update(first, 0, QStringLiteral("held"));
+                QElapsedTimer clock;
+                clock.start();
+                for (int i = 1; i <= 3; ++i) {
+                    TarnVArray update = range(100 + i, 1);
+                    pub->Update(update, i, QStringLiteral("held"));
+                }
+                laterUpdatesMs = clock.elapsed();
+            });
+            QVERIFY(hold.exec("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(name);
+        // Three updates that do not wait take a few ms; each that waits takes the 5 s time-out.
+        QVERIFY2(laterUpdatesMs >= 0 && laterUpdatesMs < 4000, qPrintable(QString::number(laterUpdatesMs)));
+        QCOMPARE(log.containing("could not store an update of _Track").size(), 1);
+        QCOMPARE(sql(path, "select I0 from _Track").value(0).toDouble(), 0.0);
+        runIn(p, [&] {
+            TarnVArray update = range(200, 1);
+            pub->Update(update, 0, QStringLiteral("free again"));
+        });
+        const QSqlRecord row = sql(path, "select I0, I1, I2, I3 from _Track");
+        QCOMPARE(tarl::test::vlist(TarnVArray{row.value(0), row.value(1), row.value(2), row.value(3)}),
+                 (QVariantList{200.0, 101.0, 102.0, 103.0}));
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+    }
+
+    // The database file is removed, or another put in its place, while the plug-in runs. SQLite
+    // goes on writing into the file it holds, which the next start does not find: that is said,
+    // once, at the next update or at the closing, not left for the operator to find out.
+    void fileRemovedWhileOpenIsSaid_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<bool>("update");
+        QTest::newRow("removed, updated") << false << true;
+        QTest::newRow("removed, closed") << false << false;
+        QTest::newRow("replaced, updated") << true << true;
+    }
+    void fileRemovedWhileOpenIsSaid()
+    {
+        QFETCH(bool, replaced);
+        QFETCH(bool, update);
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        const PLUGINID id = h.registerPlugin(p, "gone");
+        const QString path = p->GetPluginDatabaseName();
+        SQLPublication* pub = nullptr;
+        runIn(p, [&] {
+            p->CreateDatabaseFile(path);
+            TarnVArray values = range(0, 2);
+            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 2, 1, QVariant::Double), values, true,
+                                     true, "gone", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+        });
+        MessageCapture log("tarn.core.sql");
+        if (replaced) {
+            QVERIFY(QFile::copy(path, path + ".new"));
+            QVERIFY(::rename(QFile::encodeName(path + ".new").constData(), QFile::encodeName(path).constData()) == 0);
+        }
+        else {
+            QVERIFY(QFile::remove(path));
+        }
+        if (update) {
+            runIn(p, [&] {
+                for (int i = 0; i < 2; ++i) {
+                    TarnVArray values = range(100 + i, 1);
+                    pub->Update(values, i, QStringLiteral("after"));
+                }
+            });
+            QCOMPARE(log.containing("was removed or replaced while open").size(), 1);
+        }
+        p->onUnload = [&](RecordingPlugin*) { delete pub; };
+        h.unload(id);
+        QCOMPARE(log.containing("was removed or replaced while open").size(), 1);
     }
 
     // An update is locked out of the file, and the plug-in creates its database again while the
