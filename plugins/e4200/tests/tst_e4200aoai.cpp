@@ -99,6 +99,7 @@ private slots:
     void setpointPendingAtUnload_data();
     void setpointPendingAtUnload();
     void ioRunningOnlyAfterLoad();
+    void rackRestartedWithItsModulesReordered();
 };
 
 void TestE4200AOAI::scale_data()
@@ -940,4 +941,66 @@ void TestE4200AOAI::ioRunningOnlyAfterLoad()
 }
 
 QTEST_GUILESS_MAIN(TestE4200AOAI)
+
+// The rack restarts while the driver runs, with its output module and first input module swapped.
+// The driver keeps to the modules it scanned: the rack refuses the writes meant for the AO module
+// it no longer holds in that slot, no output of the AO module now in slot 2 is written, the zones
+// report the refusals and the feedbacks keep their last values. An operator's setpoint of that
+// time is kept; the next Load finds the stored addresses on modules of the wrong kind, leaves them
+// invalid, writes nothing and keeps the stored setpoints, taking over no output.
+void TestE4200AOAI::rackRestartedWithItsModulesReordered()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {8.8, 13.6, 18.4, 4});
+    Simulator::setAnalogInputs(rackOne(), 2, {8, 12, 16, 4});
+    const QString instance = fx->nextInstance(QStringLiteral("reordered"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}}});
+    tarl::PLUGINID id = -1;
+    E4200AOAI* d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{30.0, 60.0, 90.0}));
+    cycle(d);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{70.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{15.2, 13.6, 18.4, 4}),
+                              30000);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{25.0, 50.0, 75.0}));
+
+    Simulator::addRack(rackOne(), {AI4, AO4, AI4});
+    Simulator::setAnalogInputs(rackOne(), 1, {9, 9, 9, 9});
+    Simulator::setAnalogOutputs(rackOne(), 2, {4, 4, 4, 4});
+    Simulator::clearWriteLog();
+    for (int i = 0; i < 4; ++i)
+        cycle(d);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{10.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray().value(1).toDouble(), 10.0, 30000);
+    cycle(d);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+    for (const QString& write : Simulator::writeLog())
+        QVERIFY2(!write.contains(QLatin1String(" 2 AO ")), qPrintable(write));
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    for (const QVariant& status : ints(read(d, ".Actuator.SetpointsStatus")))
+        QVERIFY(status.toInt() != 0);
+    for (const QVariant& status : ints(read(d, ".Actuator.FeedbacksStatus")))
+        QVERIFY(status.toInt() != 0);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{25.0, 50.0, 75.0}));
+    fx->platform().unload(id);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+
+    log->clear();
+    E4200AOAI* again = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(again);
+    QCOMPARE(toList(read(again, ".Actuator.Addresses")),
+             (QVariantList{"1:1:0", "1:2:0", "1:1:1", "1:2:1", "1:1:2", "1:2:2"}));
+    QVERIFY(log->contains(QStringLiteral("*** invalid address triple <1:1:0> for zone #1 ***")));
+    QVERIFY(log->contains(QStringLiteral("*** invalid address triple <1:2:2> for zone #3 ***")));
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{70.0, 10.0, 90.0}));
+    cycle(again);
+    QCOMPARE(ints(read(again, ".Actuator.SetpointsStatus")), (QVariantList{16, 16, 16}));
+    QCOMPARE(ints(read(again, ".Actuator.FeedbacksStatus")), (QVariantList{16, 16, 16}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+    fx->platform().unload(id);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+}
+
 #include "tst_e4200aoai.moc"
