@@ -100,6 +100,7 @@ private slots:
     void setpointPendingAtUnload();
     void ioRunningOnlyAfterLoad();
     void rackRestartedWithItsModulesReordered();
+    void zonesAndPlanesChangedBetweenRuns();
 };
 
 void TestE4200AOAI::scale_data()
@@ -1001,6 +1002,55 @@ void TestE4200AOAI::rackRestartedWithItsModulesReordered()
     QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
     fx->platform().unload(id);
     QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+}
+
+// Zone and plane counts changed by the installer between runs, while the outputs keep what the
+// operator set. Each run assigns a table of its own shape, takes over the outputs as it finds
+// them (a zone new to the table included) and reads its inputs from the planes it has now; no
+// input of another plane or output of another zone is taken for a zone's own.
+void TestE4200AOAI::zonesAndPlanesChangedBetweenRuns()
+{
+    standardRack();
+    Simulator::setAnalogInputs(rackOne(), 2, {5, 6, 7, 8});
+    Simulator::setAnalogInputs(rackOne(), 3, {9, 10, 11, 12});
+    const QString instance = fx->nextInstance(QStringLiteral("reshaped"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {2}}});
+    tarl::PLUGINID id = -1;
+    E4200AOAI* d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{20.0, 40.0, 60.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 4}),
+                              30000);
+    fx->platform().unload(id);
+
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {4}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}}});
+    d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")),
+             (QVariantList{"1:1:0", "1:2:0", "1:1:1", "1:2:1", "1:1:2", "1:2:2", "1:1:3", "1:2:3"}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{20.0, 40.0, 60.0, 0.0}));
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{6.25, 12.5, 18.75, 25.0}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), (QVariantList{0, 0, 0, 0}));
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{80.0}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}),
+                              30000);
+    fx->platform().unload(id);
+
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {0}}});
+    d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")), (QVariantList{"1:1:0", "1:1:1", "1:1:2", "1:1:3"}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{20.0, 40.0, 60.0, 80.0}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), (QVariantList{16, 16, 16, 16}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{0.0, 0.0, 0.0, 0.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}));
+    fx->platform().unload(id);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}));
 }
 
 #include "tst_e4200aoai.moc"
