@@ -101,6 +101,7 @@ private slots:
     void ioRunningOnlyAfterLoad();
     void rackRestartedWithItsModulesReordered();
     void zonesAndPlanesChangedBetweenRuns();
+    void twoDriversOnOneOutputModule();
 };
 
 void TestE4200AOAI::scale_data()
@@ -1051,6 +1052,45 @@ void TestE4200AOAI::zonesAndPlanesChangedBetweenRuns()
     QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}));
     fx->platform().unload(id);
     QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}));
+}
+
+// Two drivers share one AO module of a rack, each with an array of its own: one has channels 0
+// and 2, the other channel 1. The second driver sets its output; then the first changes both of
+// its outputs in one update. Its write must not put channel 1 back to what its own earlier poll
+// read there: the other driver writes only on a change, so that output would stay wrong.
+void TestE4200AOAI::twoDriversOnOneOutputModule()
+{
+    standardRack();
+    const QString first = fx->nextInstance(QStringLiteral("sharedA"));
+    const QString second = fx->nextInstance(QStringLiteral("sharedB"));
+    fx->store(first, {{QStringLiteral(".System.NbrZones"), 1, 1, {2}},
+                      {QStringLiteral(".System.NbrPlanes"), 1, 1, {0}},
+                      {QStringLiteral(".Actuator.Addresses"), 2, 1, {QStringLiteral("1:1:0"), QStringLiteral("1:1:2")}}});
+    fx->store(second, {{QStringLiteral(".System.NbrZones"), 1, 1, {1}},
+                       {QStringLiteral(".System.NbrPlanes"), 1, 1, {0}},
+                       {QStringLiteral(".Actuator.Addresses"), 1, 1, {QStringLiteral("1:1:1")}}});
+    tarl::PLUGINID firstId = -1;
+    tarl::PLUGINID secondId = -1;
+    E4200AOAI* a = fx->load<E4200AOAI>(first, &firstId);
+    Fixture::quiet(a);
+    E4200AOAI* b = fx->load<E4200AOAI>(second, &secondId);
+    Fixture::quiet(b);
+    cycle(a);
+    cycle(b);
+    QVERIFY(fx->platform().requestUpdate(pub(b, ".Actuator.Setpoints"), TarnVArray{75.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1).value(1), 16.0, 30000);
+    QVERIFY(fx->platform().requestUpdate(pub(a, ".Actuator.Setpoints"), TarnVArray{50.0, 25.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1).value(2), 8.0, 30000);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 16, 8, 4}));
+    for (int i = 0; i < 3; ++i) {
+        cycle(a);
+        cycle(b);
+    }
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 16, 8, 4}));
+    QCOMPARE(doubles(read(b, ".Actuator.SetpointsRaw")), (QVariantList{16.0}));
+    fx->platform().unload(firstId);
+    fx->platform().unload(secondId);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 16, 8, 4}));
 }
 
 #include "tst_e4200aoai.moc"
