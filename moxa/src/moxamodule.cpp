@@ -148,6 +148,7 @@ bool MoxaModule::setWriteCache(quint32 bits, int first, int count, bool keepClea
     m_writeBits = (m_writeBits & ~mask) | (shiftedLeft(bits, first) & mask);
     m_writeKnown |= mask;
     if (!keepClean) {
+        m_writeOwned |= mask;
         m_dirtyFirst = std::min(m_dirtyFirst, first);
         m_dirtyLast = std::max(m_dirtyLast, first + count - 1);
     }
@@ -167,6 +168,7 @@ bool MoxaModule::setWriteCache(const double* values, int first, int count, bool 
     std::copy(values, values + count, m_writeValues + first);
     m_writeKnown |= shiftedLeft(lowOnes(count), first);
     if (!keepClean) {
+        m_writeOwned |= shiftedLeft(lowOnes(count), first);
         m_dirtyFirst = std::min(m_dirtyFirst, first);
         m_dirtyLast = std::max(m_dirtyLast, first + count - 1);
     }
@@ -230,6 +232,7 @@ bool MoxaModule::updateWriteCache(quint32 bits, int first, int count)
 {
     if (!setWriteCache(bits, first, count, true))
         return false;
+    m_writeOwned |= shiftedLeft(lowOnes(count == 0 ? nbrChannels() : count), first);
     shrinkPending(first, count == 0 ? nbrChannels() : count);
     return true;
 }
@@ -238,6 +241,7 @@ bool MoxaModule::updateWriteCache(const double* values, int first, int count)
 {
     if (!setWriteCache(values, first, count, true))
         return false;
+    m_writeOwned |= shiftedLeft(lowOnes(count == 0 ? nbrChannels() : count), first);
     shrinkPending(first, count == 0 ? nbrChannels() : count);
     return true;
 }

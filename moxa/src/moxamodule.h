@@ -65,6 +65,10 @@ public:
     // Bit i set: channel i of the write caches holds what the output is, or is to be: read from
     // the module, cached by a driver or written.
     quint32 writeKnown() const { return m_writeKnown; }
+    // Bit i set: this object has cached or written channel i itself. A channel only read may be
+    // another party's output (a second array on the same rack): what was read of it is not fresh
+    // enough to be written back.
+    quint32 writeOwned() const { return m_writeOwned; }
     // After a read of an output module: channels of first..first+count-1 whose write cache holds
     // nothing known take the state read, so a flush over them keeps it.
     void adoptReadOutputs(int first, int count);
@@ -105,6 +109,7 @@ protected:
     int m_dirtyLast = -1;
     quint32 m_writeBits = 0;
     quint32 m_writeKnown = 0;
+    quint32 m_writeOwned = 0;
     quint32 m_readBits = 0;
     // Bit i set: channel i of the read caches holds a read, not the zero the caches start from.
     quint32 m_readMask = 0;

@@ -37,6 +37,16 @@ bool knownOutput(const MoxaModule& m, int first, int i)
     return c >= 0 && c < MoxaModule::kMaxChannels && (m.writeKnown() & (1u << c)) != 0;
 }
 
+// Channel i of the pending range may be written by a flush: its state is known and is this
+// object's own. One that was only read belongs to nobody here, or to another array on the same
+// rack (another driver's heater or actuator): written with what an earlier poll read, it would
+// be put back to that old state behind its owner's back. It is left as the rack holds it.
+bool ownOutput(const MoxaModule& m, int first, int i)
+{
+    const int c = first + i;
+    return knownOutput(m, first, i) && (m.writeOwned() & (1u << c)) != 0;
+}
+
 bool linked(MoxaModule& m)
 {
     if (m.connection() && m.connection()->linkOK())
@@ -224,22 +234,23 @@ bool flushDigital(MoxaModule& m)
     int count = 0;
     if (!m.writeCache(bits, first, count))
         return true;
-    bool allKnown = true;
-    for (int i = 0; i < count && allKnown; ++i)
-        allKnown = knownOutput(m, first, i);
-    if (allKnown)
+    bool allOwn = true;
+    for (int i = 0; i < count && allOwn; ++i)
+        allOwn = ownOutput(m, first, i);
+    if (allOwn)
         return writeDigital(m, bits, first, count);
     // A channel between pending ones that was never read nor cached (the module's first read
-    // failed) holds a 0 nobody asked for: written, it would switch that output off. The runs
-    // around it are written one call each and that channel is left as it is.
+    // failed) holds a 0 nobody asked for: written, it would switch that output off. One only read
+    // holds a state that may be old by now. The runs around such channels are written one call
+    // each and those channels are left as they are.
     bool ok = true;
     for (int i = 0; i < count;) {
-        if (!knownOutput(m, first, i)) {
+        if (!ownOutput(m, first, i)) {
             ++i;
             continue;
         }
         int end = i;
-        while (end < count && knownOutput(m, first, end))
+        while (end < count && ownOutput(m, first, end))
             ++end;
         ok = writeDigital(m, bits >> i, first + i, end - i) && ok;
         i = end;
@@ -261,7 +272,7 @@ bool flushAnalog(MoxaModule& m)
     // asked for). The rack refuses a write with no number whole, so the pending outputs would
     // never go out; a 0 would drive that output to the bottom of its range. The runs around such
     // channels are written one call each and those channels are left as they are.
-    const auto writable = [&](int i) { return std::isfinite(values[i]) && knownOutput(m, first, i); };
+    const auto writable = [&](int i) { return std::isfinite(values[i]) && ownOutput(m, first, i); };
     bool allWritable = true;
     for (int i = 0; i < count && allWritable; ++i)
         allWritable = writable(i);

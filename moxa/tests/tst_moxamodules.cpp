@@ -390,11 +390,37 @@ private slots:
         first = 3;
         QVERIFY(!module.cacheDO(bits, first, 2));
         QCOMPARE(Simulator::calls(), quint64(0));
+        {
+            // Channel 2 was only read: it may be another array's output, and what was read of it
+            // may be old by now. The runs around it are written; it is left as the rack holds it.
+            TraceCapture trace;
+            QVERIFY(module.flush());
+            QCOMPARE(Simulator::calls(kRack, QStringLiteral("E42_DO_Writes")), quint64(2));
+            QCOMPARE(Simulator::writeLog(), (QStringList{QStringLiteral("1.000 10.0.0.2 1 DO 0 2 1"),
+                                                         QStringLiteral("1.000 10.0.0.2 1 DO 3 1 1")}));
+            QCOMPARE(Simulator::digitalOutputs(kRack, 1), quint32(0xD));
+            QVERIFY(module.flush());
+            QCOMPARE(Simulator::calls(kRack, QStringLiteral("E42_DO_Writes")), quint64(2));
+        }
+        // Once channel 2 is the array's own as well, the pending range goes out in one call, channel
+        // 2 with its cached state.
+        bits = 0x0;
+        first = 2;
+        QVERIFY(module.cacheDO(bits, first, 1));
+        QVERIFY(module.flush());
+        Simulator::clearCalls();
+        Simulator::clearWriteLog();
+        bits = 0x2;
+        first = 0;
+        QVERIFY(module.cacheDO(bits, first, 2));
+        bits = 0x0;
+        first = 3;
+        QVERIFY(module.cacheDO(bits, first, 1));
         TraceCapture trace;
         QVERIFY(module.flush());
         QCOMPARE(Simulator::calls(kRack, QStringLiteral("E42_DO_Writes")), quint64(1));
-        QCOMPARE(Simulator::writeLog(), QStringList{QStringLiteral("1.000 10.0.0.2 1 DO 0 4 13")});
-        QCOMPARE(Simulator::digitalOutputs(kRack, 1), quint32(0xD));
+        QCOMPARE(Simulator::writeLog(), QStringList{QStringLiteral("1.000 10.0.0.2 1 DO 0 4 2")});
+        QCOMPARE(Simulator::digitalOutputs(kRack, 1), quint32(0x2));
         QCOMPARE(trace.lines(),
                  QStringList{QStringLiteral("moxa::MoxaM2xxxDO::writeDO Writing 4 digital channels "
                                             "at slot #1 starting with channel #0")});
@@ -729,16 +755,16 @@ private slots:
 
     // An output module whose read at creation failed knows nothing of its channels. A flush over
     // channels that were neither read nor cached leaves them as the module holds them (not 0,
-    // not 0 mA); once a poll has read them they are written with the states read, in one call.
+    // not 0 mA); so does it once a poll has read them: a state read is not this array's to write.
     void unreadOutputsBetweenPendingOnesKept_data()
     {
         QTest::addColumn<bool>("digital");
         QTest::addColumn<bool>("polledFirst");
         QTest::addColumn<int>("writes");
         QTest::newRow("DO, never read") << true << false << 2;
-        QTest::newRow("DO, read by a poll") << true << true << 1;
+        QTest::newRow("DO, read by a poll") << true << true << 2;
         QTest::newRow("AO, never read") << false << false << 2;
-        QTest::newRow("AO, read by a poll") << false << true << 1;
+        QTest::newRow("AO, read by a poll") << false << true << 2;
     }
 
     void unreadOutputsBetweenPendingOnesKept()

@@ -201,11 +201,14 @@ public:
     }
 
     // Registers a new driver and waits until its Load has run.
-    template <typename Driver> Driver* load(const QString& instance)
+    // The id, when asked for, unloads it through the platform, as the plug-in manager would.
+    template <typename Driver> Driver* load(const QString& instance, tarl::PLUGINID* id = nullptr)
     {
         auto* driver = new Driver;
         driver->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
-        harness->registerPlugin(driver, instance, databaseOf(instance));
+        const tarl::PLUGINID registered = harness->registerPlugin(driver, instance, databaseOf(instance));
+        if (id)
+            *id = registered;
         return driver;
     }
 

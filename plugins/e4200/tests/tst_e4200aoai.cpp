@@ -99,6 +99,9 @@ private slots:
     void setpointPendingAtUnload_data();
     void setpointPendingAtUnload();
     void ioRunningOnlyAfterLoad();
+    void rackRestartedWithItsModulesReordered();
+    void zonesAndPlanesChangedBetweenRuns();
+    void twoDriversOnOneOutputModule();
 };
 
 void TestE4200AOAI::scale_data()
@@ -940,4 +943,154 @@ void TestE4200AOAI::ioRunningOnlyAfterLoad()
 }
 
 QTEST_GUILESS_MAIN(TestE4200AOAI)
+
+// The rack restarts while the driver runs, with its output module and first input module swapped.
+// The driver keeps to the modules it scanned: the rack refuses the writes meant for the AO module
+// it no longer holds in that slot, no output of the AO module now in slot 2 is written, the zones
+// report the refusals and the feedbacks keep their last values. An operator's setpoint of that
+// time is kept; the next Load finds the stored addresses on modules of the wrong kind, leaves them
+// invalid, writes nothing and keeps the stored setpoints, taking over no output.
+void TestE4200AOAI::rackRestartedWithItsModulesReordered()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {8.8, 13.6, 18.4, 4});
+    Simulator::setAnalogInputs(rackOne(), 2, {8, 12, 16, 4});
+    const QString instance = fx->nextInstance(QStringLiteral("reordered"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}}});
+    tarl::PLUGINID id = -1;
+    E4200AOAI* d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{30.0, 60.0, 90.0}));
+    cycle(d);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{70.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{15.2, 13.6, 18.4, 4}),
+                              30000);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{25.0, 50.0, 75.0}));
+
+    Simulator::addRack(rackOne(), {AI4, AO4, AI4});
+    Simulator::setAnalogInputs(rackOne(), 1, {9, 9, 9, 9});
+    Simulator::setAnalogOutputs(rackOne(), 2, {4, 4, 4, 4});
+    Simulator::clearWriteLog();
+    for (int i = 0; i < 4; ++i)
+        cycle(d);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{10.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray().value(1).toDouble(), 10.0, 30000);
+    cycle(d);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+    for (const QString& write : Simulator::writeLog())
+        QVERIFY2(!write.contains(QLatin1String(" 2 AO ")), qPrintable(write));
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    for (const QVariant& status : ints(read(d, ".Actuator.SetpointsStatus")))
+        QVERIFY(status.toInt() != 0);
+    for (const QVariant& status : ints(read(d, ".Actuator.FeedbacksStatus")))
+        QVERIFY(status.toInt() != 0);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{25.0, 50.0, 75.0}));
+    fx->platform().unload(id);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+
+    log->clear();
+    E4200AOAI* again = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(again);
+    QCOMPARE(toList(read(again, ".Actuator.Addresses")),
+             (QVariantList{"1:1:0", "1:2:0", "1:1:1", "1:2:1", "1:1:2", "1:2:2"}));
+    QVERIFY(log->contains(QStringLiteral("*** invalid address triple <1:1:0> for zone #1 ***")));
+    QVERIFY(log->contains(QStringLiteral("*** invalid address triple <1:2:2> for zone #3 ***")));
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{70.0, 10.0, 90.0}));
+    cycle(again);
+    QCOMPARE(ints(read(again, ".Actuator.SetpointsStatus")), (QVariantList{16, 16, 16}));
+    QCOMPARE(ints(read(again, ".Actuator.FeedbacksStatus")), (QVariantList{16, 16, 16}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+    fx->platform().unload(id);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 2), (QVector<double>{4, 4, 4, 4}));
+}
+
+// Zone and plane counts changed by the installer between runs, while the outputs keep what the
+// operator set. Each run assigns a table of its own shape, takes over the outputs as it finds
+// them (a zone new to the table included) and reads its inputs from the planes it has now; no
+// input of another plane or output of another zone is taken for a zone's own.
+void TestE4200AOAI::zonesAndPlanesChangedBetweenRuns()
+{
+    standardRack();
+    Simulator::setAnalogInputs(rackOne(), 2, {5, 6, 7, 8});
+    Simulator::setAnalogInputs(rackOne(), 3, {9, 10, 11, 12});
+    const QString instance = fx->nextInstance(QStringLiteral("reshaped"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {3}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {2}}});
+    tarl::PLUGINID id = -1;
+    E4200AOAI* d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{20.0, 40.0, 60.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 4}),
+                              30000);
+    fx->platform().unload(id);
+
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {4}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {1}}});
+    d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")),
+             (QVariantList{"1:1:0", "1:2:0", "1:1:1", "1:2:1", "1:1:2", "1:2:2", "1:1:3", "1:2:3"}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{20.0, 40.0, 60.0, 0.0}));
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{6.25, 12.5, 18.75, 25.0}));
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), (QVariantList{0, 0, 0, 0}));
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"), TarnVArray{80.0}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}),
+                              30000);
+    fx->platform().unload(id);
+
+    fx->store(instance, {{QStringLiteral(".System.NbrPlanes"), 1, 1, {0}}});
+    d = fx->load<E4200AOAI>(instance, &id);
+    Fixture::quiet(d);
+    QCOMPARE(toList(read(d, ".Actuator.Addresses")), (QVariantList{"1:1:0", "1:1:1", "1:1:2", "1:1:3"}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{20.0, 40.0, 60.0, 80.0}));
+    cycle(d);
+    QCOMPARE(ints(read(d, ".Actuator.FeedbacksStatus")), (QVariantList{16, 16, 16, 16}));
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{0.0, 0.0, 0.0, 0.0}));
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}));
+    fx->platform().unload(id);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{7.2, 10.4, 13.6, 16.8}));
+}
+
+// Two drivers share one AO module of a rack, each with an array of its own: one has channels 0
+// and 2, the other channel 1. The second driver sets its output; then the first changes both of
+// its outputs in one update. Its write must not put channel 1 back to what its own earlier poll
+// read there: the other driver writes only on a change, so that output would stay wrong.
+void TestE4200AOAI::twoDriversOnOneOutputModule()
+{
+    standardRack();
+    const QString first = fx->nextInstance(QStringLiteral("sharedA"));
+    const QString second = fx->nextInstance(QStringLiteral("sharedB"));
+    fx->store(first, {{QStringLiteral(".System.NbrZones"), 1, 1, {2}},
+                      {QStringLiteral(".System.NbrPlanes"), 1, 1, {0}},
+                      {QStringLiteral(".Actuator.Addresses"), 2, 1, {QStringLiteral("1:1:0"), QStringLiteral("1:1:2")}}});
+    fx->store(second, {{QStringLiteral(".System.NbrZones"), 1, 1, {1}},
+                       {QStringLiteral(".System.NbrPlanes"), 1, 1, {0}},
+                       {QStringLiteral(".Actuator.Addresses"), 1, 1, {QStringLiteral("1:1:1")}}});
+    tarl::PLUGINID firstId = -1;
+    tarl::PLUGINID secondId = -1;
+    E4200AOAI* a = fx->load<E4200AOAI>(first, &firstId);
+    Fixture::quiet(a);
+    E4200AOAI* b = fx->load<E4200AOAI>(second, &secondId);
+    Fixture::quiet(b);
+    cycle(a);
+    cycle(b);
+    QVERIFY(fx->platform().requestUpdate(pub(b, ".Actuator.Setpoints"), TarnVArray{75.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1).value(1), 16.0, 30000);
+    QVERIFY(fx->platform().requestUpdate(pub(a, ".Actuator.Setpoints"), TarnVArray{50.0, 25.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1).value(2), 8.0, 30000);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 16, 8, 4}));
+    for (int i = 0; i < 3; ++i) {
+        cycle(a);
+        cycle(b);
+    }
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 16, 8, 4}));
+    QCOMPARE(doubles(read(b, ".Actuator.SetpointsRaw")), (QVariantList{16.0}));
+    fx->platform().unload(firstId);
+    fx->platform().unload(secondId);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 16, 8, 4}));
+}
+
 #include "tst_e4200aoai.moc"

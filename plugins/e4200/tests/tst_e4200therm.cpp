@@ -67,11 +67,12 @@ class TestE4200Therm : public QObject {
 
     // One clock a test function, alive until the fixture has unloaded every driver parked on one.
     std::vector<std::unique_ptr<FakeClock>> clocks;
+    // What the driver asked of the scheduler: (policy, priority). Declared before the fixture, so
+    // that a driver a failed test left loaded still finds it when the fixture unloads it.
+    QList<QPair<int, int>> schedulingCalls;
     Fixture fixture;
     FakeClock* clock = nullptr;
     QList<qint64> cycleStarts;
-    // What the driver asked of the scheduler: (policy, priority).
-    QList<QPair<int, int>> schedulingCalls;
 
     E4200Therm* start(const QString& instance, const QList<Stored>& stored = {}, int schedulingAnswer = 0,
                       tarl::PLUGINID* id = nullptr)
@@ -1257,6 +1258,220 @@ private slots:
         QCOMPARE(thirdOn, (QList<double>{250, 250, 250, 250}));
         QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.FeedbacksRaw")), (QVariantList{50.0, 30.0, 20.0}));
         fixture.platform().unload(id);
+    }
+
+    // The rack restarts while the zones switch, with its modules in another order (the DI module
+    // where the DO module was). The driver, which scanned the old order, writes nothing to the
+    // DO module now in slot 2 (no zone of its own is there); its zones report the rack's refusals.
+    // The next Load finds the stored outputs on a DI module: each is left invalid and never
+    // switched, nothing reaches the DO module, and Unload switches nothing on.
+    void rackRestartedWithItsModulesReordered()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 100.0}, {1, 2}), 0, &id);
+        runFor(d, 2500);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 2u);
+
+        Simulator::addRack(rackOne(), {DI8, DO8});
+        Simulator::clearWriteLog();
+        runFor(d, 4000);
+        QVERIFY(edges(Simulator::writeLog(), 2).isEmpty());
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 2), 0u);
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 2), 0u);
+
+        log.clear();
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(toList(Fixture::values(again, name + ".Actuator.Addresses")),
+                 (QVariantList{QStringLiteral("1:1:0"), QStringLiteral("1:1:1")}));
+        QVERIFY(log.contains(QStringLiteral("*** invalid address triple <1:1:0> for zone #1 ***")));
+        QVERIFY(log.contains(QStringLiteral("*** invalid address triple <1:1:1> for zone #2 ***")));
+        runFor(again, 3500);
+        QVERIFY(edges(Simulator::writeLog(), 2).isEmpty());
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 2), 0u);
+        QCOMPARE(ints(Fixture::values(again, name + ".Actuator.SetpointsStatus")), (QVariantList{16, 16}));
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")), (QVariantList{50.0, 100.0}));
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 2), 0u);
+    }
+
+    // Another party writes setpoints while the zones switch: a request from the last zone on
+    // that reaches past the end, values at the ends of their types, one that is no number among
+    // numbers, and a new phase table, which waits for the next Load. Each zone takes what is a
+    // number, held to 0..100 %; the publication keeps its size; the pulses of the cycle under
+    // way keep their length; the next Load resumes the setpoints and lays them on the new phases.
+    void setpointsFromAnotherPartyAcrossARestart_data()
+    {
+        QTest::addColumn<QVariantList>("requested");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QVariantList>("held");
+        QTest::newRow("past the end")
+            << QVariantList{70.0, 80.0, 90.0} << 2 << QVariantList{50.0, 30.0, 70.0};
+        QTest::newRow("no number among numbers")
+            << QVariantList{qQNaN(), 40.0, qInf()} << 0 << QVariantList{50.0, 40.0, 20.0};
+        QTest::newRow("ends of double")
+            << QVariantList{std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::denorm_min()}
+            << 0 << QVariantList{100.0, 0.0, std::numeric_limits<double>::denorm_min()};
+        QTest::newRow("ends of the whole types")
+            << QVariantList{std::numeric_limits<int>::min(), std::numeric_limits<qulonglong>::max(),
+                            std::numeric_limits<qlonglong>::min()}
+            << 0 << QVariantList{0.0, 100.0, 0.0};
+    }
+    void setpointsFromAnotherPartyAcrossARestart()
+    {
+        QFETCH(QVariantList, requested);
+        QFETCH(int, index);
+        QFETCH(QVariantList, held);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(3, {50.0, 30.0, 20.0}, {1, 2, 3}), 0, &id);
+        runFor(d, 2200);
+        TarnVArray request;
+        for (const QVariant& v : requested)
+            request << v;
+        fixture.platform().requestUpdate(name + ".Actuator.Setpoints", request, index);
+        QVERIFY(fixture.platform().requestUpdate(name + ".Actuator.Phases", TarnVArray{1, 1, 1}, 0));
+        const QString marker = name + ".Actuator.ZoneDisable";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        const QVariantList shown = doubles(Fixture::values(d, name + ".Actuator.Setpoints"));
+        QCOMPARE(shown, held);
+        for (int z = 0; z < 3; ++z)
+            QCOMPARE(d->zone(z)->setpoint(), held[z].toDouble());
+        // The phases in force are those of the Load.
+        QCOMPARE(d->zone(1)->phaseNumber(), 2);
+        runFor(d, 2500);
+        for (int z = 0; z < 3; ++z) {
+            const double before = QVariantList{500.0, 300.0, 200.0}[z].toDouble();
+            const double after = std::floor(10.0 * held[z].toDouble() + 0.5);
+            QList<double> expected{before, before};
+            // One whole pulse of the new length, from the first cycle start after the request; a
+            // zone at 100 % stays on from there.
+            if (after > 0 && after < 1000)
+                expected << after;
+            QCOMPARE(pulseLengths(z).mid(0, 3), expected);
+            QCOMPARE(d->zone(z)->outputOn(), after >= 1000);
+        }
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")), held);
+        QCOMPARE(ints(Fixture::values(again, name + ".Actuator.Phases")), (QVariantList{1, 1, 1}));
+        int start = 0;
+        for (int z = 0; z < 3; ++z) {
+            QCOMPARE(again->zone(z)->phaseNumber(), 1);
+            QCOMPARE(again->zone(z)->setpoint(), held[z].toDouble());
+            QCOMPARE(again->zone(z)->startTime(), start % 1000);
+            start += int(std::floor(10.0 * held[z].toDouble() + 0.5));
+        }
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+    }
+
+    // Clients request setpoints one right after the other, each without waiting for the driver: a
+    // value the driver corrects (held to 100 %, one that is no number kept at the setpoint in
+    // force) goes back to the publication, and that write-back must not undo a later client's
+    // value. What the last request of each zone says is what the zones switch, what is shown and
+    // what the next Load resumes.
+    void clientsRequestOneAfterTheOther_data()
+    {
+        QTest::addColumn<QList<QVariantList>>("requests"); // index, then values
+        QTest::addColumn<QVariantList>("held");
+        QTest::newRow("corrected, then another client")
+            << QList<QVariantList>{{0, 150.0}, {0, 40.0}, {0, qQNaN(), 25.0}} << QVariantList{40.0, 25.0};
+        QTest::newRow("another client, then corrected")
+            << QList<QVariantList>{{0, 40.0}, {0, -5.0}, {0, QStringLiteral("x"), 60.0}, {1, 70.0}}
+            << QVariantList{0.0, 70.0};
+        QTest::newRow("the whole table, then one zone")
+            << QList<QVariantList>{{0, 10.0, 20.0}, {1, 200.0}, {0, 15.0}} << QVariantList{15.0, 100.0};
+    }
+    void clientsRequestOneAfterTheOther()
+    {
+        QFETCH(QList<QVariantList>, requests);
+        QFETCH(QVariantList, held);
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 30.0}, {1, 2}), 0, &id);
+        runFor(d, 1500);
+        int client = 0;
+        for (const QVariantList& r : requests) {
+            TarnVArray values;
+            for (int k = 1; k < r.size(); ++k)
+                values << r[k];
+            fixture.platform().requestUpdate(name + ".Actuator.Setpoints", values, r[0].toInt(),
+                                             QStringLiteral("client %1").arg(++client));
+        }
+        const QString marker = name + ".Actuator.ZoneDisable";
+        QVERIFY(fixture.platform().requestUpdate(marker, TarnVArray{true}, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(Fixture::values(d, marker).value(1).toBool(), 30000);
+        runFor(d, 2000);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")), held);
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.SetpointsRaw")), held);
+        for (int z = 0; z < 2; ++z)
+            QCOMPARE(d->zone(z)->setpoint(), held[z].toDouble());
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.Setpoints")), held);
+        fixture.platform().unload(id);
+    }
+
+    // A window stays open on the setpoints and the measured duties while the driver is unloaded and
+    // loaded again; it writes a setpoint while the driver is gone. The write finds no driver and
+    // switches nothing; once the driver is back the window is shown the setpoints the zones run
+    // with, and then the duties of the new run.
+    void windowOpenWhileTheDriverIsAwayAndBack()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(2, {50.0, 30.0}, {1, 2}), 0, &id);
+        tarl::Subscription setpoints(fixture.platform().probe(), name + ".Actuator.Setpoints", 0, 0);
+        tarl::Subscription duties(fixture.platform().probe(), name + ".Actuator.FeedbacksRaw", 0, 0);
+        TarnVArray shownSetpoints;
+        TarnVArray shownDuties;
+        connect(&setpoints, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+                [&](const QString&, const TarnVArray& values, int at, const QVariant&) {
+                    for (int i = 0; i < values.size(); ++i) {
+                        if (shownSetpoints.size() <= at + i)
+                            shownSetpoints.resize(at + i + 1);
+                        shownSetpoints[at + i] = values[i];
+                    }
+                });
+        connect(&duties, &tarl::SubscriberAbstract::UserAllUpdatesSignal, this,
+                [&](const QString&, const TarnVArray& values, int at, const QVariant&) {
+                    if (at == 0)
+                        shownDuties = values;
+                });
+        setpoints.Subscribe(QStringLiteral("window"));
+        duties.Subscribe(QStringLiteral("window"));
+        QTRY_COMPARE_WITH_TIMEOUT(doubles(shownSetpoints), (QVariantList{50.0, 30.0}), 30000);
+        runFor(d, 2500);
+        QTRY_COMPARE_WITH_TIMEOUT(doubles(shownDuties), (QVariantList{50.0, 30.0}), 30000);
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        TarnVArray request{80.0};
+        setpoints.RequestUpdate(request, 0);
+        E4200Therm* again = start(name, {}, 0, &id);
+        QCOMPARE(again->zone(0)->setpoint(), 50.0);
+        QTRY_COMPARE_WITH_TIMEOUT(doubles(shownSetpoints), (QVariantList{50.0, 30.0}), 30000);
+        shownDuties.clear();
+        runFor(again, 2500);
+        QCOMPARE(pulseLengths(0), (QList<double>{500.0, 500.0}));
+        QTRY_COMPARE_WITH_TIMEOUT(doubles(shownDuties), (QVariantList{50.0, 30.0}), 30000);
+
+        // The window's next write reaches the driver that is back.
+        TarnVArray next{20.0};
+        setpoints.RequestUpdate(next, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(again->setpointArray().value(0).toDouble(), 20.0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(doubles(shownSetpoints), (QVariantList{20.0, 30.0}), 30000);
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
     }
 };
 

@@ -497,6 +497,74 @@ private slots:
         Simulator::setClock({});
         Simulator::reset();
     }
+
+    // A phase reconfigured while it runs: a zone entered again under its number while its pulse is
+    // on, and the setpoints of the others changed in the same cycle. The zone replaced switches its
+    // output off at once and the new one stays off until it is given a setpoint; the other zones
+    // finish the pulses of this cycle as laid out and take their new ones from the next cycle
+    // start; the phase's end leaves every output off.
+    void zoneEnteredAgainWhileItsPulseIsOn()
+    {
+        Simulator::reset();
+        Simulator::setRecordWrites(true);
+        FakeClock clock;
+        Simulator::setClock([&clock] { return double(clock.nowMs()); });
+        const QString rack = QStringLiteral("192.168.127.254");
+        Simulator::addRack(rack, {0x2800});
+        {
+            moxa::MoxaE4200Array racks(QStringList{rack}, 5000, 502, false);
+            QVERIFY(racks.linkOK(0));
+            auto phase = std::make_unique<E4200ThermPhase>(&racks, 1000, 0.1, &clock);
+            for (int z = 0; z < 3; ++z)
+                phase->addZone(z, 1, moxa::MoxaAddress(0, 1, z), moxa::MoxaAddress(0, 1, z));
+            racks.flush();
+            QVERIFY(phase->setSetpoints(TarnVArray{30.0, 50.0, 10.0}));
+            TarnVArray a(3), b(3), c(3);
+            auto runCycle = [&](const std::function<void(int)>& during) {
+                phase->restartCycle(1000, a, b, c);
+                for (int t = 0; t < 1000; t += 10) {
+                    if (during)
+                        during(t);
+                    phase->tick(t);
+                    racks.flush();
+                    clock.advance(10);
+                }
+            };
+            runCycle({});
+            Simulator::clearWriteLog();
+            runCycle([&](int t) {
+                if (t != 400)
+                    return;
+                // Zone 1 is on (300 to 800): entered again, and zone 2 asked for more.
+                QVERIFY(phase->zone(1)->outputOn());
+                phase->addZone(1, 1, moxa::MoxaAddress(0, 1, 1), moxa::MoxaAddress(0, 1, 1));
+                QVERIFY(phase->setSetpoint(2, 20.0));
+                QVERIFY(phase->setSetpoint(0, 40.0));
+            });
+            QVERIFY(!phase->zone(1)->outputOn());
+            QCOMPARE(phase->zone(1)->setpoint(), 0.0);
+            runCycle({});
+            QStringList bits;
+            for (const QString& line : Simulator::writeLog())
+                bits << line.section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ') +
+                            line.section(QLatin1Char(' '), 4);
+            // Second cycle: zone 0 on 0 to 300, zone 1 on from 300 and off at 400 when replaced;
+            // zone 2 keeps its place (800) and length (100). Third cycle: zone 0 40 % from 0, zone
+            // 1 takes no room, zone 2 from 400 for 200 ms.
+            QCOMPARE(bits, (QStringList{"1000.000 0 1 1", "1300.000 0 2 2", "1400.000 1 1 0", "1800.000 2 1 1",
+                                        "1900.000 2 1 0", "2000.000 0 1 1", "2400.000 0 3 4",
+                                        "2600.000 2 1 0"}));
+            QCOMPARE(b[1].toDouble(), 0.0);
+            runCycle({});
+            QCOMPARE(b[0].toDouble(), 40.0);
+            QCOMPARE(b[2].toDouble(), 20.0);
+            phase.reset();
+            racks.flush();
+            QCOMPARE(Simulator::digitalOutputs(rack, 1), 0u);
+        }
+        Simulator::setClock({});
+        Simulator::reset();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE4200ThermTiming)
