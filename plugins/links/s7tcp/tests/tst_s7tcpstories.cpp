@@ -4,10 +4,12 @@
 // block of the PLC, the item's publication and the link state must agree.
 
 #include "s7plcsimulator.h"
+#include "s7tcpfetch.h"
 #include "s7tcpwrite.h"
 #include "s7testutil.h"
 
 #include "pluginfixture.h"
+#include "publication.h"
 
 using namespace s7test;
 using s7sim::S7PlcSimulator;
@@ -56,6 +58,7 @@ class TestS7TcpStories : public QObject {
 private slots:
     void plcRestartedMidAcknowledge();
     void storedLinkAfterARestartOfBoth();
+    void unloadWhileAFetchReplyTrickles();
 };
 
 // Two writes go out while the PLC trickles its acknowledges; the time-out is shortened while
@@ -162,6 +165,62 @@ void TestS7TcpStories::storedLinkAfterARestartOfBoth()
     QTRY_COMPARE_WITH_TIMEOUT(wordsFourAndFive(plc, 10), QByteArray("\x00\x08\x00\x09", 4), WaitMs);
     QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
     harness.unload(id);
+}
+
+// A subscription item fetches on its cycle while the PLC sends each reply a byte at a time; the
+// plug-in is unloaded in the middle of one. The unload ends both connections, and at the next
+// load the item, made from what was stored, fetches again with every reply taken.
+void TestS7TcpStories::unloadWhileAFetchReplyTrickles()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    plc.setDataBlock(30, QByteArray("\x00\x01\x00\x02\x00\x03", 6));
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Fetch.Peer.Port"), one(int(plc.fetchPort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    tarl::Publication* source = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        source = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                       tarl::UserDataProperty(QStringLiteral("lv"), 3, 1, QVariant::Int, true));
+        TarnVArray values{4, 5, 6};
+        source->Update(values, 0, QStringLiteral("owner"));
+    });
+    const TarnVArray table = row({"DB30", "0", "W", "3", "other.Lv", "int", "sub", "0", "true", "100"});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    bool stored = false;
+    harness.waitForValue(
+        Link1 + QStringLiteral(".Link.ItemsTable"),
+        [&](const TarnVArray& v, int index) {
+            return index == 0 && v.size() >= 10 && std::equal(table.begin(), table.end(), v.begin());
+        }, WaitMs, &stored);
+    QVERIFY(stored);
+    const QString fetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 1E 00 00 00 03 FF 02");
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(fetch), WaitMs);
+    plc.fault = S7PlcSimulator::Trickle;
+    plc.trickleMs = 50;
+    plc.clearLog();
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(fetch), WaitMs);
+    harness.unload(id);
+    QTRY_COMPARE_WITH_TIMEOUT(plc.connectionCount(), 0, WaitMs);
+    // The source is not the plug-in's: the data block is left as it was.
+    QCOMPARE(plc.dataBlock(30), QByteArray("\x00\x01\x00\x02\x00\x03", 6));
+
+    plc.fault = S7PlcSimulator::NoFault;
+    plc.clearLog();
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(fetch).size() >= 3, WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    // Still the first connection since the load: no reply was cut at the wrong bytes.
+    QCOMPARE(plc.log().filter(QStringLiteral("F ")).size(), plc.log().filter(fetch).size());
+    bool up = false;
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) { up = link->fetchConnection()->isConnected(); });
+    QVERIFY(up);
+    harness.unload(id);
+    tarl::test::runIn(harness.probe(), [&] { delete source; });
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpStories)
