@@ -96,6 +96,7 @@ private slots:
     void dropped_data();
     void dropped();
     void streamCutMidMessageAndMadeAgain();
+    void streamCutAtEveryByte();
 };
 
 void TestStecCodex::framing_data()
@@ -486,6 +487,44 @@ void TestStecCodex::streamCutMidMessageAndMadeAgain()
     QCOMPARE(sent.mid(DataHeaderSize), QByteArray("\x0c\x00\x0d\x00", 4));
     QCOMPARE(secondGot.size(), 2);
     codex.abort();
+}
+
+// One stream of every kind of frame, read in two pieces cut at each of its bytes and in pieces
+// of three bytes: always the same messages, decoded once each, in order.
+void TestStecCodex::streamCutAtEveryByte()
+{
+    const auto run = [](const QList<QByteArray>& reads) {
+        WireCodex codex;
+        TQSubscriber sub(&codex, QStringLiteral("/pm1/bw"), 0, 0);
+        QStringList seen;
+        connect(&codex, &gds_codex::sigRouterVersion, [&](const QString& v) { seen << "Y" + v; });
+        connect(&codex, &gds_codex::sigNameFound, [&](const QString& n, const PblHdr&) { seen << "A" + n; });
+        connect(&sub, &TQSubscriber::usi_UpdateValues, [&](TarnVArray& v, int i) {
+            QStringList texts;
+            for (const QVariant& x : v)
+                texts << x.toString();
+            seen << QStringLiteral("D%1:").arg(i) + texts.join(',');
+        });
+        for (const QByteArray& r : reads)
+            if (!codex.feed(r))
+                seen << "out of step";
+        seen << QStringLiteral("sent %1").arg(codex.sent.size());
+        return seen;
+    };
+    const qint32 id = 100; // the first subscription of a codec
+    const QByteArray stream = framed(QByteArray("Yv1") + '\0') + u32(0) +
+                              framed(data(id, 2, 2, 2, 1, QByteArray("\x01\x00\xff\xff", 4))) +
+                              framed(QByteArray("Z\x01", 2)) + framed(QByteArray("A/pm1/bw") + '\0') +
+                              framed(data(id, 0, 1, 8, 4, le(-2.5))) + u32(0) +
+                              framed(QByteArray("Z\x02", 2));
+    const QStringList whole = run({stream});
+    QCOMPARE(whole, (QStringList{"Yv1", "D2:1,65535", "A/pm1/bw", "D0:-2.5", "sent 3"}));
+    for (int cut = 0; cut <= stream.size(); ++cut)
+        QCOMPARE(run({stream.left(cut), stream.mid(cut)}), whole);
+    QList<QByteArray> threes;
+    for (int at = 0; at < stream.size(); at += 3)
+        threes << stream.mid(at, 3);
+    QCOMPARE(run(threes), whole);
 }
 
 QTEST_GUILESS_MAIN(TestStecCodex)
