@@ -7,6 +7,8 @@
 #include "tqsubscriber.h"
 
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtEndian>
 #include <QtTest>
 
@@ -93,6 +95,8 @@ private slots:
     void names();
     void dropped_data();
     void dropped();
+    void streamCutMidMessageAndMadeAgain();
+    void streamCutAtEveryByte();
 };
 
 void TestStecCodex::framing_data()
@@ -382,6 +386,145 @@ void TestStecCodex::dropped()
     QCOMPARE(int(sub.articleType()), int(KindUnknown));
     QVERIFY(sub.pblId().isZero());
     QCOMPARE(sub.hasPublisher(), 0);
+}
+
+// What the router's side of a socket has read so far, cut into messages.
+static QList<QByteArray> messagesIn(QByteArray& stream)
+{
+    QList<QByteArray> out;
+    while (stream.size() >= 4) {
+        const int n = int(readU32(stream, 0));
+        if (stream.size() < 4 + n)
+            break;
+        out << stream.mid(4, n);
+        stream.remove(0, 4 + n);
+    }
+    return out;
+}
+
+// A real socket: a heart beat, the publication id, a data message of non-finite and extreme
+// doubles and half of a second one arrive in one read; the router goes, the codec connects
+// again, and the new stream is read from its start. What the router has at the end: each heart
+// beat echoed once, data sent with the id it gave and, once its publisher is gone, without it.
+void TestStecCodex::streamCutMidMessageAndMadeAgain()
+{
+    QTcpServer router;
+    QVERIFY(router.listen(QHostAddress::LocalHost));
+    gds_codex codex;
+    QSignalSpy states(&codex, &gds_codex::sigSocketState);
+    TQSubscriber sub(&codex, QStringLiteral("/pm1/moist"), 0, 0); // not connected: nothing sent
+    Delivery got;
+    connect(&sub, &TQSubscriber::usi_UpdateValues, [&](TarnVArray& v, int i) {
+        got.values = v;
+        got.index = i;
+        ++got.calls;
+    });
+    const qint32 id = sub.subscriptionId();
+    PblId given;
+    given.bytes = QByteArray(163, 'g');
+    const QByteArray beat = QByteArray("Z\0\1", 3);
+
+    codex.connectToHost(QHostAddress::LocalHost, router.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(router.hasPendingConnections(), 10000);
+    QTcpSocket* first = router.nextPendingConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 1, 10000);
+    const double extremes[] = {qQNaN(), qInf(), -qInf(), std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::denorm_min()};
+    QByteArray doubles;
+    for (double d : extremes)
+        doubles += le(d);
+    const QByteArray half = framed(data(id, 0, 2, 8, 4, le(1.0) + le(2.0)));
+    first->write(framed(beat) + framed(QByteArray("O") + u32(quint32(id))) + framed(QByteArray("G") + u32(quint32(id)) + u32(163) + given.bytes) +
+                 framed(data(id, 3, 5, 8, 4, doubles)) + half.left(half.size() / 2));
+    QTRY_COMPARE_WITH_TIMEOUT(got.calls, 1, 10000);
+    QCOMPARE(sub.hasPublisher(), 1);
+    QCOMPARE(got.index, 3);
+    QCOMPARE(got.values.size(), 5);
+    QVERIFY(qIsNaN(got.values.at(0).toDouble()));
+    for (int i = 1; i < 5; ++i)
+        QCOMPARE(got.values.at(i).toDouble(), extremes[i]);
+    TarnVArray out{std::numeric_limits<double>::lowest()};
+    sub.usl_RequestUpdate(out, 1);
+    QByteArray firstStream;
+    QList<QByteArray> firstGot;
+    QTRY_VERIFY_WITH_TIMEOUT((firstStream += first->readAll(), firstGot += messagesIn(firstStream),
+                              firstGot.size() >= 2),
+                             10000);
+    QCOMPARE(firstGot.at(0), beat);
+    QCOMPARE(firstGot.at(1).mid(9, 163), given.bytes);
+    QCOMPARE(firstGot.at(1).mid(DataHeaderSize), le(std::numeric_limits<double>::lowest()));
+
+    // The router goes with the second data message half sent.
+    first->abort();
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 2, 10000);
+    QCOMPARE(states.last().at(0).toBool(), false);
+    codex.connectToHost(QHostAddress::LocalHost, router.serverPort());
+    QTRY_VERIFY_WITH_TIMEOUT(router.hasPendingConnections(), 10000);
+    QTcpSocket* second = router.nextPendingConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(states.count(), 3, 10000);
+    // The new stream: two data messages and the heart beat in one write, the publisher then gone.
+    second->write(framed(data(id, 0, 1, 1, 0, QByteArray("\x07", 1))) + framed(beat) +
+                  framed(data(id, 1, 2, 2, 1, QByteArray("\xff\xff\x00\x00", 4))) +
+                  framed(QByteArray("P") + u32(quint32(id))));
+    QTRY_COMPARE_WITH_TIMEOUT(sub.hasPublisher(), 0, 10000);
+    // The half message of the stream before is no part of this one.
+    QCOMPARE(got.calls, 3);
+    QCOMPARE(got.index, 1);
+    QCOMPARE(got.values, (TarnVArray{65535, 0}));
+    QCOMPARE(codex.heartBeatCount(), 2);
+    TarnVArray words{12, 13};
+    sub.usl_RequestUpdate(words, 0);
+    QByteArray secondStream;
+    QList<QByteArray> secondGot;
+    QTRY_VERIFY_WITH_TIMEOUT((secondStream += second->readAll(), secondGot += messagesIn(secondStream),
+                              secondGot.size() >= 2),
+                             10000);
+    QCOMPARE(secondGot.at(0), beat);
+    const QByteArray sent = secondGot.at(1);
+    QCOMPARE(sent.at(0), 'D');
+    QCOMPARE(sent.mid(9, 163), QByteArray(163, '\0'));
+    QCOMPARE(int(quint8(sent.at(184))), 1);
+    QCOMPARE(sent.mid(DataHeaderSize), QByteArray("\x0c\x00\x0d\x00", 4));
+    QCOMPARE(secondGot.size(), 2);
+    codex.abort();
+}
+
+// One stream of every kind of frame, read in two pieces cut at each of its bytes and in pieces
+// of three bytes: always the same messages, decoded once each, in order.
+void TestStecCodex::streamCutAtEveryByte()
+{
+    const auto run = [](const QList<QByteArray>& reads) {
+        WireCodex codex;
+        TQSubscriber sub(&codex, QStringLiteral("/pm1/bw"), 0, 0);
+        QStringList seen;
+        connect(&codex, &gds_codex::sigRouterVersion, [&](const QString& v) { seen << "Y" + v; });
+        connect(&codex, &gds_codex::sigNameFound, [&](const QString& n, const PblHdr&) { seen << "A" + n; });
+        connect(&sub, &TQSubscriber::usi_UpdateValues, [&](TarnVArray& v, int i) {
+            QStringList texts;
+            for (const QVariant& x : v)
+                texts << x.toString();
+            seen << QStringLiteral("D%1:").arg(i) + texts.join(',');
+        });
+        for (const QByteArray& r : reads)
+            if (!codex.feed(r))
+                seen << "out of step";
+        seen << QStringLiteral("sent %1").arg(codex.sent.size());
+        return seen;
+    };
+    const qint32 id = 100; // the first subscription of a codec
+    const QByteArray stream = framed(QByteArray("Yv1") + '\0') + u32(0) +
+                              framed(data(id, 2, 2, 2, 1, QByteArray("\x01\x00\xff\xff", 4))) +
+                              framed(QByteArray("Z\x01", 2)) + framed(QByteArray("A/pm1/bw") + '\0') +
+                              framed(data(id, 0, 1, 8, 4, le(-2.5))) + u32(0) +
+                              framed(QByteArray("Z\x02", 2));
+    const QStringList whole = run({stream});
+    QCOMPARE(whole, (QStringList{"Yv1", "D2:1,65535", "A/pm1/bw", "D0:-2.5", "sent 3"}));
+    for (int cut = 0; cut <= stream.size(); ++cut)
+        QCOMPARE(run({stream.left(cut), stream.mid(cut)}), whole);
+    QList<QByteArray> threes;
+    for (int at = 0; at < stream.size(); at += 3)
+        threes << stream.mid(at, 3);
+    QCOMPARE(run(threes), whole);
 }
 
 QTEST_GUILESS_MAIN(TestStecCodex)

@@ -1,0 +1,227 @@
+// Longer runs of an S7 link against the PLC simulator: a PLC that restarts while an acknowledge
+// is half sent, a time-out changed while replies trickle in, values that are no words arriving
+// in between, and a restart of the plug-in on what it stored. At the end of each run the data
+// block of the PLC, the item's publication and the link state must agree.
+
+#include "s7plcsimulator.h"
+#include "s7tcpfetch.h"
+#include "s7tcpwrite.h"
+#include "s7testutil.h"
+
+#include "pluginfixture.h"
+#include "publication.h"
+
+using namespace s7test;
+using s7sim::S7PlcSimulator;
+using tarl::test::PlatformHarness;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+const QString Link1 = QStringLiteral("s7.S7TCP.Link1");
+const QString Out = QStringLiteral("s7.S7TCP.Items.Out");
+
+QString db(PlatformHarness& harness)
+{
+    return harness.tempPath() + QStringLiteral("/s7.s7tcp.db");
+}
+
+bool waitFor(PlatformHarness& harness, const QString& name, const QVariant& value)
+{
+    bool ok = false;
+    harness.waitForValue(
+        name, [&](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty() && v.at(0) == value; },
+        WaitMs, &ok);
+    return ok;
+}
+
+bool waitForValues(PlatformHarness& harness, const QString& name, const TarnVArray& values)
+{
+    bool ok = false;
+    harness.waitForValue(
+        name, [&](const TarnVArray& v, int index) { return index == 0 && v == values; }, WaitMs, &ok);
+    return ok;
+}
+
+// Words 4 and 5 of the block as the PLC holds them (missing bytes read as zero).
+QByteArray wordsFourAndFive(const S7PlcSimulator& plc, int block)
+{
+    QByteArray bytes = plc.dataBlock(block).mid(8, 4);
+    return bytes + QByteArray(4 - bytes.size(), '\0');
+}
+
+} // namespace
+
+class TestS7TcpStories : public QObject {
+    Q_OBJECT
+private slots:
+    void plcRestartedMidAcknowledge();
+    void storedLinkAfterARestartOfBoth();
+    void unloadWhileAFetchReplyTrickles();
+};
+
+// Two writes go out while the PLC trickles its acknowledges; the time-out is shortened while
+// they trickle, the PLC restarts with an acknowledge half sent, a NaN and a fraction are asked
+// for in between. Afterwards the link writes again, and the PLC holds the last values asked for.
+void TestS7TcpStories::plcRestartedMidAcknowledge()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Fetch.Peer.Port"), one(int(plc.fetchPort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(Out));
+
+    plc.fault = S7PlcSimulator::Trickle;
+    plc.trickleMs = 100;
+    QVERIFY(harness.requestUpdate(Out, TarnVArray{1, 2}, 0));
+    QVERIFY(harness.requestUpdate(Out, TarnVArray{3, 4}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(plc.log().filter(QStringLiteral("W ")).size(), 2, WaitMs);
+    QCOMPARE(wordsFourAndFive(plc, 10), QByteArray("\x00\x03\x00\x04", 4));
+    // Neither is a word: refused, whatever the connection does meanwhile.
+    QVERIFY(harness.requestUpdate(Out, one(qQNaN()), 0));
+    QVERIFY(harness.requestUpdate(Out, one(2.5), 1));
+    // The time-out shortened while the acknowledges trickle: the connection is made afresh.
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.Timeout"), one(1000), 0));
+    // And the PLC restarts while whatever acknowledge is under way is half sent.
+    QVERIFY(plc.restart());
+    plc.fault = S7PlcSimulator::NoFault;
+    plc.clearLog();
+
+    QTRY_VERIFY_WITH_TIMEOUT(plc.connectionCount() >= 1, WaitMs);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    // Nothing half received is left to cut the next acknowledges at the wrong bytes.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int pending = -1;
+            withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+                if (link->writeConnection()->isConnected())
+                    pending = link->writeConnection()->pendingReplies();
+            });
+            return pending == 0;
+        }(),
+        WaitMs);
+    QVERIFY(harness.requestUpdate(Out, TarnVArray{5, 6}, 0));
+    QVERIFY(harness.requestUpdate(Out, one(7), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(wordsFourAndFive(plc, 10), QByteArray("\x00\x05\x00\x07", 4), WaitMs);
+    QVERIFY(waitForValues(harness, Out, TarnVArray{5, 7}));
+    // Each acknowledge matched its own request: the connection stayed up through both.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            int pending = -1;
+            withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+                if (link->writeConnection()->isConnected())
+                    pending = link->writeConnection()->pendingReplies();
+            });
+            return pending == 0;
+        }(),
+        WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("W ")).size(), 2);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Link.Timeout"), 1000));
+    harness.unload(id);
+}
+
+// The link's settings and items stored, the plug-in unloaded while a write's acknowledge is held
+// back and the PLC restarted while the plug-in is away: at the next load the link connects on
+// what it stored, the write of the unload has reached the PLC, and the item writes again.
+void TestS7TcpStories::storedLinkAfterARestartOfBoth()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(Out));
+    plc.holdReplies = true;
+    QVERIFY(harness.requestUpdate(Out, TarnVArray{0x0102, 0x0304}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(plc.log().filter(QStringLiteral("W ")).size(), 1, WaitMs);
+    // Written just before the unload, with the acknowledge of the one before still held.
+    QVERIFY(harness.requestUpdate(Out, one(0x0506), 1));
+    harness.unload(id);
+    QTRY_COMPARE_WITH_TIMEOUT(wordsFourAndFive(plc, 10), QByteArray("\x01\x02\x05\x06", 4), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(plc.connectionCount(), 0, WaitMs);
+
+    plc.holdReplies = false;
+    QVERIFY(plc.restart());
+    plc.clearLog();
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    QVERIFY(harness.waitForPublication(Out));
+    // The first values of the item made at the load are not sent.
+    QVERIFY(plc.log().filter(QStringLiteral("W ")).isEmpty());
+    QVERIFY(harness.requestUpdate(Out, TarnVArray{8, 9}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(wordsFourAndFive(plc, 10), QByteArray("\x00\x08\x00\x09", 4), WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    harness.unload(id);
+}
+
+// A subscription item fetches on its cycle while the PLC sends each reply a byte at a time; the
+// plug-in is unloaded in the middle of one. The unload ends both connections, and at the next
+// load the item, made from what was stored, fetches again with every reply taken.
+void TestS7TcpStories::unloadWhileAFetchReplyTrickles()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    plc.setDataBlock(30, QByteArray("\x00\x01\x00\x02\x00\x03", 6));
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Fetch.Peer.Port"), one(int(plc.fetchPort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    tarl::Publication* source = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        source = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                       tarl::UserDataProperty(QStringLiteral("lv"), 3, 1, QVariant::Int, true));
+        TarnVArray values{4, 5, 6};
+        source->Update(values, 0, QStringLiteral("owner"));
+    });
+    const TarnVArray table = row({"DB30", "0", "W", "3", "other.Lv", "int", "sub", "0", "true", "100"});
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    bool stored = false;
+    harness.waitForValue(
+        Link1 + QStringLiteral(".Link.ItemsTable"),
+        [&](const TarnVArray& v, int index) {
+            return index == 0 && v.size() >= 10 && std::equal(table.begin(), table.end(), v.begin());
+        }, WaitMs, &stored);
+    QVERIFY(stored);
+    const QString fetch = QStringLiteral("F 53 35 10 01 03 05 03 08 01 1E 00 00 00 03 FF 02");
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(fetch), WaitMs);
+    plc.fault = S7PlcSimulator::Trickle;
+    plc.trickleMs = 50;
+    plc.clearLog();
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().contains(fetch), WaitMs);
+    harness.unload(id);
+    QTRY_COMPARE_WITH_TIMEOUT(plc.connectionCount(), 0, WaitMs);
+    // The source is not the plug-in's: the data block is left as it was.
+    QCOMPARE(plc.dataBlock(30), QByteArray("\x00\x01\x00\x02\x00\x03", 6));
+
+    plc.fault = S7PlcSimulator::NoFault;
+    plc.clearLog();
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Fetch.Peer.Connected"), true));
+    QTRY_VERIFY_WITH_TIMEOUT(plc.log().filter(fetch).size() >= 3, WaitMs);
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    // Still the first connection since the load: no reply was cut at the wrong bytes.
+    QCOMPARE(plc.log().filter(QStringLiteral("F ")).size(), plc.log().filter(fetch).size());
+    bool up = false;
+    withLink(plugin, 0, [&](tarl::S7TcpLink* link) { up = link->fetchConnection()->isConnected(); });
+    QVERIFY(up);
+    harness.unload(id);
+    tarl::test::runIn(harness.probe(), [&] { delete source; });
+}
+
+QTEST_GUILESS_MAIN(TestS7TcpStories)
+#include "tst_s7tcpstories.moc"
