@@ -210,6 +210,16 @@ void TestTModBusSlots::settingSlots_data()
     QTest::newRow("link timeout text 1e400 becomes 10000")
         << ".Link.Timeout" << 0 << QVariantList{QStringLiteral("1e400")} << "linkTimeout" << QVariantList{10000}
         << QVariant(10000);
+    // Read as 0 it would stop the reconnection for good, the publication showing the text.
+    QTest::newRow("link timeout text abc becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{QStringLiteral("abc")} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
+    QTest::newRow("link timeout empty text becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{QString(QStringLiteral(""))} << "linkTimeout"
+        << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("poll cycle text abc becomes 10000")
+        << ".Link.PollCycle" << 0 << QVariantList{QStringLiteral("abc")} << "pollCycle" << QVariantList{10000}
+        << QVariant(10000);
     // An empty value (a request of nothing) is neither 0 nor off.
     QTest::newRow("setpoint empty leaves the element")
         << ".Set.Position" << 7 << QVariantList{QVariant()} << "setPosition" << repeat(0.0, 8) << QVariant();
@@ -345,6 +355,8 @@ void TestTModBusSlots::linkTimeoutTimer_data()
     // A text beyond any double is a number beyond int, not a text that reads as 0.
     QTest::newRow("text 1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("1e400")) << 10000;
     QTest::newRow("text -1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("-1e400")) << 10000;
+    QTest::newRow("text abc -> 10000, the attempts go on") << QVariant(QStringLiteral("abc")) << 10000;
+    QTest::newRow("text 0x10 -> 10000, the attempts go on") << QVariant(QStringLiteral("0x10")) << 10000;
     QTest::newRow("beyond int -> 10000") << QVariant(-1e12) << 10000;
     QTest::newRow("NaN: the time-out in force kept") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 3000;
 }
@@ -410,7 +422,7 @@ void TestTModBusSlots::sameValueAgain()
 void TestTModBusSlots::requestsOfEveryKindInARow_data()
 {
     QTest::addColumn<uint>("seed"); // of the run's sequence of targets, values and places
-    for (uint seed : {4u, 5u, 6u, 12345u})
+    for (uint seed = 1; seed <= 12; ++seed)
         QTest::addRow("sequence %u", seed) << seed;
 }
 
@@ -428,12 +440,15 @@ void TestTModBusSlots::requestsOfEveryKindInARow()
         {".Set.StartCalibration", "startCalibration"}, {".Set.Parameter.17", "parameter17"},
         {".Set.SetOpenAlarmLimit", "openAlarmLimit"},  {".Act.Status", "actStatus"},
         {".Setup.PositionSlope", "positionSlope"},     {".Setup.PositionOffset", "positionOffset"},
+        {".Link.PollCycle", "pollCycle"},              {".Link.Timeout", "linkTimeout"},
     };
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const QVariantList kinds = {1, -1, 0.5, 2.0, QStringLiteral("2"), QStringLiteral("7.25"), QStringLiteral("abc"),
                                 nan, inf, -inf, 1e300, -1e300, qlonglong(1) << 40, true, QVariant(),
-                                QStringLiteral("1e400"), 65536, -32768, 0.0005, 1e-300, 250.0, -50.0};
+                                QStringLiteral("1e400"), 65536, -32768, 0.0005, 1e-300, 250.0, -50.0,
+                                QByteArray("5"), std::numeric_limits<int>::min(), QStringLiteral("0x10"),
+                                2000, 45000, QStringLiteral("1e3"), QString(QStringLiteral(""))};
     const auto next = [&seed](quint32 n) {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 8) % n;
