@@ -418,7 +418,8 @@ void TestTModBusSlots::sameValueAgain()
 
 // A long run of requests as windows, telnet and other plug-ins make them, of every kind of value
 // and at every place, one after the other: after each, what every publication shows is what the
-// link holds, number for number, and never a switch (a refused true over a value of 1 stood).
+// link holds, number for number, and never a switch (a refused true over a value of 1 stood);
+// after a restart on what was stored, the same.
 void TestTModBusSlots::requestsOfEveryKindInARow_data()
 {
     QTest::addColumn<uint>("seed"); // of the run's sequence of targets, values and places
@@ -482,6 +483,29 @@ void TestTModBusSlots::requestsOfEveryKindInARow()
                                            .arg(k)
                                            .arg(shown.at(k).toString(), inForce.at(k).toString())));
         }
+    }
+    // Over a restart on the stored rows the link holds, and shows, what it held before (the
+    // actuator status is run-time data and starts again from its defaults).
+    QMap<QString, QVariantList> before;
+    for (const Target& t : targets)
+        inPlugin([&](TModBusInstance* i) { before[QLatin1String(t.suffix)] = tableOf(i, QLatin1String(t.member)); });
+    unload();
+    load();
+    for (const Target& t : targets) {
+        if (QByteArray(t.suffix) == ".Act.Status")
+            continue;
+        QVariantList inForce;
+        inPlugin([&](TModBusInstance* i) { inForce = tableOf(i, QLatin1String(t.member)); });
+        const TarnVArray shown = observe(QString::fromLatin1(t.suffix)).values;
+        const QVariantList was = before.value(QLatin1String(t.suffix));
+        QVERIFY2(shown.size() == was.size() && inForce.size() == was.size(), t.suffix);
+        for (int k = 0; k < shown.size(); ++k)
+            QVERIFY2(shown.at(k).toDouble() == inForce.at(k).toDouble() &&
+                         inForce.at(k).toDouble() == was.at(k).toDouble(),
+                     qPrintable(QStringLiteral("after the restart %1[%2] shows %3 and holds %4, held %5 before")
+                                    .arg(QLatin1String(t.suffix))
+                                    .arg(k)
+                                    .arg(shown.at(k).toString(), inForce.at(k).toString(), was.at(k).toString())));
     }
 }
 
