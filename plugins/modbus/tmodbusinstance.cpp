@@ -135,6 +135,10 @@ bool sameValue(const QVariant& stored, const QVariant& value)
     bool ok = false;
     switch (int(value.type())) {
     case QMetaType::Double: {
+        // A switch or a date is no number, though Qt reads one: a refused true over a value of 1
+        // would otherwise stand in the table as the switch.
+        if (!IsNumberKind(stored))
+            return false;
         const double d = stored.toDouble(&ok);
         return ok && d == value.toDouble();
     }

@@ -181,10 +181,10 @@ void TModBusInstance::keepSetpointsCarried(Pub id, const QVariant& requested, do
     showInForce(id, held);
 }
 
-// Text that does not convert reads as 0 (which the range then replaces); a value that is no
-// finite number leaves the timing in force and running; a number beyond int lies outside the
-// range (Qt would keep its low bits, a timing of a few milliseconds), and so does a fraction:
-// rounded, a link time-out of 0.4 would be 0 and stop the reconnection for good.
+// A value that is no finite number leaves the timing in force and running; text that is no
+// number, a number beyond int (Qt would keep its low bits, a timing of a few milliseconds) and a
+// fraction lie outside the range: read as 0 ("abc", "", or 0.4 rounded), a link time-out would
+// stop the reconnection for good while the publication showed the text.
 bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, const char* method)
 {
     if (HoldsNonFinite(value)) {
@@ -204,14 +204,8 @@ bool TModBusInstance::takeTiming(Pub id, const QVariant& value, int& field, cons
         field = -1;
         return true;
     }
-    bool aNumber = false;
-    const double read = value.toDouble(&aNumber);
-    // Qt reads a text beyond any double ("1e400") as an infinity and says it is no number: it is
-    // a number beyond int all the same, not a text that reads as 0 (a link time-out of 0 would
-    // stop the reconnection for good).
-    aNumber = aNumber || std::isinf(read);
     int taken = 0;
-    field = ToWholeInt(value, taken) ? taken : (aNumber ? -1 : 0);
+    field = ToWholeInt(value, taken) ? taken : -1;
     return true;
 }
 

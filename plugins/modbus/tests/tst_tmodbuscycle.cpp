@@ -121,6 +121,8 @@ private slots:
     void simulatedRunEndedOnABoard();
     void layoutAndDeviceChangedWhileRunning();
     void registersAtTheirEdgesTakenOverAndWrittenBack();
+    void requestsOfOtherKindsOverARefusedCycle();
+    void secondLinkToABusyServer();
 
 private:
     void start(int zones, int group = 8, const QMap<QString, QVariant>& extra = {},
@@ -1289,6 +1291,153 @@ void TestTModBusCycle::registersAtTheirEdgesTakenOverAndWrittenBack()
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), -12.34);
     QCOMPARE(values(QStringLiteral(".Act.Availability")).value(0).toInt(), 0);
     QCOMPARE(values(QStringLiteral(".Act.StatusBits")).value(0).toInt() & 0x0001, 0);
+}
+
+// A second board refuses its blocks after the first board took its writes, with requests of
+// other kinds (text as telnet sends it, NaN, a number past int) and a scaling change queued
+// around the cut: what the refused cycle did not send goes out once the link is made again, a
+// value that is no finite number never reaches a register, and the second complete cycle sends
+// no one-shot again.
+void TestTModBusCycle::requestsOfOtherKindsOverARefusedCycle()
+{
+    start(16);
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    request(QStringLiteral(".Set.Position"), TarnVArray{QStringLiteral("33.5")}, 2);
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 9);
+    request(QStringLiteral(".Set.MotorSpeed"), TarnVArray{std::numeric_limits<double>::quiet_NaN(), 3.0}, 4);
+    request(QStringLiteral(".Set.Hysteresis"), TarnVArray{QStringLiteral("1.5")}, 10);
+    request(QStringLiteral(".Set.PulsesFullStroke"), TarnVArray{qlonglong(1) << 33}, 11);
+    // What a window showing the positions and the one-shots receives from here on.
+    tarl::Subscription positions(harness->probe(), full(QStringLiteral(".Act.Position")), 0, 0);
+    tarl::Subscription resets(harness->probe(), full(QStringLiteral(".Set.ResetFaults")), 0, 0);
+    QSignalSpy actSpy(&positions, &tarl::SubscriberAbstract::UserUpdateSignal);
+    QSignalSpy resetsSpy(&resets, &tarl::SubscriberAbstract::UserUpdateSignal);
+    positions.Subscribe(QStringLiteral("test"));
+    resets.Subscribe(QStringLiteral("test"));
+    QTRY_VERIFY_WITH_TIMEOUT(!actSpy.isEmpty() && !resetsSpy.isEmpty(), 30000);
+    actSpy.clear();
+    resetsSpy.clear();
+    QVERIFY(sim->command(QStringLiteral("fault exception 2")));
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to write first block to slave: 2")), 1);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(9).toInt(), 1);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(2).toDouble(), 12.0);
+    QCOMPARE(values(QStringLiteral(".Set.MotorSpeed")).value(4).toDouble(), 2.0);
+    QCOMPARE(values(QStringLiteral(".Set.MotorSpeed")).value(5).toDouble(), 3.0);
+    QCOMPARE(values(QStringLiteral(".Set.PulsesFullStroke")).value(11).toInt(), 300);
+
+    // Changed while the line is down; a position written from outside is no reading.
+    harness->requestUpdate(full(QStringLiteral(".Act.Position")), TarnVArray{QStringLiteral("77")}, 2);
+    request(QStringLiteral(".Setup.PositionOffset"), TarnVArray{QStringLiteral("1")});
+    request(QStringLiteral(".Setup.PositionSlope"), TarnVArray{std::numeric_limits<double>::infinity()});
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(2).toDouble(), 12.0);
+    QCOMPARE(value(QStringLiteral(".Setup.PositionSlope")).toDouble(), 100.0);
+
+    QVERIFY(sim->command(QStringLiteral("clear")));
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    sim->clearRequests();
+    pollOnce();
+    QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true) + blocksOf(2, true));
+    for (int z = 0; z < 16; ++z) {
+        const SteamBoxSim::Request& block1 = rs.at(z < 8 ? 0 : 6);
+        const SteamBoxSim::Request& block2 = rs.at(z < 8 ? 1 : 7);
+        const int i = z % 8;
+        QCOMPARE(block1.values.at(i), z == 2 ? 3450 : 1100 + 100 * z);
+        QCOMPARE(block1.values.at(8 + i), z == 9 ? 1 : 0);
+        QCOMPARE(block2.values.at(32 + i), z == 10 ? 150 : 90);
+        QCOMPARE(block2.values.at(40 + i), z == 5 ? 300 : 200);
+        QCOMPARE(block2.values.at(48 + i), 300);
+    }
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    for (int z = 0; z < 16; ++z)
+        QCOMPARE(act.value(z).toDouble(), z == 2 ? 33.5 : 10.0 + z);
+    QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(9).toInt(), 0);
+    // One update each, from the cut cycle nothing: the position moved in zone 2 only, the
+    // one-shot taken in zone 9 only.
+    QTRY_COMPARE_WITH_TIMEOUT(actSpy.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(resetsSpy.size(), 1, 30000);
+    QCOMPARE(actSpy.at(0).at(1).toInt(), 2);
+    QCOMPARE(actSpy.at(0).at(0).value<TarnVArray>().size(), 1);
+    QCOMPARE(actSpy.at(0).at(0).value<TarnVArray>().value(0).toDouble(), 33.5);
+    QCOMPARE(resetsSpy.at(0).at(1).toInt(), 9);
+    QCOMPARE(resetsSpy.at(0).at(0).value<TarnVArray>().size(), 1);
+
+    sim->clearRequests();
+    pollOnce();
+    rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true) + blocksOf(2, true));
+    QCOMPARE(rs.at(6).values.at(8 + 1), 0);
+    QCOMPARE(rs.at(0).values.at(2), 3450);
+    QCOMPARE(countLines(QStringLiteral("ModBus polling cycle finished..")), 3);
+}
+
+// Two links to one serial-device server, which serves one connection at a time: the second
+// link's connection is taken by the system but never served, so its cycle gets no answer and
+// releases it, publishing nothing, while the first link polls on undisturbed. Once the first
+// link is unloaded the second one gets through and takes over the positions the first one left
+// the boards at.
+void TestTModBusCycle::secondLinkToABusyServer()
+{
+    start(8);
+    pollOnce();
+    request(QStringLiteral(".Set.Position"), TarnVArray{44.0}, 1);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(sim->requests().at(0).values.at(1), 4400);
+
+    const QString other = QStringLiteral("steam2");
+    const QString otherPrefix = other + QStringLiteral(".TModBus");
+    auto* second = new TModBus;
+    second->SetLocalPluginFileName(QStringLiteral("tarntmodbus.so"));
+    const auto secondValue = [&](const char* suffix) {
+        return tarl::test::observe(second, otherPrefix + QLatin1String(suffix)).values;
+    };
+    const auto pollSecond = [&] { runIn(second, [&] { second->instance()->LinkPollCycleTriggered(); }); };
+    const tarl::PLUGINID secondId = harness->registerPlugin(second, other);
+    QVERIFY(harness->requestUpdate(otherPrefix + QStringLiteral(".Link.PollCycle"), TarnVArray{30000}, 0));
+    QVERIFY(harness->requestUpdate(otherPrefix + QStringLiteral(".Link.Timeout"), TarnVArray{0}, 0));
+    QVERIFY(harness->requestUpdate(otherPrefix + QStringLiteral(".Link.Settings"), TarnVArray{sim->linkText()}, 0));
+    harness->unload(secondId);
+    second = new TModBus;
+    second->SetLocalPluginFileName(QStringLiteral("tarntmodbus.so"));
+    const tarl::PLUGINID againId = harness->registerPlugin(second, other);
+    QCOMPARE(secondValue(".Link.Connected").value(0).toBool(), true);
+
+    pollSecond();
+    QCOMPARE(secondValue(".Link.Connected").value(0).toBool(), false);
+    QCOMPARE(countLines(QStringLiteral("ModBus failed to read first block from slave: 1")), 1);
+    QCOMPARE(secondValue(".Set.Position").value(1).toDouble(), 0.0);
+    QCOMPARE(secondValue(".Act.Position").value(1).toDouble(), 0.0);
+    QVERIFY(!second->instance()->takenOver());
+
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, true));
+    QCOMPARE(values(QStringLiteral(".Link.Connected")).value(0).toBool(), true);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(1).toDouble(), 44.0);
+
+    unload();
+    QVERIFY(sim->waitForLine(QStringLiteral("DISCONNECTED"), 30000));
+    runIn(second, [&] { second->instance()->ReconnectTimerTriggered(); });
+    QCOMPARE(secondValue(".Link.Connected").value(0).toBool(), true);
+    // The connection the second link gave up may come first: the server drops it at once.
+    QTRY_VERIFY_WITH_TIMEOUT(sim->lines().count(QStringLiteral("CONNECTED")) >= 2, 30000);
+    sim->clearRequests();
+    pollSecond();
+    QVERIFY(second->instance()->takenOver());
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    QCOMPARE(secondValue(".Set.Position").value(1).toDouble(), 44.0);
+    QCOMPARE(secondValue(".Set.Position").value(2).toDouble(), 12.0);
+    sim->clearRequests();
+    pollSecond();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, true));
+    QCOMPARE(sim->requests().at(0).values.at(1), 4400);
+    harness->unload(againId);
 }
 
 QTEST_MAIN(TestTModBusCycle)

@@ -35,6 +35,7 @@ class TestTModBusEndToEnd : public QObject {
     Q_OBJECT
 private slots:
     void daemonDrivesTheSimulator();
+    void stoppedWhileACycleWaits();
 };
 
 void TestTModBusEndToEnd::daemonDrivesTheSimulator()
@@ -109,6 +110,62 @@ void TestTModBusEndToEnd::daemonDrivesTheSimulator()
     bool wrote = false;
     for (const SteamBoxSim::Request& r : sim.requests())
         wrote = wrote || (r.function == 16 && r.address == 999 && r.values.value(7) == 1700);
+    QVERIFY(wrote);
+}
+
+// The daemon is told to stop while its first cycle waits on a board that does not answer: it
+// ends cleanly, the link released; the settings stored before stay, and the next start takes
+// the boards' positions over and writes them back.
+void TestTModBusEndToEnd::stoppedWhileACycleWaits()
+{
+    QTemporaryDir dir;
+    SteamBoxSim sim;
+    QVERIFY(sim.startTcp(1, 8));
+    const QString database = dir.filePath(QStringLiteral("steam.tmodbus.db"));
+    {
+        QSettings s(dir.filePath(QStringLiteral("PlugPath")), QSettings::IniFormat);
+        s.beginWriteArray(QStringLiteral("DaemonPlugins"));
+        s.setArrayIndex(0);
+        s.setValue(QStringLiteral("plugin"),
+                   plugin(QStringLiteral("tmodbus")) + QStringLiteral("<steam><") + database + QLatin1Char('>'));
+        s.endArray();
+    }
+    QByteArray out;
+    QVERIFY2(runDaemon(
+                 dir.path(), [](const QByteArray& o) { return o.contains("number of slaves"); }, out, 30000),
+             out.right(3000).constData());
+    const QString statements = QStringLiteral("UPDATE _Link_Settings SET I0 = '%1'; UPDATE _Link_PollCycle SET "
+                                              "I0 = 1000; UPDATE _Set_Position SET I3 = 42.5")
+                                   .arg(sim.linkText());
+    const QByteArray error = tarl::test::runSqlite3(database, statements);
+    QVERIFY2(error.isEmpty(), error.constData());
+
+    QVERIFY(sim.command(QStringLiteral("fault silent 1")));
+    out.clear();
+    QVERIFY2(runDaemon(
+                 dir.path(), [](const QByteArray& o) { return o.contains("ModBus polling cycle started.."); }, out,
+                 30000),
+             out.right(3000).constData());
+    QVERIFY2(out.contains("releasing ModBus link to:"), out.right(3000).constData());
+    QVERIFY(!out.contains("ModBus polling cycle finished.."));
+    QVERIFY(sim.waitForLine(QStringLiteral("DISCONNECTED"), 30000));
+
+    QVERIFY(sim.command(QStringLiteral("clear")));
+    sim.clearRequests();
+    out.clear();
+    QVERIFY2(runDaemon(
+                 dir.path(), [](const QByteArray& o) { return o.count("ModBus polling cycle finished..") >= 2; },
+                 out, 60000),
+             out.right(3000).constData());
+    // The first cycle on the boards only reads: the stored setpoint of zone 3 never goes out,
+    // the position the board stands at does.
+    bool wrote = false;
+    for (const SteamBoxSim::Request& r : sim.requests()) {
+        if (r.function != 16 || r.address != 999)
+            continue;
+        wrote = true;
+        QCOMPARE(r.values.mid(0, 8), (QVector<int>{1000, 1100, 1200, 1300, 1400, 1500, 1600, 1700}));
+    }
     QVERIFY(wrote);
 }
 

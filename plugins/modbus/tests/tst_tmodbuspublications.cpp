@@ -1206,13 +1206,20 @@ void TestTModBusPublications::refusedValueNotStored_data()
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<QString>("inForce");
-    QTest::newRow("fraction into a one-shot table") << ".Set.StartCalibration" << QVariant(0.6) << "0";
-    QTest::newRow("fraction into the address table") << ".Setup.AddressTable" << QVariant(2.5) << "1";
-    QTest::newRow("text into a real table") << ".Set.Hysteresis" << QVariant(QStringLiteral("abc")) << "0.9";
+    QTest::addColumn<QVariant>("before"); // asked for first, when valid
+    QTest::newRow("fraction into a one-shot table") << ".Set.StartCalibration" << QVariant(0.6) << "0" << QVariant();
+    QTest::newRow("fraction into the address table") << ".Setup.AddressTable" << QVariant(2.5) << "1" << QVariant();
+    QTest::newRow("text into a real table") << ".Set.Hysteresis" << QVariant(QStringLiteral("abc")) << "0.9"
+                                            << QVariant();
     QTest::newRow("text into a real setting") << ".Setup.PositionMaximum" << QVariant(QStringLiteral("abc"))
-                                              << "100";
+                                              << "100" << QVariant();
     QTest::newRow("text into the simulation switch") << ".Setup.SimulationMode"
-                                                     << QVariant(QStringLiteral("abc")) << "false";
+                                                     << QVariant(QStringLiteral("abc")) << "false" << QVariant();
+    // A switch reads as the number 1 or 0: over a real value of just that it stood as the switch.
+    QTest::newRow("switch over a real table at 1") << ".Set.Hysteresis" << QVariant(true) << "1" << QVariant(1.0);
+    QTest::newRow("switch over a real table at 0") << ".Set.Hysteresis" << QVariant(false) << "0" << QVariant(0.0);
+    QTest::newRow("switch over a whole-number table at 1") << ".Set.StartCalibration" << QVariant(true) << "1"
+                                                          << QVariant(1);
 }
 
 void TestTModBusPublications::refusedValueNotStored()
@@ -1220,7 +1227,16 @@ void TestTModBusPublications::refusedValueNotStored()
     QFETCH(QString, suffix);
     QFETCH(QVariant, written);
     QFETCH(QString, inForce);
-    store({{QStringLiteral(".Link.Settings"), QString()}, {suffix, written}});
+    QFETCH(QVariant, before);
+    load();
+    request(QStringLiteral(".Link.Settings"), TarnVArray{QString()});
+    if (before.isValid())
+        request(suffix, TarnVArray{before});
+    request(suffix, TarnVArray{written});
+    // Shown as the value in force, in the publication's own type.
+    QCOMPARE(value(suffix).toString(), inForce);
+    QCOMPARE(value(suffix).userType(), before.isValid() ? before.userType() : value(suffix).userType());
+    unload();
     load();
     QCOMPARE(value(suffix).toString(), inForce);
     QString held;

@@ -30,6 +30,8 @@ private slots:
     void nameCutByNul();
     void portBeyondSixteenBits_data();
     void portBeyondSixteenBits();
+    void answersCutShortOnTheLine_data();
+    void answersCutShortOnTheLine();
 
 private:
     QProcess socat;
@@ -253,6 +255,56 @@ void TestTModBusSerial::portBeyondSixteenBits()
     load();
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), connected);
     QCOMPARE(bool(in()->GetModbusContext()), connected);
+}
+
+void TestTModBusSerial::answersCutShortOnTheLine_data()
+{
+    QTest::addColumn<QString>("fault");
+    // Half of the first answer of the cycle comes, the rest never: the board took nothing.
+    QTest::newRow("write answer cut") << "fault cut 1 1";
+    QTest::newRow("second board's write answer cut") << "fault cut 2 1";
+    QTest::newRow("answer with a broken check sum") << "fault badcrc 2 2";
+    QTest::newRow("answer followed by noise") << "fault trailing 1 2";
+    // The answer to the first try comes while the second waits; the second's own after it.
+    QTest::newRow("late answer") << "fault late 2 1";
+    QTest::newRow("two tries unanswered") << "fault silent 2 2";
+}
+
+// On a serial line nothing closes when an answer is cut short or garbled: the bytes that came
+// are no answer to the next try, the block goes out again and the cycle completes with what the
+// boards hold; a setpoint asked for between the cycles reaches its board.
+void TestTModBusSerial::answersCutShortOnTheLine()
+{
+    QFETCH(QString, fault);
+    freshHarness();
+    SteamBoxSim sim;
+    QVERIFY(sim.startPty(2, 8, 12));
+    store({{QStringLiteral(".Link.Settings"), sim.ptyPath() + QStringLiteral(",38400,N,8,1")},
+           {QStringLiteral(".Setup.NbrZones"), 12},
+           {QStringLiteral(".Link.PollCycle"), 30000},
+           {QStringLiteral(".Link.Timeout"), 60000}});
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    pollOnce();
+    QVERIFY(in()->takenOver());
+    request(QStringLiteral(".Set.Position"), TarnVArray{42.5, 43.5}, 1);
+    request(QStringLiteral(".Set.Position"), TarnVArray{50.25}, 10);
+    request(QStringLiteral(".Set.ResetFaults"), TarnVArray{1}, 9);
+    QVERIFY(sim.command(fault));
+    sim.clearRequests();
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    const TarnVArray act = values(QStringLiteral(".Act.Position"));
+    for (int z = 0; z < 12; ++z)
+        QCOMPARE(act.value(z).toDouble(), z == 1 ? 42.5 : z == 2 ? 43.5 : z == 10 ? 50.25 : 10.0 + z);
+    QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(9).toInt(), 0);
+    QCOMPARE(sim.registers(2, 999 + 8 + 1, 1), QVector<int>{1});
+    // The next cycle sends the one-shot no more and reads the same.
+    sim.clearRequests();
+    pollOnce();
+    QCOMPARE(sim.requests().size(), 12);
+    QCOMPARE(sim.registers(2, 999 + 8 + 1, 1), QVector<int>{0});
+    QCOMPARE(values(QStringLiteral(".Act.Position")), act);
 }
 
 QTEST_MAIN(TestTModBusSerial)

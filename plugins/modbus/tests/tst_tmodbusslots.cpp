@@ -89,6 +89,8 @@ private slots:
     void refusalLineNamesTheValueAsGiven();
     void sameValueAgain_data();
     void sameValueAgain();
+    void requestsOfEveryKindInARow_data();
+    void requestsOfEveryKindInARow();
 };
 
 void TestTModBusSlots::initTestCase()
@@ -207,6 +209,16 @@ void TestTModBusSlots::settingSlots_data()
         << ".Link.Timeout" << 0 << QVariantList{0} << "linkTimeout" << QVariantList{0} << QVariant();
     QTest::newRow("link timeout text 1e400 becomes 10000")
         << ".Link.Timeout" << 0 << QVariantList{QStringLiteral("1e400")} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
+    // Read as 0 it would stop the reconnection for good, the publication showing the text.
+    QTest::newRow("link timeout text abc becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{QStringLiteral("abc")} << "linkTimeout" << QVariantList{10000}
+        << QVariant(10000);
+    QTest::newRow("link timeout empty text becomes 10000")
+        << ".Link.Timeout" << 0 << QVariantList{QString(QStringLiteral(""))} << "linkTimeout"
+        << QVariantList{10000} << QVariant(10000);
+    QTest::newRow("poll cycle text abc becomes 10000")
+        << ".Link.PollCycle" << 0 << QVariantList{QStringLiteral("abc")} << "pollCycle" << QVariantList{10000}
         << QVariant(10000);
     // An empty value (a request of nothing) is neither 0 nor off.
     QTest::newRow("setpoint empty leaves the element")
@@ -343,6 +355,8 @@ void TestTModBusSlots::linkTimeoutTimer_data()
     // A text beyond any double is a number beyond int, not a text that reads as 0.
     QTest::newRow("text 1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("1e400")) << 10000;
     QTest::newRow("text -1e400 -> 10000, the attempts go on") << QVariant(QStringLiteral("-1e400")) << 10000;
+    QTest::newRow("text abc -> 10000, the attempts go on") << QVariant(QStringLiteral("abc")) << 10000;
+    QTest::newRow("text 0x10 -> 10000, the attempts go on") << QVariant(QStringLiteral("0x10")) << 10000;
     QTest::newRow("beyond int -> 10000") << QVariant(-1e12) << 10000;
     QTest::newRow("NaN: the time-out in force kept") << QVariant(std::numeric_limits<double>::quiet_NaN()) << 3000;
 }
@@ -400,6 +414,99 @@ void TestTModBusSlots::sameValueAgain()
     int running = 0;
     inPlugin([&](TModBusInstance* i) { running = poll ? i->pollInterval() : i->reconnectInterval(); });
     QCOMPARE(running, interval);
+}
+
+// A long run of requests as windows, telnet and other plug-ins make them, of every kind of value
+// and at every place, one after the other: after each, what every publication shows is what the
+// link holds, number for number, and never a switch (a refused true over a value of 1 stood);
+// after a restart on what was stored, the same.
+void TestTModBusSlots::requestsOfEveryKindInARow_data()
+{
+    QTest::addColumn<uint>("seed"); // of the run's sequence of targets, values and places
+    for (uint seed = 1; seed <= 12; ++seed)
+        QTest::addRow("sequence %u", seed) << seed;
+}
+
+void TestTModBusSlots::requestsOfEveryKindInARow()
+{
+    QFETCH(uint, seed);
+    struct Target {
+        const char* suffix;
+        const char* member;
+    };
+    const Target targets[] = {
+        {".Set.ResetFaults", "resetFaults"},     {".Set.PulsesFullStroke", "pulsesFullStroke"},
+        {".Set.Hysteresis", "hysteresis"},       {".Set.MotorSpeed", "motorSpeed"},
+        {".Set.Position", "setPosition"},        {".Setup.AddressTable", "addressTable"},
+        {".Set.StartCalibration", "startCalibration"}, {".Set.Parameter.17", "parameter17"},
+        {".Set.SetOpenAlarmLimit", "openAlarmLimit"},  {".Act.Status", "actStatus"},
+        {".Setup.PositionSlope", "positionSlope"},     {".Setup.PositionOffset", "positionOffset"},
+        {".Link.PollCycle", "pollCycle"},              {".Link.Timeout", "linkTimeout"},
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QVariantList kinds = {1, -1, 0.5, 2.0, QStringLiteral("2"), QStringLiteral("7.25"), QStringLiteral("abc"),
+                                nan, inf, -inf, 1e300, -1e300, qlonglong(1) << 40, true, QVariant(),
+                                QStringLiteral("1e400"), 65536, -32768, 0.0005, 1e-300, 250.0, -50.0,
+                                QByteArray("5"), std::numeric_limits<int>::min(), QStringLiteral("0x10"),
+                                2000, 45000, QStringLiteral("1e3"), QString(QStringLiteral(""))};
+    const auto next = [&seed](quint32 n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    const int targetCount = int(sizeof targets / sizeof targets[0]);
+    for (int step = 0; step < 300; ++step) {
+        const Target& t = targets[next(targetCount)];
+        const int held = observe(QString::fromLatin1(t.suffix)).values.size();
+        TarnVArray values;
+        const int count = 1 + int(next(3));
+        for (int k = 0; k < count; ++k)
+            values.append(kinds.at(int(next(quint32(kinds.size())))));
+        const int index = int(next(quint32(held + 1)));
+        request(QString::fromLatin1(t.suffix), values, index);
+
+        QVariantList inForce;
+        inPlugin([&](TModBusInstance* i) { inForce = tableOf(i, QString::fromLatin1(t.member)); });
+        const TarnVArray shown = observe(QString::fromLatin1(t.suffix)).values;
+        const QString what = QStringLiteral("step %1: %2 at %3 of %4 values into %5")
+                                 .arg(step)
+                                 .arg(count)
+                                 .arg(index)
+                                 .arg(values.size())
+                                 .arg(QLatin1String(t.suffix));
+        QVERIFY2(shown.size() == inForce.size(), qPrintable(what));
+        for (int k = 0; k < shown.size(); ++k) {
+            bool ok = false;
+            const double s = shown.at(k).toDouble(&ok);
+            QVERIFY2(ok && shown.at(k).userType() != QMetaType::Bool && s == inForce.at(k).toDouble(),
+                     qPrintable(what + QStringLiteral(": [%1] shows %2, the link holds %3")
+                                           .arg(k)
+                                           .arg(shown.at(k).toString(), inForce.at(k).toString())));
+        }
+    }
+    // Over a restart on the stored rows the link holds, and shows, what it held before (the
+    // actuator status is run-time data and starts again from its defaults).
+    QMap<QString, QVariantList> before;
+    for (const Target& t : targets)
+        inPlugin([&](TModBusInstance* i) { before[QLatin1String(t.suffix)] = tableOf(i, QLatin1String(t.member)); });
+    unload();
+    load();
+    for (const Target& t : targets) {
+        if (QByteArray(t.suffix) == ".Act.Status")
+            continue;
+        QVariantList inForce;
+        inPlugin([&](TModBusInstance* i) { inForce = tableOf(i, QLatin1String(t.member)); });
+        const TarnVArray shown = observe(QString::fromLatin1(t.suffix)).values;
+        const QVariantList was = before.value(QLatin1String(t.suffix));
+        QVERIFY2(shown.size() == was.size() && inForce.size() == was.size(), t.suffix);
+        for (int k = 0; k < shown.size(); ++k)
+            QVERIFY2(shown.at(k).toDouble() == inForce.at(k).toDouble() &&
+                         inForce.at(k).toDouble() == was.at(k).toDouble(),
+                     qPrintable(QStringLiteral("after the restart %1[%2] shows %3 and holds %4, held %5 before")
+                                    .arg(QLatin1String(t.suffix))
+                                    .arg(k)
+                                    .arg(shown.at(k).toString(), inForce.at(k).toString(), was.at(k).toString())));
+    }
 }
 
 QTEST_MAIN(TestTModBusSlots)
