@@ -78,12 +78,13 @@ private slots:
     void traceLinesShowTheNameAsItIs_data();
     void traceLinesShowTheNameAsItIs();
     void connectTraceShowsTheHostAsItIs();
+    void twoBoardsCutRecalibratedAndRestarted();
 
 private:
     // beforeLoad runs on the database just before the last load.
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
                              const std::function<void(const QString&)>& beforeLoad = {},
-                             const QString& instance = QStringLiteral("de1"));
+                             const QString& instance = QStringLiteral("de1"), tarl::PLUGINID* loaded = nullptr);
     int heartbeat(PlatformHarness& harness) { return valuesOf(harness, Pre + ".Link.HeartBeat").value(0).toInt(); }
 };
 
@@ -178,7 +179,7 @@ void TestDe485Scanner::unfittablePoints()
 
 de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
                                            const std::function<void(const QString&)>& beforeLoad,
-                                           const QString& instance)
+                                           const QString& instance, tarl::PLUGINID* loaded)
 {
     const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
     tarl::PLUGINID id = 0;
@@ -199,7 +200,7 @@ de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boa
     }
     if (beforeLoad)
         beforeLoad(db);
-    return startLink(harness, instance, db, &id);
+    return startLink(harness, instance, db, loaded ? loaded : &id);
 }
 
 void TestDe485Scanner::framesFromBoard()
@@ -821,6 +822,99 @@ void TestDe485Scanner::connectTraceShowsTheHostAsItIs()
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     QTRY_VERIFY2_WITH_TIMEOUT(!trace.containing(QStringLiteral("trying to connect to 1> board%3.invalid:4001")).isEmpty(),
                               qPrintable(trace.containing(QStringLiteral("trying to connect")).join('\n')), 30000);
+}
+
+
+// Two boards feed one instance. The first is cut in the middle of a frame and comes back while
+// the second goes on sending, the curve is recalibrated between frames, the instance is unloaded
+// with a frame half received, and it starts again on its stored settings with fewer databoxes.
+void TestDe485Scanner::twoBoardsCutRecalibratedAndRestarted()
+{
+    PlatformHarness harness;
+    ScannerBoardSimulator first;
+    ScannerBoardSimulator second;
+    QVERIFY(first.listen());
+    QVERIFY(second.listen());
+    const auto twoLinks = [&](const QString& db) {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int"));
+        QVERIFY(storeLineAddresses(db, {QStringLiteral("127.0.0.1:%1").arg(first.port()),
+                                        QStringLiteral("127.0.0.1:%1").arg(second.port())}));
+    };
+    tarl::PLUGINID id = 0;
+    de485::DE485TcpIp* plugin = start(harness, first.port(), 20, twoLinks, QStringLiteral("de1"), &id);
+    QTRY_VERIFY_WITH_TIMEOUT(first.clientCount() == 1 && second.clientCount() == 1, ConnectWaitMs);
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), 1, 30000);
+    int beats = heartbeat(harness);
+
+    const QByteArray frameA = ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000});
+    const QByteArray frameB = ScannerBoardSimulator::frame(2, 0, 0, {3700, 3700});
+
+    // The first board is cut 300 bytes into a frame, while the second sends a whole one.
+    first.send(frameA.left(300));
+    second.send(frameB);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), 3700);
+    first.dropClients();
+    QTRY_COMPARE_WITH_TIMEOUT(first.clientCount(), 1, ConnectWaitMs);
+    // Back: its next frame is taken whole, not glued to the stale start.
+    first.send(frameA);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 2, 30000);
+    QCOMPARE(toList(valuesOf(harness, Pre + ".Scanner.RawProfile")).mid(8, 4),
+             (QVariantList{4360, 4125, 3700, 4000}));
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(8).toDouble(), 115.0);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), (4360 + 4125 + 3700 + 4000 + 2) / 4);
+    beats = heartbeat(harness);
+
+    // Recalibrated between frames: raw 4000 now stands for 140.0, and the next frame of either
+    // board is converted with the new curve.
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.SensorValue", {4000}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(pointsInForce(plugin).value(2) == 4000.0, 30000);
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.ProfileValue", {140.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(pointsInForce(plugin).value(3) == 140.0, 30000);
+    const QVector<double> curve = pointsInForce(plugin);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + ".Correlation.Parameters").value(0).toDouble(), curve.at(6),
+                              30000);
+    second.send(frameA);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
+    const TarnVArray profile = valuesOf(harness, Pre + ".Scanner.Profile");
+    QCOMPARE(profile.value(8).toDouble(), 115.0);
+    QCOMPARE(profile.value(11).toDouble(), 140.0);
+    QCOMPARE(profile.value(10).toDouble(), 170.0);
+
+    // Unloaded with half a frame on each board: nothing is left of the instance, and both boards
+    // lose their client.
+    first.send(frameA.left(200));
+    second.send(frameB.left(100));
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
+                                  beats = inst->scanner(0)->pendingBytes() + inst->scanner(1)->pendingBytes();
+                              }),
+                              beats == 300),
+                             30000);
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    harness.unload(id);
+    QTRY_VERIFY_WITH_TIMEOUT(first.clientCount() == 0 && second.clientCount() == 0, 30000);
+
+    // Started again on what was stored, with fewer databoxes: the calibration taken before is in
+    // force, and the profile has the new size.
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".NbrDataboxes"), {7}, QStringLiteral("int"));
+    }
+    plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(plugin);
+    QTRY_VERIFY_WITH_TIMEOUT(first.clientCount() == 1 && second.clientCount() == 1, ConnectWaitMs);
+    QCOMPARE(pointsInForce(plugin).mid(0, 6), curve.mid(0, 6));
+    QVERIFY(harness.waitForPublication(Pre + ".Link.HeartBeat", 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeat(harness) >= 1, 30000);
+    beats = heartbeat(harness);
+    first.send(frameA);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
+    const TarnVArray raw = valuesOf(harness, Pre + ".Scanner.RawProfile");
+    QCOMPARE(toList(raw), (QVariantList{0, 4360, 4125, 3700, 4000, 0, 0}));
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 7);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(4).toDouble(), 140.0);
 }
 
 QTEST_MAIN(TestDe485Scanner)
