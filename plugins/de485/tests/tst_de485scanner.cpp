@@ -79,6 +79,7 @@ private slots:
     void traceLinesShowTheNameAsItIs();
     void connectTraceShowsTheHostAsItIs();
     void twoBoardsCutRecalibratedAndRestarted();
+    void twoInstancesOnOneBoard();
 
 private:
     // beforeLoad runs on the database just before the last load.
@@ -181,7 +182,10 @@ de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boa
                                            const std::function<void(const QString&)>& beforeLoad,
                                            const QString& instance, tarl::PLUGINID* loaded)
 {
-    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    // Each instance has its own database (the first one's is named as it always was).
+    const QString db = harness.tempPath() + QLatin1Char('/') +
+                       (instance == QLatin1String("de%2") ? QStringLiteral("de1") : instance) +
+                       QStringLiteral(".de485tcpip.db");
     tarl::PLUGINID id = 0;
     startLink(harness, instance, db, &id);
     harness.unload(id);
@@ -915,6 +919,57 @@ void TestDe485Scanner::twoBoardsCutRecalibratedAndRestarted()
     QCOMPARE(toList(raw), (QVariantList{0, 4360, 4125, 3700, 4000, 0, 0}));
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 7);
     QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(4).toDouble(), 140.0);
+}
+
+// Two instances follow one board. Each converts the board's frames with its own curve; one
+// recalibrated leaves the other's profiles as they were, and one unloaded while a frame is half
+// through leaves the other to take that frame whole.
+void TestDe485Scanner::twoInstancesOnOneBoard()
+{
+    PlatformHarness harness;
+    ScannerBoardSimulator board;
+    QVERIFY(board.listen());
+    tarl::PLUGINID firstId = 0;
+    de485::DE485TcpIp* first = start(harness, board.port(), 20, {}, QStringLiteral("de1"), &firstId);
+    de485::DE485TcpIp* second = start(harness, board.port(), 20, {}, QStringLiteral("de2"));
+    QVERIFY(first && second);
+    const QString pre2 = QStringLiteral("de2.DE485");
+    auto beatsOf = [&](const QString& pre) { return valuesOf(harness, pre + ".Link.HeartBeat").value(0).toInt(); };
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 2, ConnectWaitMs);
+    QVERIFY(harness.waitForPublication(pre2 + ".Correlation.Parameters", 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(beatsOf(Pre) >= 1 && beatsOf(pre2) >= 1, 30000);
+    int beats1 = beatsOf(Pre);
+    int beats2 = beatsOf(pre2);
+
+    // The second instance's curve maps raw 4000 to 140.0; the first keeps 148.5.
+    QVERIFY(harness.requestUpdate(pre2 + ".Correlation.SensorValue", {4000}, 1));
+    QVERIFY(harness.requestUpdate(pre2 + ".Correlation.ProfileValue", {140.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(pointsInForce(second).value(2) == 4000.0 && pointsInForce(second).value(3) == 140.0,
+                             30000);
+    QCOMPARE(pointsInForce(first).value(2), 4125.0);
+
+    const QByteArray frame = ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000});
+    board.send(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(beatsOf(Pre) == beats1 + 1 && beatsOf(pre2) == beats2 + 1, 30000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(11).toDouble(), 148.5);
+    QCOMPARE(valuesOf(harness, pre2 + ".Scanner.Profile").value(11).toDouble(), 140.0);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawProfile"), valuesOf(harness, pre2 + ".Scanner.RawProfile"));
+    beats2 = beatsOf(pre2);
+
+    // Half a frame reaches both; the first instance goes; the rest reaches the second.
+    board.send(frame.left(250));
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(first, [&](de485::DE485TcpIpInstance* inst) {
+                                  beats1 = inst->scanner(0)->pendingBytes();
+                              }),
+                              beats1 == 250),
+                             30000);
+    harness.unload(firstId);
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, 30000);
+    board.send(frame.mid(250));
+    QTRY_COMPARE_WITH_TIMEOUT(beatsOf(pre2), beats2 + 1, 30000);
+    QCOMPARE(toList(valuesOf(harness, pre2 + ".Scanner.RawProfile")).mid(8, 4),
+             (QVariantList{4360, 4125, 3700, 4000}));
+    QCOMPARE(valuesOf(harness, pre2 + ".Scanner.Profile").value(11).toDouble(), 140.0);
 }
 
 QTEST_MAIN(TestDe485Scanner)
