@@ -78,12 +78,14 @@ private slots:
     void traceLinesShowTheNameAsItIs_data();
     void traceLinesShowTheNameAsItIs();
     void connectTraceShowsTheHostAsItIs();
+    void twoBoardsCutRecalibratedAndRestarted();
+    void twoInstancesOnOneBoard();
 
 private:
     // beforeLoad runs on the database just before the last load.
     de485::DE485TcpIp* start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
                              const std::function<void(const QString&)>& beforeLoad = {},
-                             const QString& instance = QStringLiteral("de1"));
+                             const QString& instance = QStringLiteral("de1"), tarl::PLUGINID* loaded = nullptr);
     int heartbeat(PlatformHarness& harness) { return valuesOf(harness, Pre + ".Link.HeartBeat").value(0).toInt(); }
 };
 
@@ -178,9 +180,12 @@ void TestDe485Scanner::unfittablePoints()
 
 de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boardPort, int databoxCount,
                                            const std::function<void(const QString&)>& beforeLoad,
-                                           const QString& instance)
+                                           const QString& instance, tarl::PLUGINID* loaded)
 {
-    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    // Each instance has its own database (the first one's is named as it always was).
+    const QString db = harness.tempPath() + QLatin1Char('/') +
+                       (instance == QLatin1String("de%2") ? QStringLiteral("de1") : instance) +
+                       QStringLiteral(".de485tcpip.db");
     tarl::PLUGINID id = 0;
     startLink(harness, instance, db, &id);
     harness.unload(id);
@@ -199,7 +204,7 @@ de485::DE485TcpIp* TestDe485Scanner::start(PlatformHarness& harness, quint16 boa
     }
     if (beforeLoad)
         beforeLoad(db);
-    return startLink(harness, instance, db, &id);
+    return startLink(harness, instance, db, loaded ? loaded : &id);
 }
 
 void TestDe485Scanner::framesFromBoard()
@@ -821,6 +826,150 @@ void TestDe485Scanner::connectTraceShowsTheHostAsItIs()
     QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
     QTRY_VERIFY2_WITH_TIMEOUT(!trace.containing(QStringLiteral("trying to connect to 1> board%3.invalid:4001")).isEmpty(),
                               qPrintable(trace.containing(QStringLiteral("trying to connect")).join('\n')), 30000);
+}
+
+
+// Two boards feed one instance. The first is cut in the middle of a frame and comes back while
+// the second goes on sending, the curve is recalibrated between frames, the instance is unloaded
+// with a frame half received, and it starts again on its stored settings with fewer databoxes.
+void TestDe485Scanner::twoBoardsCutRecalibratedAndRestarted()
+{
+    PlatformHarness harness;
+    ScannerBoardSimulator first;
+    ScannerBoardSimulator second;
+    QVERIFY(first.listen());
+    QVERIFY(second.listen());
+    const auto twoLinks = [&](const QString& db) {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".System.NbrLinks"), {2}, QStringLiteral("int"));
+        QVERIFY(storeLineAddresses(db, {QStringLiteral("127.0.0.1:%1").arg(first.port()),
+                                        QStringLiteral("127.0.0.1:%1").arg(second.port())}));
+    };
+    tarl::PLUGINID id = 0;
+    de485::DE485TcpIp* plugin = start(harness, first.port(), 20, twoLinks, QStringLiteral("de1"), &id);
+    QTRY_VERIFY_WITH_TIMEOUT(first.clientCount() == 1 && second.clientCount() == 1, ConnectWaitMs);
+    QVERIFY(harness.waitForPublication(Pre + ".Correlation.Parameters", 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), 1, 30000);
+    int beats = heartbeat(harness);
+
+    const QByteArray frameA = ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000});
+    const QByteArray frameB = ScannerBoardSimulator::frame(2, 0, 0, {3700, 3700});
+
+    // The first board is cut 300 bytes into a frame, while the second sends a whole one.
+    first.send(frameA.left(300));
+    second.send(frameB);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), 3700);
+    first.dropClients();
+    QTRY_COMPARE_WITH_TIMEOUT(first.clientCount(), 1, ConnectWaitMs);
+    // Back: its next frame is taken whole, not glued to the stale start.
+    first.send(frameA);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 2, 30000);
+    QCOMPARE(toList(valuesOf(harness, Pre + ".Scanner.RawProfile")).mid(8, 4),
+             (QVariantList{4360, 4125, 3700, 4000}));
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(8).toDouble(), 115.0);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawAverage").value(0).toInt(), (4360 + 4125 + 3700 + 4000 + 2) / 4);
+    beats = heartbeat(harness);
+
+    // Recalibrated between frames: raw 4000 now stands for 140.0, and the next frame of either
+    // board is converted with the new curve.
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.SensorValue", {4000}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(pointsInForce(plugin).value(2) == 4000.0, 30000);
+    QVERIFY(harness.requestUpdate(Pre + ".Correlation.ProfileValue", {140.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(pointsInForce(plugin).value(3) == 140.0, 30000);
+    const QVector<double> curve = pointsInForce(plugin);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, Pre + ".Correlation.Parameters").value(0).toDouble(), curve.at(6),
+                              30000);
+    second.send(frameA);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
+    const TarnVArray profile = valuesOf(harness, Pre + ".Scanner.Profile");
+    QCOMPARE(profile.value(8).toDouble(), 115.0);
+    QCOMPARE(profile.value(11).toDouble(), 140.0);
+    QCOMPARE(profile.value(10).toDouble(), 170.0);
+
+    // Unloaded with half a frame on each board: nothing is left of the instance, and both boards
+    // lose their client.
+    first.send(frameA.left(200));
+    second.send(frameB.left(100));
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(plugin, [&](de485::DE485TcpIpInstance* inst) {
+                                  beats = inst->scanner(0)->pendingBytes() + inst->scanner(1)->pendingBytes();
+                              }),
+                              beats == 300),
+                             30000);
+    const QString db = harness.tempPath() + QStringLiteral("/de1.de485tcpip.db");
+    harness.unload(id);
+    QTRY_VERIFY_WITH_TIMEOUT(first.clientCount() == 0 && second.clientCount() == 0, 30000);
+
+    // Started again on what was stored, with fewer databoxes: the calibration taken before is in
+    // force, and the profile has the new size.
+    {
+        StoredSettings s(db);
+        s.store(QStringLiteral(".NbrDataboxes"), {7}, QStringLiteral("int"));
+    }
+    plugin = startLink(harness, QStringLiteral("de1"), db, &id);
+    QVERIFY(plugin);
+    QTRY_VERIFY_WITH_TIMEOUT(first.clientCount() == 1 && second.clientCount() == 1, ConnectWaitMs);
+    QCOMPARE(pointsInForce(plugin).mid(0, 6), curve.mid(0, 6));
+    QVERIFY(harness.waitForPublication(Pre + ".Link.HeartBeat", 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(heartbeat(harness) >= 1, 30000);
+    beats = heartbeat(harness);
+    first.send(frameA);
+    QTRY_COMPARE_WITH_TIMEOUT(heartbeat(harness), beats + 1, 30000);
+    const TarnVArray raw = valuesOf(harness, Pre + ".Scanner.RawProfile");
+    QCOMPARE(toList(raw), (QVariantList{0, 4360, 4125, 3700, 4000, 0, 0}));
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").size(), 7);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(4).toDouble(), 140.0);
+}
+
+// Two instances follow one board. Each converts the board's frames with its own curve; one
+// recalibrated leaves the other's profiles as they were, and one unloaded while a frame is half
+// through leaves the other to take that frame whole.
+void TestDe485Scanner::twoInstancesOnOneBoard()
+{
+    PlatformHarness harness;
+    ScannerBoardSimulator board;
+    QVERIFY(board.listen());
+    tarl::PLUGINID firstId = 0;
+    de485::DE485TcpIp* first = start(harness, board.port(), 20, {}, QStringLiteral("de1"), &firstId);
+    de485::DE485TcpIp* second = start(harness, board.port(), 20, {}, QStringLiteral("de2"));
+    QVERIFY(first && second);
+    const QString pre2 = QStringLiteral("de2.DE485");
+    auto beatsOf = [&](const QString& pre) { return valuesOf(harness, pre + ".Link.HeartBeat").value(0).toInt(); };
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 2, ConnectWaitMs);
+    QVERIFY(harness.waitForPublication(pre2 + ".Correlation.Parameters", 30000));
+    QTRY_VERIFY_WITH_TIMEOUT(beatsOf(Pre) >= 1 && beatsOf(pre2) >= 1, 30000);
+    int beats1 = beatsOf(Pre);
+    int beats2 = beatsOf(pre2);
+
+    // The second instance's curve maps raw 4000 to 140.0; the first keeps 148.5.
+    QVERIFY(harness.requestUpdate(pre2 + ".Correlation.SensorValue", {4000}, 1));
+    QVERIFY(harness.requestUpdate(pre2 + ".Correlation.ProfileValue", {140.0}, 1));
+    QTRY_VERIFY_WITH_TIMEOUT(pointsInForce(second).value(2) == 4000.0 && pointsInForce(second).value(3) == 140.0,
+                             30000);
+    QCOMPARE(pointsInForce(first).value(2), 4125.0);
+
+    const QByteArray frame = ScannerBoardSimulator::frame(4, 0, 1, {4360, 4125, 3700, 4000});
+    board.send(frame);
+    QTRY_VERIFY_WITH_TIMEOUT(beatsOf(Pre) == beats1 + 1 && beatsOf(pre2) == beats2 + 1, 30000);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.Profile").value(11).toDouble(), 148.5);
+    QCOMPARE(valuesOf(harness, pre2 + ".Scanner.Profile").value(11).toDouble(), 140.0);
+    QCOMPARE(valuesOf(harness, Pre + ".Scanner.RawProfile"), valuesOf(harness, pre2 + ".Scanner.RawProfile"));
+    beats2 = beatsOf(pre2);
+
+    // Half a frame reaches both; the first instance goes; the rest reaches the second.
+    board.send(frame.left(250));
+    QTRY_VERIFY_WITH_TIMEOUT((withInstance(first, [&](de485::DE485TcpIpInstance* inst) {
+                                  beats1 = inst->scanner(0)->pendingBytes();
+                              }),
+                              beats1 == 250),
+                             30000);
+    harness.unload(firstId);
+    QTRY_COMPARE_WITH_TIMEOUT(board.clientCount(), 1, 30000);
+    board.send(frame.mid(250));
+    QTRY_COMPARE_WITH_TIMEOUT(beatsOf(pre2), beats2 + 1, 30000);
+    QCOMPARE(toList(valuesOf(harness, pre2 + ".Scanner.RawProfile")).mid(8, 4),
+             (QVariantList{4360, 4125, 3700, 4000}));
+    QCOMPARE(valuesOf(harness, pre2 + ".Scanner.Profile").value(11).toDouble(), 140.0);
 }
 
 QTEST_MAIN(TestDe485Scanner)

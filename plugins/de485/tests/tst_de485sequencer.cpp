@@ -191,6 +191,8 @@ void TestDe485Sequencer::sequencer_data()
         << 1 << 1 << 4 << QVariantMap{{".MinimalProtocolOnly", true}} << "minimal";
     QTest::newRow("setpoint within deltaMax") << 0 << 1 << 6 << QVariantMap() << "move 100";
     QTest::newRow("setpoints cut short by a line drop") << 0 << 1 << 6 << QVariantMap() << "move cut";
+    QTest::newRow("setpoints written while a zone is gone, then back") << 0 << 1 << 6 << QVariantMap()
+                                                                      << "zone gone and back";
     QTest::newRow("setpoint in steps of deltaMax 20")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.DeltaMax", 20.0}} << "move in steps";
     QTest::newRow("scaled setpoint")
@@ -725,6 +727,39 @@ void TestDe485Sequencer::sequencer()
         const QStringList moves = sent(QStringLiteral("SET POINT"));
         QCOMPARE(moves.first(), QStringLiteral("[D03:SET POINT:060]"));
         QCOMPARE(moves.last(), QStringLiteral("[D04:SET POINT:070]"));
+    }
+    else if (situation == QLatin1String("zone gone and back")) {
+        unlockAll(n);
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        // Zone 3 leaves the bus: one zone fewer answers, and it is shown failed.
+        line->actuator(id(type, 3))->silent = true;
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"),
+                        [n](const TarnVArray& v) { return v.value(0).toInt() == n - 1; }, ConnectWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(zoneStatus(2), 2, StepWaitMs);
+        // Setpoints for the gone zone and one that answers, written while it is away.
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {70.0}, 2));
+        QVERIFY(request(QStringLiteral(".Actuator.Setpoints"), {60.0}, 4));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"),
+                        [](const TarnVArray& v) { return v.value(4).toDouble() == 60.0; }, ConnectWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(zoneStatus(4), 0, StepWaitMs);
+        QCOMPARE(now(QStringLiteral(".Actuator.Setpoints")).value(2).toDouble(), 70.0);
+        // Back on the bus: counted again, and the setpoint written while it was away is reached.
+        line->actuator(id(type, 3))->silent = false;
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"),
+                        [n](const TarnVArray& v) { return v.value(0).toInt() == n; }, ConnectWaitMs));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.Feedbacks"),
+                        [](const TarnVArray& v) { return v.value(2).toDouble() == 70.0; }, ConnectWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(zoneStatus(2), 0, StepWaitMs);
+        const TarnVArray setpoints = now(QStringLiteral(".Actuator.Setpoints"));
+        QCOMPARE(setpoints.value(2).toDouble(), 70.0);
+        QCOMPARE(setpoints.value(4).toDouble(), 60.0);
+        QCOMPARE(now(QStringLiteral(".Actuator.Feedbacks")).value(4).toDouble(), 60.0);
+        QCOMPARE(line->actuator(id(type, 3))->position, 70);
+        QCOMPARE(line->actuator(id(type, 5))->position, 60);
+        // The others were never moved.
+        QCOMPARE(line->actuator(id(type, 1))->position, 40);
+        QCOMPARE(line->actuator(id(type, 6))->position, 40);
     }
     else if (situation == QLatin1String("volts cut")) {
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
