@@ -283,6 +283,18 @@ TarnVArray PlatformHarness::waitForValue(const QString& name,
     return found;
 }
 
+bool PlatformHarness::waitForElement(const QString& name, int element, const QVariant& value, int timeoutMs)
+{
+    bool ok = false;
+    waitForValue(
+        name,
+        [&](const TarnVArray& v, int index) {
+            return element >= index && element - index < v.size() && v.at(element - index) == value;
+        },
+        timeoutMs, &ok);
+    return ok;
+}
+
 bool PlatformHarness::requestUpdate(const QString& name, const TarnVArray& values, int index,
                                     const QVariant& source)
 {

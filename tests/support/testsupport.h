@@ -173,6 +173,9 @@ public:
     TarnVArray waitForValue(const QString& name,
                             const std::function<bool(const TarnVArray&, int index)>& accept,
                             int timeoutMs = 30000, bool* ok = nullptr);
+    // Waits for an update of name whose values cover element (counted from 0 in the whole
+    // array) and hold value there.
+    bool waitForElement(const QString& name, int element, const QVariant& value, int timeoutMs = 30000);
     // Asks the publication of that name to take the values at index (queued to its thread).
     bool requestUpdate(const QString& name, const TarnVArray& values, int index,
                        const QVariant& source = QVariant());

@@ -50,6 +50,15 @@ void showPage(QWidget* widget)
         step.first->setCurrentWidget(step.second);
 }
 
+// The first column of a table, cell by cell as shown.
+QStringList firstColumn(const QTableWidget* table)
+{
+    QStringList cells;
+    for (int r = 0; r < table->rowCount(); ++r)
+        cells << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
+    return cells;
+}
+
 bool anyLineContains(const TarnVArray& lines, const QString& text)
 {
     for (const QVariant& line : lines)
@@ -1148,21 +1157,9 @@ void TestCdOperationCdControl::storedSetSavedAndLoadedByTheButtons()
     QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), zones, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(set->count(), 6, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(modes->rowCount(), zones, 30000);
-    const auto texts = [](QTableWidget* t) {
-        QStringList cells;
-        for (int r = 0; r < t->rowCount(); ++r)
-            cells << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
-        return cells;
-    };
     bool ok = false;
     const auto held = [&](const char* relative, int element, const QVariant& value) {
-        p.waitForValue(
-            instance + QLatin1String(relative),
-            [&](const TarnVArray& v, int index) {
-                return element >= index && element - index < v.size() && v.at(element - index) == value;
-            },
-            30000, &ok);
-        return ok;
+        return p.waitForElement(instance + QLatin1String(relative), element, value);
     };
 
     global->setCurrentIndex(2);
@@ -1171,15 +1168,15 @@ void TestCdOperationCdControl::storedSetSavedAndLoadedByTheButtons()
     set->setCurrentIndex(2);
     QVERIFY(QMetaObject::invokeMethod(set, "activated", Qt::DirectConnection, Q_ARG(int, 2)));
     QVERIFY(held(".Actuator.StoredSetpoint.Index", 0, 2));
-    QTRY_COMPARE_WITH_TIMEOUT(texts(stored), zeros, 30000);
-    QVERIFY(!texts(setpoints).contains(QString()));
-    QVERIFY(texts(setpoints) != zeros);
+    QTRY_COMPARE_WITH_TIMEOUT(firstColumn(stored), zeros, 30000);
+    QVERIFY(!firstColumn(setpoints).contains(QString()));
+    QVERIFY(firstColumn(setpoints) != zeros);
 
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonSaveStoredSetpoints")),
                       Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(texts(stored) != zeros, 30000);
-    const QStringList saved = texts(stored);
-    QCOMPARE(texts(setpoints), saved);
+    QTRY_VERIFY_WITH_TIMEOUT(firstColumn(stored) != zeros, 30000);
+    const QStringList saved = firstColumn(stored);
+    QCOMPARE(firstColumn(setpoints), saved);
     // The other sets are untouched.
     TarnVArray all = p.waitForValue(instance + ".Actuator.StoredSetpoint.Array",
                                     [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; },
@@ -1200,14 +1197,14 @@ void TestCdOperationCdControl::storedSetSavedAndLoadedByTheButtons()
         QVERIFY(held(".Actuator.Setpoint.Array", zone, 12.5));
         edited[zone] = QStringLiteral("12.5");
     }
-    QTRY_COMPARE_WITH_TIMEOUT(texts(setpoints), edited, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(firstColumn(setpoints), edited, 30000);
 
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonLoadStoredSetpoints")),
                       Qt::LeftButton);
     QStringList loaded = saved;
     loaded[4] = QStringLiteral("12.5");
-    QTRY_COMPARE_WITH_TIMEOUT(texts(setpoints), loaded, 30000);
-    QCOMPARE(texts(stored), saved);
+    QTRY_COMPARE_WITH_TIMEOUT(firstColumn(setpoints), loaded, 30000);
+    QCOMPARE(firstColumn(stored), saved);
 }
 
 void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns_data()
@@ -2352,13 +2349,7 @@ void TestCdOperationCdControl::zoneModesAndStoredSetsFollowAZoneCountChange()
     showPage(modes);
     bool ok = false;
     const auto held = [&](const char* relative, int element, const QVariant& value) {
-        p.waitForValue(
-            instance + QLatin1String(relative),
-            [&](const TarnVArray& v, int index) {
-                return element >= index && element - index < v.size() && v.at(element - index) == value;
-            },
-            30000, &ok);
-        return ok;
+        return p.waitForElement(instance + QLatin1String(relative), element, value);
     };
     // Per zone "mode/flag/status", then the stored set's table and bars.
     const auto shown = [&] {
@@ -2475,21 +2466,9 @@ void TestCdOperationCdControl::saveHeldWhileTheCdControlIsAway()
     const int zones = 10;
     QTRY_COMPARE_WITH_TIMEOUT(setpoints->rowCount(), zones, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(set->count(), 6, 30000);
-    const auto texts = [](QTableWidget* t) {
-        QStringList cells;
-        for (int r = 0; r < t->rowCount(); ++r)
-            cells << (t->item(r, 0) ? t->item(r, 0)->text() : QString());
-        return cells;
-    };
     bool ok = false;
     const auto held = [&](const char* relative, int element, const QVariant& value) {
-        p.waitForValue(
-            instance + QLatin1String(relative),
-            [&](const TarnVArray& v, int index) {
-                return element >= index && element - index < v.size() && v.at(element - index) == value;
-            },
-            30000, &ok);
-        return ok;
+        return p.waitForElement(instance + QLatin1String(relative), element, value);
     };
     set->setCurrentIndex(1);
     QVERIFY(QMetaObject::invokeMethod(set, "activated", Qt::DirectConnection, Q_ARG(int, 1)));
@@ -2499,8 +2478,8 @@ void TestCdOperationCdControl::saveHeldWhileTheCdControlIsAway()
         setpoints->item(zone, 0)->setText(QString::number(20 + zone));
         QVERIFY(held(".Actuator.Setpoint.Array", zone, double(20 + zone)));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!texts(setpoints).contains(QString()), 30000);
-    const QStringList first = texts(setpoints);
+    QTRY_VERIFY_WITH_TIMEOUT(!firstColumn(setpoints).contains(QString()), 30000);
+    const QStringList first = firstColumn(setpoints);
 
     QTest::mousePress(save, Qt::LeftButton);
     QVERIFY(held(".Actuator.StoredSetpoint.Save", 0, true));
@@ -2515,7 +2494,7 @@ void TestCdOperationCdControl::saveHeldWhileTheCdControlIsAway()
     QVERIFY(held(".Actuator.StoredSetpoint.Save", 0, false));
     QTRY_VERIFY_WITH_TIMEOUT(!save->isDown(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(set->currentIndex(), 1, 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(texts(stored), first, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(firstColumn(stored), first, 30000);
     const TarnVArray all = p.waitForValue(
         instance + ".Actuator.StoredSetpoint.Array",
         [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; }, 30000, &ok);
@@ -2571,13 +2550,7 @@ void TestCdOperationCdControl::storedSetEntriesOvertakenByAnotherSelection()
     QTRY_COMPARE_WITH_TIMEOUT(stored->rowCount(), zones, 30000);
     bool ok = false;
     const auto held = [&](const char* relative, int element, const QVariant& value) {
-        p.waitForValue(
-            instance + QLatin1String(relative),
-            [&](const TarnVArray& v, int index) {
-                return element >= index && element - index < v.size() && v.at(element - index) == value;
-            },
-            30000, &ok);
-        return ok;
+        return p.waitForElement(instance + QLatin1String(relative), element, value);
     };
     set->setCurrentIndex(1);
     QVERIFY(QMetaObject::invokeMethod(set, "activated", Qt::DirectConnection, Q_ARG(int, 1)));

@@ -1550,13 +1550,7 @@ void TestCdTuningCdControl::optimisationAndAdaptionEditedInTwoWindowsThroughARes
     });
     bool ok = false;
     const auto held = [&](const char* relative, int element, const QVariant& value) {
-        p.waitForValue(
-            instance + QLatin1String(relative),
-            [&](const TarnVArray& v, int index) {
-                return element >= index && element - index < v.size() && v.at(element - index) == value;
-            },
-            30000, &ok);
-        return ok;
+        return p.waitForElement(instance + QLatin1String(relative), element, value);
     };
     const auto page = [&](QWidget* window, const char* name) {
         window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
