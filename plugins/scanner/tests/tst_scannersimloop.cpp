@@ -41,7 +41,7 @@ enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwi
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
              NotANumberWhileScanning, ControllerRestartedOnStoredSettings, DataboxesChangedWhileScanning,
-             AirScanKeptOverARestart, SettingsChurn, SensorBesideTheController };
+             AirScanKeptOverARestart, SettingsChurn, SensorBesideTheController, EdgesKeptOverARestart };
 
 struct Shot {
     double due;
@@ -328,6 +328,10 @@ void TestScannerSimLoop::operatorStory_data()
     // controller does, a calibration written to the name reaches both, and reloaded while the
     // head scans it weighs again from the next standardization.
     QTest::newRow("sensor beside the controller") << int(SensorBesideTheController);
+    // No databoxes and a line of one point (distance A at distance B) set while scanning, the
+    // resolution written as NaN, and the controller started again on what was stored: it scans
+    // on with what was in force, and a count and line set back give whole profiles again.
+    QTest::newRow("edges kept over a restart") << int(EdgesKeptOverARestart);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -641,6 +645,45 @@ void TestScannerSimLoop::operatorStory()
                          qPrintable(QStringLiteral("ADC pass %1 databox %2: %3").arg(k).arg(i + 1).arg(adc.at(i).toDouble())));
             }
         }
+        break;
+    }
+    case EdgesKeptOverARestart: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        setting(SC::NbrDataBoxes, 0);
+        setting(SC::DistanceA, 1000);
+        setting(SC::DistanceB, 1000);
+        setting(SC::TacResolution, std::numeric_limits<double>::quiet_NaN());
+        for (int i = 0; i < 500; ++i)
+            step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        QCOMPARE(value(SC::TacResolution), MmPerCount);
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        loadController();
+        QCOMPARE(value(SC::NbrDataBoxes), 0.0);
+        QCOMPARE(value(SC::DistanceA), 1000.0);
+        QCOMPARE(value(SC::TacResolution), MmPerCount);
+        QCOMPARE(scannertest::propertyOf(ctl, name(".ScannerController.BW.NowProfile")).columns, 0);
+        onSheetToScanning();
+        for (int i = 0; i < 1000; ++i) {
+            step();
+            QCOMPARE(value(SC::CurrentDataBox), 0.0);
+        }
+        setting(SC::NbrDataBoxes, 300);
+        setting(SC::DistanceA, 250);
+        setting(SC::DistanceB, 2500);
+        QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+        QVERIFY(runUntil([&] { return profiles.count() >= 3; }));
+        for (int k = 1; k < 3; ++k) {
+            const tarl::TarnVArray profile = profiles.at(k).at(2).value<tarl::TarnVArray>();
+            QCOMPARE(profile.size(), 300);
+            for (int i = 1; i < 299; ++i)
+                QVERIFY2(qAbs(profile.at(i).toDouble() - 114.0) < 25.0,
+                         qPrintable(QStringLiteral("pass %1 databox %2: %3").arg(k).arg(i + 1).arg(profile.at(i).toDouble())));
+        }
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
         break;
     }
     case SensorBesideTheController: {
