@@ -80,6 +80,7 @@ private slots:
     void dilutionCalibrationOfABankOverALinkRestart();
     void minimalProtocolChosenOnTheDilutionSystem();
     void adcReadingsOfTwoBanksOverALinkRestart();
+    void dilutionPageReshapedByARestartOnFewerZones();
 
 private:
     // A dilution system of two banks of four zones, its actuators D01 to D08 (lower edge 10 + n,
@@ -880,6 +881,105 @@ void TestDe485GuiLink::adcReadingsOfTwoBanksOverALinkRestart()
     QTRY_VERIFY_WITH_TIMEOUT(!adc->toolTip().startsWith("*** "), 30000);
     QTRY_VERIFY2_WITH_TIMEOUT(eachInItsCell() && qAbs(value(1, 0) - 10 * value(0, 0)) < 0.01, qPrintable(table()),
                               30000);
+
+    volts->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->isChecked(), 30000);
+    w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// A dilution system of two banks of four zones, its readings shown in volts. The link restarts on
+// stored settings of one bank of three zones while the window stays open: the edges tables and
+// the ADC table take the new shape without a stale row or column, the bank field goes, and a
+// calibration reaches only a zone the system now has.
+void TestDe485GuiLink::dilutionPageReshapedByARestartOnFewerZones()
+{
+    desim::DeLineSimulator dil;
+    const QString plain = QStringLiteral("fewer");
+    const QString instance = plain + QStringLiteral(".DE485");
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
+    QVERIFY(link);
+    for (int k = 1; k <= 8; ++k)
+        dil.actuator(QStringLiteral("D%1").arg(k, 2, 10, QLatin1Char('0')))->adcCounts = 400 * k;
+    QWidget* w = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(w);
+    auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    auto* volts = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorDisplayInVolts"));
+    auto* zone = w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionZoneSelection"));
+    auto* box = w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxStartAutomaticCalibration"));
+    auto* lower = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"));
+    auto* upper = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorUpperEdges"));
+    auto* adc = w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatorADCVoltage"));
+    QWidget* bankField = w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilutionBankSelection"));
+    QVERIFY(tabs && volts && zone && box && lower && upper && adc && bankField);
+    tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabDilutionVoltage")));
+    const auto shape = [](QTableWidget* t) {
+        QStringList cells;
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("-"));
+        return QStringLiteral("%1 x %2: %3").arg(t->rowCount()).arg(t->columnCount()).arg(cells.join(' '));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!volts->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shape(lower), QStringLiteral("4 x 2: 11 15 12 16 13 17 14 18"), 30000);
+    volts->click();
+    QTRY_VERIFY2_WITH_TIMEOUT(adc->rowCount() == 4 && adc->columnCount() == 2 && adc->item(3, 1) &&
+                                  adc->item(3, 1)->text().toDouble() > 0,
+                              qPrintable(shape(adc)), 30000);
+    QVERIFY(!bankField->isHidden());
+
+    gui->platform().unload(link->GetLocalPluginId());
+    QTRY_VERIFY_WITH_TIMEOUT(lower->toolTip().startsWith("*** ") && adc->toolTip().startsWith("*** "), 30000);
+    const QList<std::tuple<const char*, QVariantList, const char*>> stored{
+        {".NbrBanks", {1}, "int"},
+        {".NbrZones", {3}, "int"},
+        {".Actuator.Mapping", {"D01:1", "D02:1", "D03:1"}, "QString"}};
+    for (const auto& s : stored)
+        QVERIFY(tarl::test::replaceStoredSetting(database, QLatin1String(std::get<0>(s)), std::get<1>(s),
+                                                 QLatin1String(std::get<2>(s))));
+    link = gui->platform().loadPlugin(file, plain, database);
+    QVERIFY(link);
+    QTRY_VERIFY_WITH_TIMEOUT(!lower->toolTip().startsWith("*** ") && !box->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shape(lower), QStringLiteral("3 x 1: 11 12 13"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shape(upper), QStringLiteral("3 x 1: 81 82 83"), 30000);
+    QCOMPARE(lower->verticalHeaderItem(2)->text(), QStringLiteral("zone #3"));
+    QTRY_VERIFY_WITH_TIMEOUT(bankField->isHidden(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(volts->isChecked() && !adc->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(adc->rowCount() == 3 && adc->columnCount() == 1 && adc->item(2, 0) &&
+                                  qAbs(adc->item(2, 0)->text().toDouble() - 3 * adc->item(0, 0)->text().toDouble()) <
+                                      0.01 &&
+                                  adc->item(0, 0)->text().toDouble() > 0,
+                              qPrintable(shape(adc)), 30000);
+
+    const auto calibrated = [&] {
+        QStringList ids;
+        for (const QString& r : dil.requestTexts())
+            if (r.endsWith(QLatin1String(":EDGE]")))
+                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+        return ids;
+    };
+    const auto calibrate = [&](const QString& zoneText) {
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == "0", 30000);
+        dil.clearLog();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        zone->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
+        zone->selectAll();
+        QTest::keyClicks(zone, zoneText);
+        QTest::keyClick(zone, Qt::Key_Return);
+        box->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+    };
+    // Zone 4 was there before the restart and is no longer.
+    calibrate(QStringLiteral("4"));
+    QTRY_VERIFY_WITH_TIMEOUT(dil.requestTexts().filter(QStringLiteral("[D03:STATUS]")).size() >= 2, 30000);
+    QCOMPARE(calibrated(), QStringList());
+    calibrate(QStringLiteral("999"));
+    const QStringList all{"D01", "D02", "D03"};
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), all, 30000);
 
     volts->click();
     QTRY_VERIFY_WITH_TIMEOUT(!volts->isChecked(), 30000);

@@ -201,6 +201,7 @@ private slots:
     void publisherUnloadedAndLoadedAgainWithAnotherTable();
     void unloadedAndLoadedAgainWhilePublicationsChurn();
     void windowsWaitForANameNotYetPublished();
+    void notANumberArrivesInPartsWhileWindowsAreOpen();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1692,4 +1693,91 @@ void TestFrontEnd::windowsWaitForANameNotYetPublished()
     QTRY_COMPARE_WITH_TIMEOUT(pointsOf(plot), (QList<double>{1.5, 2.5, 3.5, 9.25}), 30000);
     fake->settle();
     QCOMPARE(fake->requests("fake.Later").size(), 0);
+}
+
+// Plot and table windows open on a profile of finite values; a part of the profile then turns
+// into NaN and infinity, then all of it, then the whole profile is finite again at another
+// level, and its publisher goes and comes back. Each window shows every update: no element of
+// a part update is lost or doubled, the plots stay drawn on finite ranges and follow the new
+// level, and nothing is written back.
+void TestFrontEnd::notANumberArrivesInPartsWhileWindowsAreOpen()
+{
+    fake->addEntry(FakeEntry{".Story", QVariant::Double, 1, 4, {1.0, 2.0, 3.0, 4.0}});
+    auto* list = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    QTRY_VERIFY_WITH_TIMEOUT(list->findItems("fake.Story", Qt::MatchExactly).size() == 1, 30000);
+    QVERIFY(choose(fe.window, "fake.Story"));
+    QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataPlot"));
+    auto* plotWindow = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataTable"));
+    auto* tableWindow = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(plotWindow && tableWindow);
+    auto* table = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    auto* plot = child<TarnAnalogPlotWidget>(fe.window, "tarnAnalogPlot");
+    const auto cellsOf = [](TarnTableWidget* t) {
+        QStringList cells;
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << (t->item(r, c) ? t->item(r, c)->text() : QStringLiteral("-"));
+        // The table writes the values that are not finite in capitals.
+        return cells.join(' ').toLower();
+    };
+    const auto pointsOf = [](TarnAnalogPlotWidget* p) {
+        QStringList points;
+        if (auto* c = p->curve("fake.Story"))
+            for (double y : c->yValues)
+                points << QString::number(y);
+        return points.join(' ');
+    };
+    // Drawn on finite, open ranges that hold the finite values low to high (NaN: none to hold).
+    const auto drawnOnFiniteRanges = [](TarnAnalogPlotWidget* p, double low, double high) {
+        p->replot();
+        const QwtInterval y = p->axisInterval(QwtPlot::yLeft);
+        const QwtInterval x = p->axisInterval(QwtPlot::xBottom);
+        return std::isfinite(y.minValue()) && std::isfinite(y.maxValue()) && y.maxValue() > y.minValue() &&
+               std::isfinite(x.minValue()) && std::isfinite(x.maxValue()) && x.maxValue() > x.minValue() &&
+               (std::isnan(low) || (y.minValue() <= low && y.maxValue() >= high));
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Step {
+        QVariantList values;
+        int index;
+        QString cells;
+        QString text;
+        double low, high;
+    };
+    const QList<Step> steps{
+        {{1.0, 2.0, 3.0, 4.0}, 0, "1 2 3 4", "[0..3] <\"publisher\"> = 1, 2, 3, 4", 1, 4},
+        {{qQNaN(), inf}, 1, "1 nan inf 4", "[1..2] <\"publisher\"> = nan, inf", 1, 4},
+        {{-inf}, 3, "1 nan inf -inf", "[3..3] <\"publisher\"> = -inf", 1, 1},
+        {{qQNaN(), qQNaN(), qQNaN(), qQNaN()}, 0, "nan nan nan nan", "[0..3] <\"publisher\"> = nan, nan, nan, nan",
+         qQNaN(), qQNaN()},
+        {{1000.0, 2000.0}, 2, "nan nan 1000 2000", "[2..3] <\"publisher\"> = 1000, 2000", 1000, 2000},
+        {{500.0, 600.0, 700.0, 800.0}, 0, "500 600 700 800", "[0..3] <\"publisher\"> = 500, 600, 700, 800", 500,
+         800},
+    };
+    for (const Step& step : steps) {
+        fake->publishValues(".Story", step.values, step.index);
+        QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), "fake.Story " + step.text, 30000);
+        for (TarnTableWidget* t : {table, tableWindow})
+            QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t), step.cells, 30000);
+        for (TarnAnalogPlotWidget* p : {plot, plotWindow}) {
+            QTRY_COMPARE_WITH_TIMEOUT(pointsOf(p), step.cells, 30000);
+            QVERIFY2(drawnOnFiniteRanges(p, step.low, step.high), qPrintable(step.cells));
+        }
+    }
+
+    fake->withdraw(".Story");
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith(": publisher down"), 30000);
+    fake->addEntry(FakeEntry{".Story", QVariant::Double, 1, 3, {qQNaN(), 7.0, 8.0}});
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), "fake.Story [0..2] <\"publisher\"> = nan, 7, 8", 30000);
+    for (TarnTableWidget* t : {table, tableWindow})
+        QTRY_COMPARE_WITH_TIMEOUT(cellsOf(t), QStringLiteral("nan 7 8"), 30000);
+    for (TarnAnalogPlotWidget* p : {plot, plotWindow}) {
+        QTRY_COMPARE_WITH_TIMEOUT(pointsOf(p), QStringLiteral("nan 7 8"), 30000);
+        QVERIFY(drawnOnFiniteRanges(p, 7, 8));
+    }
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 0);
 }

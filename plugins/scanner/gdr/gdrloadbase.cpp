@@ -10,7 +10,31 @@
 #include <QScopedValueRollback>
 #include <QTextStream>
 
+#include <cmath>
+
 namespace tarl {
+
+namespace {
+
+// The text of a value in a grade file. A double is written with 15 digits, as the older releases
+// wrote it; near the ends of the type that rounds past the largest double, and the value would
+// come back at the next load as no number (an infinity) where a finite one was saved. Such a
+// value is written with the 17 digits that read back as itself.
+QString gradeValueText(const QVariant& v)
+{
+    const QString text = WireText(v);
+    const int type = int(v.userType());
+    if (type != QMetaType::Double && type != QMetaType::Float)
+        return text;
+    const double d = v.toDouble();
+    bool ok = false;
+    const double back = text.toDouble(&ok);
+    if (!std::isfinite(d) || (ok && std::isfinite(back)))
+        return text;
+    return QString::number(d, 'g', 17);
+}
+
+} // namespace
 
 GdrLoadBase::GdrLoadBase(PluginInterface* plugin, QObject* parent)
     : QObject(parent), plugin(plugin), folder(plugin ? plugin->GetPluginDatabaseName() : QString())
@@ -169,7 +193,7 @@ void GdrLoadBase::SlotSaveGradeIOFile(QString fileName)
         QString line = name;
         bool whole = true;
         for (const QVariant& v : values) {
-            const QString text = WireText(v);
+            const QString text = gradeValueText(v);
             // An element that was never written has no text to stand for it (a number's would
             // read "0" and be set at the next load). Reading drops blanks and empty fields: a
             // text with a blank would come back changed, and after an empty one the values

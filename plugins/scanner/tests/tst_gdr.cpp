@@ -13,6 +13,9 @@
 #include <QSemaphore>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 #include <memory>
 
 #include <sys/stat.h>
@@ -50,6 +53,8 @@ private slots:
     void savedValuesStayInTheirLine_data();
     void savedValuesStayInTheirLine();
     void startAgainWhereItWas();
+    void extremesSavedAndAppliedAgain_data();
+    void extremesSavedAndAppliedAgain();
     void gradeFolderBesideTheDatabase_data();
     void gradeFolderBesideTheDatabase();
     void namesOutsideRefused_data();
@@ -611,6 +616,53 @@ void TestGdr::startAgainWhereItWas()
     QCOMPARE(limits.size(), 2);
     QCOMPARE(limits.at(0).toString(), QStringLiteral("3"));
     QCOMPARE(limits.at(1).toString(), QStringLiteral("4"));
+}
+
+void TestGdr::extremesSavedAndAppliedAgain_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+    QTest::newRow("lowest double") << std::numeric_limits<double>::lowest();
+    QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+    QTest::newRow("smallest denormal") << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("17 digits") << 0.30000000000000004;
+    QTest::newRow("plain") << 850.5;
+}
+
+// A window sets a value at the edge of a double, the grade is saved, and at the next start the
+// stored grade is applied again: the value comes back a number of the same size, never an
+// infinity or 0 the window did not give.
+void TestGdr::extremesSavedAndAppliedAgain()
+{
+    QFETCH(double, value);
+    writeFile(QStringLiteral("edge.templ"), "line.limits;pub;2\n");
+    const QString database = harness->tempPath() + QStringLiteral("/edge.gdr.db");
+    QFile::remove(database);
+    load(QStringLiteral("g12"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("edge.templ"));
+    QVERIFY(harness->requestUpdate(QStringLiteral("line.limits"), array({value, 7}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, QStringLiteral("line.limits"), 1).toInt(), 7, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([&] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.limits"), v);
+                                 return v.value(1).toInt() == 7;
+                             }),
+                             30000);
+    command(".GradeChange.SaveAsFile", QStringLiteral("edge.gdr"));
+    command(".GradeChange.LoadFile", QStringLiteral("edge.gdr"));
+    unload();
+
+    load(QStringLiteral("g12"), database);
+    const TarnVArray limits = valuesOf(gdr, QStringLiteral("line.limits"));
+    QCOMPARE(limits.size(), 2);
+    bool ok = false;
+    const double back = limits.at(0).toString().toDouble(&ok);
+    QVERIFY2(ok && std::isfinite(back), qPrintable(limits.at(0).toString()));
+    QVERIFY2(back == value || qAbs(back - value) <= 1e-14 * qAbs(value),
+             qPrintable(QStringLiteral("%1 came back as %2").arg(value, 0, 'g', 17).arg(limits.at(0).toString())));
+    QCOMPARE(back == 0.0, value == 0.0);
+    QCOMPARE(limits.at(1).toString(), QStringLiteral("7"));
+    QCOMPARE(errors(), QStringList());
 }
 
 void TestGdr::gradeFolderBesideTheDatabase_data()

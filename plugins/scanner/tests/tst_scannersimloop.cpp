@@ -41,7 +41,8 @@ enum Breach { SimulatorReloaded, ControllerReloaded, MainPowerOffAndOn, CrashSwi
 enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack, OffSheetFromDumb,
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
              NotANumberWhileScanning, ControllerRestartedOnStoredSettings, DataboxesChangedWhileScanning,
-             AirScanKeptOverARestart, SettingsChurn, SensorBesideTheController };
+             AirScanKeptOverARestart, SettingsChurn, SensorBesideTheController, EdgesKeptOverARestart,
+             GradeAppliedWhileScanning };
 
 struct Shot {
     double due;
@@ -328,6 +329,15 @@ void TestScannerSimLoop::operatorStory_data()
     // controller does, a calibration written to the name reaches both, and reloaded while the
     // head scans it weighs again from the next standardization.
     QTest::newRow("sensor beside the controller") << int(SensorBesideTheController);
+    // No databoxes and a line of one point (distance A at distance B) set while scanning, the
+    // resolution written as NaN, and the controller started again on what was stored: it scans
+    // on with what was in force, and a count and line set back give whole profiles again.
+    QTest::newRow("edges kept over a restart") << int(EdgesKeptOverARestart);
+    // A grade applied by the grade change plug-in while the head scans, holding a NaN, a text and
+    // a number past the largest double among its settings: those keep what is in force, the
+    // others take effect; the grade saved then holds what is in force, and the controller started
+    // again scans by it.
+    QTest::newRow("grade applied while scanning") << int(GradeAppliedWhileScanning);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -641,6 +651,116 @@ void TestScannerSimLoop::operatorStory()
                          qPrintable(QStringLiteral("ADC pass %1 databox %2: %3").arg(k).arg(i + 1).arg(adc.at(i).toDouble())));
             }
         }
+        break;
+    }
+    case EdgesKeptOverARestart: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        setting(SC::NbrDataBoxes, 0);
+        setting(SC::DistanceA, 1000);
+        setting(SC::DistanceB, 1000);
+        setting(SC::TacResolution, std::numeric_limits<double>::quiet_NaN());
+        for (int i = 0; i < 500; ++i)
+            step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        QCOMPARE(value(SC::TacResolution), MmPerCount);
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        loadController();
+        QCOMPARE(value(SC::NbrDataBoxes), 0.0);
+        QCOMPARE(value(SC::DistanceA), 1000.0);
+        QCOMPARE(value(SC::TacResolution), MmPerCount);
+        QCOMPARE(scannertest::propertyOf(ctl, name(".ScannerController.BW.NowProfile")).columns, 0);
+        onSheetToScanning();
+        for (int i = 0; i < 1000; ++i) {
+            step();
+            QCOMPARE(value(SC::CurrentDataBox), 0.0);
+        }
+        setting(SC::NbrDataBoxes, 300);
+        setting(SC::DistanceA, 250);
+        setting(SC::DistanceB, 2500);
+        QSignalSpy profiles(ctl->bwProfile(), &tarl::Publication::NotifyUpdateSignal);
+        QVERIFY(runUntil([&] { return profiles.count() >= 3; }));
+        for (int k = 1; k < 3; ++k) {
+            const tarl::TarnVArray profile = profiles.at(k).at(2).value<tarl::TarnVArray>();
+            QCOMPARE(profile.size(), 300);
+            for (int i = 1; i < 299; ++i)
+                QVERIFY2(qAbs(profile.at(i).toDouble() - 114.0) < 25.0,
+                         qPrintable(QStringLiteral("pass %1 databox %2: %3").arg(k).arg(i + 1).arg(profile.at(i).toDouble())));
+        }
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case GradeAppliedWhileScanning: {
+        onSheetToScanning();
+        QVERIFY(runUntil([this] { return value(SC::Position) > 1000.0; }));
+        const QString grades = harness->tempPath() + QStringLiteral("/grades/");
+        QVERIFY(QDir().mkpath(grades));
+        auto write = [&](const QString& file, const QStringList& lines) {
+            QFile f(grades + file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text));
+            for (const QString& line : lines)
+                f.write((line + QLatin1Char('\n')).toUtf8());
+        };
+        const QStringList settings = {name(SC::TacResolution), name(SC::NbrDataBoxes),
+                                      name(SC::DriveTurnAroundPosition), name(SC::DistantTurnAroundPosition)};
+        write(instance + QStringLiteral(".templ"), settings);
+        write(instance + QStringLiteral(".gdr"),
+              {settings.at(0) + QStringLiteral(";nan"), settings.at(1) + QStringLiteral(";abc"),
+               settings.at(2) + QStringLiteral(";400"), settings.at(3) + QStringLiteral(";1.79769313486232e+308")});
+        const QString gdrName = instance + QStringLiteral("grades");
+        PluginInterface* gdr = harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("gdr")), gdrName,
+                                                   harness->tempPath() + QLatin1Char('/') + gdrName + QStringLiteral(".db"));
+        QVERIFY(gdr);
+        auto command = [&](const char* relative, const QString& file) {
+            QVERIFY(harness->requestUpdate(gdrName + QLatin1String(relative), array({file}), 0));
+            QTRY_COMPARE_WITH_TIMEOUT(valueOf(gdr, gdrName + QLatin1String(relative)).toString(), file, 30000);
+            runIn(gdr, [] {});
+            settle();
+        };
+        command(".GradeChange.MasterTemplateFile", instance + QStringLiteral(".templ"));
+        command(".GradeChange.LoadFile", instance + QStringLiteral(".gdr"));
+        QCOMPARE(value(SC::TacResolution), MmPerCount);
+        QCOMPARE(value(SC::NbrDataBoxes), 512.0);
+        QCOMPARE(value(SC::DriveTurnAroundPosition), 400.0);
+        QCOMPARE(value(SC::DistantTurnAroundPosition), 2500.0);
+        auto turns = [&](double drive, double distant) {
+            double farthest = 0.0;
+            QVERIFY(runUntil([&] {
+                farthest = qMax(farthest, value(SC::Position));
+                return value(SC::Position) < farthest - 100.0;
+            }));
+            QVERIFY2(qAbs(farthest - distant) <= deadband, qPrintable(QString::number(farthest)));
+            double nearest = farthest;
+            QVERIFY(runUntil([&] {
+                nearest = qMin(nearest, value(SC::Position));
+                return value(SC::Position) > nearest + 100.0;
+            }));
+            QVERIFY2(qAbs(nearest - drive) <= deadband, qPrintable(QString::number(nearest)));
+        };
+        turns(400.0, 2500.0);
+        // The values the subscriptions of the grade change plug-in hold now are those in force.
+        settle();
+        runIn(gdr, [] {});
+        command(".GradeChange.SaveAsFile", instance + QStringLiteral("-saved.gdr"));
+        QFile saved(grades + instance + QStringLiteral("-saved.gdr"));
+        QVERIFY(saved.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList lines = QString::fromUtf8(saved.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        lines.sort();
+        QStringList expected = {settings.at(0) + QStringLiteral(";0.24"), settings.at(1) + QStringLiteral(";512"),
+                                settings.at(2) + QStringLiteral(";400"), settings.at(3) + QStringLiteral(";2500")};
+        expected.sort();
+        QCOMPARE(lines, expected);
+        harness->unload(gdr->GetLocalPluginId());
+        harness->unload(ctlId);
+        ctl = nullptr;
+        settle();
+        loadController();
+        QCOMPARE(value(SC::TacResolution), MmPerCount);
+        onSheetToScanning();
+        turns(400.0, 2500.0);
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
         break;
     }
     case SensorBesideTheController: {

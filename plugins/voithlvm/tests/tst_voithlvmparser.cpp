@@ -3,6 +3,8 @@
 
 #include "ringtestutil.h"
 
+#include "lvmring.h"
+
 using namespace lvmtest;
 using tarl::test::PlatformHarness;
 using tarl::VoithLvmInstance;
@@ -136,6 +138,9 @@ private slots:
     void dataValidity();
     void pollValidity_data();
     void pollValidity();
+    void brokenRepliesOnTheRing_data();
+    void brokenRepliesOnTheRing();
+    void zoneCountChangedOnTheRing();
 
 private:
     PlatformHarness* harness = nullptr;
@@ -419,6 +424,134 @@ void TestVoithLvmParser::pollValidity()
     QCOMPARE(lines.size(), valid ? 0 : 1);
     if (!valid)
         QVERIFY(lines[0].startsWith(QStringLiteral("\"########## invalid polling data:\"")));
+}
+
+namespace {
+
+constexpr int RingMs = 30000;
+
+QString repeated(int n, const QString& v)
+{
+    return QStringList(QVector<QString>(n, v).toList()).join(QLatin1Char(','));
+}
+
+// The link "S" on the ring with the stored zone count, configured and polling.
+VoithLvm* startOnRing(PlatformHarness& h, lvmsim::LvmRing& ring, int zones, tarl::PLUGINID* id)
+{
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("S"), h.tempPath() + QStringLiteral("/s.voithlvm.db"),
+                                      {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+                                        {".Link.PollCycle", 300},
+                                        {".Link.Timeout", 2000},
+                                        {".Setup.NbrZones", zones},
+                                        {".Setup.SimulationMode", false}}},
+                                      id);
+    auto configured = [plugin] {
+        bool r = false;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+        return r;
+    };
+    return QTest::qWaitFor(configured, RingMs) ? plugin : nullptr;
+}
+
+// The positions the ring's actuators stand at, in percent as the link shows them (slope 100,
+// offset 20).
+QString ringPositions(lvmsim::LvmRing& ring, int zones)
+{
+    QStringList out;
+    for (int a = 1; a <= zones; ++a)
+        out << render(QVariant(ring.byAddress(a)->position / 100.0 - 20.0));
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+void TestVoithLvmParser::brokenRepliesOnTheRing_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("wrong block checks") << "check";
+    QTest::newRow("replies cut mid-frame") << "cut";
+    QTest::newRow("data one character short") << "width";
+    QTest::newRow("garbage in the data") << "garbage";
+    QTest::newRow("replies in upper case") << "upper";
+    QTest::newRow("junk between frames") << "junk";
+}
+
+// The ring answers, the zones stand still and are shown OK; then a run of broken replies
+// arrives while the operator moves zone 4. Once the ring answers whole again, no zone is left in
+// the status a broken reply gave it, the setpoint has reached its actuator, and the positions
+// published are the ones the actuators report.
+void TestVoithLvmParser::brokenRepliesOnTheRing()
+{
+    QFETCH(QString, fault);
+    constexpr int Zones = 6;
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = startOnRing(h, ring, Zones, &id);
+    QVERIFY(plugin);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), repeated(Zones, "2"), RingMs);
+
+    const int from = ring.framesReceived;
+    if (fault == QLatin1String("check"))
+        ring.badCheckReplies = 5;
+    else if (fault == QLatin1String("cut"))
+        ring.cutReplies = 5;
+    else if (fault == QLatin1String("width"))
+        ring.wrongWidthReplies = 5;
+    else if (fault == QLatin1String("garbage"))
+        ring.garbageReplies = 5;
+    else if (fault == QLatin1String("upper"))
+        ring.upperCaseReplies = 5;
+    else
+        ring.junkBetweenFrames = true;
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Set.Position"), TarnVArray{55.0}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(ring.framesReceived > from + 8, RingMs);
+    ring.junkBetweenFrames = false;
+
+    // A reply lost to a block check or cut off ends in the receive time-out and the ring is set
+    // up again, which keeps every actuator where it stands (its setpoint becomes its position);
+    // otherwise the move goes out. Either way the setpoint shown is the one the actuator was given.
+    auto setpointOnTheRing = [&] {
+        const QString shown = valuesOf(plugin, ".Set.Position").section(QLatin1Char(','), 3, 3);
+        return shown == render(QVariant(ring.byAddress(4)->target / 100.0 - 20.0)) &&
+               ring.byAddress(4)->position == ring.byAddress(4)->target;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(setpointOnTheRing(), RingMs);
+    if (fault == QLatin1String("upper") || fault == QLatin1String("junk"))
+        QCOMPARE(ring.byAddress(4)->target, 7500);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), repeated(Zones, "2"), RingMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Position"), ringPositions(ring, Zones), RingMs);
+    QCOMPARE(valuesOf(plugin, ".Act.RawPosition"), ringPositions(ring, Zones));
+    h.unload(id);
+}
+
+// The ring holds ten actuators. Loaded with four zones, the link sets up and polls those four;
+// loaded again on twelve, the two it cannot find are shown not
+// answering and every other zone OK; loaded once more on ten, all ten are OK. Each time the
+// actual data have exactly as many elements as the count in force.
+void TestVoithLvmParser::zoneCountChangedOnTheRing()
+{
+    lvmsim::LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    struct Round {
+        int zones;
+        QString status;
+    };
+    const QList<Round> rounds{{4, repeated(4, "2")},
+                              {12, repeated(10, "2") + QStringLiteral(",9,9")},
+                              {10, repeated(10, "2")}};
+    for (const Round& r : rounds) {
+        tarl::PLUGINID id = -1;
+        VoithLvm* plugin = startOnRing(h, ring, r.zones, &id);
+        QVERIFY2(plugin, qPrintable(QString::number(r.zones)));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), r.status, RingMs);
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Position").count(QLatin1Char(',')) + 1, r.zones, RingMs);
+        for (const char* name : {".Act.StatusBits", ".Act.SerialNumber", ".Act.RawPosition", ".Act.Speed"})
+            QCOMPARE(valuesOf(plugin, QLatin1String(name)).count(QLatin1Char(',')) + 1, r.zones);
+        h.unload(id);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmParser)

@@ -12,6 +12,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <limits>
 
@@ -123,6 +124,7 @@ private slots:
     void linkedActualDataStillPublished();
     void itemsFollowEachLoad();
     void wylandPositionsWrittenBeforeAnyRead();
+    void changeOnlyCyclesAtTheEdges();
 };
 
 void TestVoithLvmPublications::systems_data()
@@ -1170,6 +1172,102 @@ void TestVoithLvmPublications::wylandPositionsWrittenBeforeAnyRead()
     QVERIFY(settle(h, plugin, QStringLiteral("Y")));
     QCOMPARE(valuesOf(plugin, ".Act.Position"), QStringLiteral("10,20,30,40,50,60,70,80,90,100"));
     QCOMPARE(valuesOf(plugin, ".Act.RawPosition"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"));
+    h.unload(id);
+}
+
+// Polling cycles one after the other on one link, with values flipping back and forth, NaN, the
+// infinities, the int extremes and a write by another plug-in between cycles: each cycle
+// publishes exactly what differs from what the publication holds, once, and what another
+// plug-in wrote is taken back to the link's own value.
+void TestVoithLvmPublications::changeOnlyCyclesAtTheEdges()
+{
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("C"), h.tempPath() + QStringLiteral("/c.voithlvm.db"),
+                                      {QVariantMap{{".Setup.SimulationMode", false}}}, &id);
+    QMutex mutex;
+    QStringList updates;
+    QList<QMetaObject::Connection> connections;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        for (const char* name : {".Act.Temperature", ".Act.SerialNumber"}) {
+            tarl::BridgePublication* p = lvm->publication(QLatin1String(name));
+            QVERIFY(p);
+            connections << connect(
+                p, &tarl::Publication::NotifyUpdateSignal, p,
+                [&, name](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int index, int, const QVariant& source) {
+                    QMutexLocker locker(&mutex);
+                    updates << QStringLiteral("%1 %2 %3 %4").arg(QLatin1String(name)).arg(index).arg(render(v),
+                                                                                                     source.toString());
+                },
+                Qt::DirectConnection);
+        }
+        lvm->PublishActualData();
+    });
+    auto take = [&] {
+        QMutexLocker locker(&mutex);
+        const QStringList out = updates;
+        updates.clear();
+        return out;
+    };
+    take();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const int intMax = std::numeric_limits<int>::max();
+    const int intMin = std::numeric_limits<int>::min();
+    struct Cycle {
+        const char* what;
+        std::function<void(VoithLvmInstance*)> change;
+        QStringList expected;
+    };
+    const QList<Cycle> cycles{
+        {"one zone", [](VoithLvmInstance* l) { l->actTemperature[2] = 30.0; }, {".Act.Temperature 2 30 voithlvm"}},
+        {"unchanged", [](VoithLvmInstance*) {}, {}},
+        {"back", [](VoithLvmInstance* l) { l->actTemperature[2] = 0.0; }, {".Act.Temperature 2 0 voithlvm"}},
+        {"forth in two zones",
+         [](VoithLvmInstance* l) { l->actTemperature[2] = l->actTemperature[7] = 30.0; },
+         {".Act.Temperature 2 30,0,0,0,0,30 voithlvm"}},
+        {"back in both",
+         [](VoithLvmInstance* l) { l->actTemperature[2] = l->actTemperature[7] = 0.0; },
+         {".Act.Temperature 2 0,0,0,0,0,0 voithlvm"}},
+        {"negative zero", [](VoithLvmInstance* l) { l->actTemperature[0] = -0.0; }, {}},
+        {"no number", [&](VoithLvmInstance* l) { l->actTemperature[9] = nan; }, {".Act.Temperature 9 nan voithlvm"}},
+        {"still no number", [](VoithLvmInstance*) {}, {}},
+        {"infinity", [&](VoithLvmInstance* l) { l->actTemperature[9] = -inf; }, {".Act.Temperature 9 -inf voithlvm"}},
+        {"int extremes",
+         [&](VoithLvmInstance* l) {
+             l->actSerialNumber[0] = intMin;
+             l->actSerialNumber[9] = intMax;
+         },
+         {QStringLiteral(".Act.SerialNumber 0 %1,0,0,0,0,0,0,0,0,%2 voithlvm").arg(intMin).arg(intMax)}},
+        {"extremes unchanged", [](VoithLvmInstance*) {}, {}},
+    };
+    for (const Cycle& c : cycles) {
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            c.change(lvm);
+            lvm->PublishActualData();
+        });
+        QCOMPARE(take().join(QLatin1Char('|')), c.expected.join(QLatin1Char('|')));
+    }
+
+    // Another plug-in writes a temperature and a serial number between two cycles: the link
+    // states its own again, and the next cycle, with nothing changed, publishes nothing.
+    QVERIFY(h.requestUpdate(QStringLiteral("C.VoithLVM.Act.Temperature"), TarnVArray{99.0}, 9));
+    QVERIFY(h.requestUpdate(QStringLiteral("C.VoithLVM.Act.SerialNumber"), TarnVArray{7}, 9));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.SerialNumber").section(QLatin1Char(','), 9, 9),
+                              QString::number(intMax), 30000);
+    QCOMPARE(valuesOf(plugin, ".Act.Temperature").section(QLatin1Char(','), 9, 9), QStringLiteral("-inf"));
+    take();
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->PublishActualData(); });
+    QCOMPARE(take(), QStringList());
+    // And flipping back to what was there before the write publishes that once.
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        lvm->actTemperature[9] = 0.0;
+        lvm->PublishActualData();
+        lvm->PublishActualData();
+    });
+    QCOMPARE(take(), QStringList{".Act.Temperature 9 0 voithlvm"});
+    for (const QMetaObject::Connection& c : connections)
+        disconnect(c);
     h.unload(id);
 }
 

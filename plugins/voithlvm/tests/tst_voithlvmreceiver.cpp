@@ -50,6 +50,7 @@ private slots:
     void noiseThenGoodFrame();
     void alarmWordWrittenFromOutside_data();
     void alarmWordWrittenFromOutside();
+    void repliesInOneStream();
 
 private:
     PlatformHarness* harness = nullptr;
@@ -325,6 +326,42 @@ void TestVoithLvmReceiver::alarmWordWrittenFromOutside()
     QCOMPARE(now.userType(), int(QMetaType::Int));
     QCOMPARE(now.toInt(), 16);
     withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->sequencerEnabled.Set(true); });
+}
+
+// One stream of replies, split at every byte boundary the line may give: a position, the same
+// reply doubled, a reply from an address beyond the zone count, the most negative position the
+// field holds, a reply cut off by the next one, a reply with a wrong block check, and a status
+// reply. Each zone ends with what its last good reply said, nothing lands outside the zones,
+// and the cycle then publishes each changed element once.
+void TestVoithLvmReceiver::repliesInOneStream()
+{
+    const QByteArray stream = good(2, "001B58  ") + good(2, "001B58  ") + good(11, "002710  ") +
+                              good(3, "800000  ") + ringReply(4, 'p', "000000  ").left(6) + good(5, "000064  ") +
+                              badCheck() + ringReply(6, 's', "0000000C") + "\x03\x03";
+    for (int piece : {1, 3, 7, int(stream.size())}) {
+        QString raw, status, shown;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) {
+            lvm->simulationMode = false;
+            lvm->frameOpen.Set(false);
+            lvm->receiveBuffer.clear();
+            lvm->SetWaitCondition(0, 0, -1);
+            tarl::FillZoneArray(lvm->actRawPosition, lvm->nbrZones, 1.0);
+            tarl::FillZoneArray(lvm->actStatus, lvm->nbrZones, 9);
+            lvm->PublishActualData();
+            for (int pos = 0; pos < stream.size(); pos += piece)
+                lvm->BytesReceived(stream.mid(pos, piece));
+            raw = renderArray(lvm->actRawPosition);
+            status = renderArray(lvm->actStatus);
+            lvm->PublishActualData();
+            lvm->receiveTimer->stop();
+        });
+        // Zone 3: 0x800000 steps, the most negative position, / 100 - 20. Zone 4's reply was cut
+        // off: lost, while zone 5's reply after it is read whole.
+        QCOMPARE(raw, QStringLiteral("1,50,-83906.08,1,-19,1,1,1,1,1"));
+        QCOMPARE(status, QStringLiteral("9,2,2,9,2,2,9,9,9,9"));
+        QCOMPARE(valuesOf(plugin, ".Act.RawPosition"), raw);
+        QCOMPARE(valuesOf(plugin, ".Act.Status"), status);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVoithLvmReceiver)
