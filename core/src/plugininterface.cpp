@@ -77,6 +77,7 @@ PluginInterface::~PluginInterface()
     // A program that exits right after deleting the plug-in must not find its thread still ending.
     if (QThread::currentThread() != this)
         threadEnd.wait(QDeadlineTimer(kDestroyWaitMs));
+    detail::forgetEventLoop(this);
     {
         // Subscriptions of this plug-in may outlive it (its Qt children go only after this
         // destructor, others whenever their holders let them go): they must not call into
@@ -118,7 +119,9 @@ PluginInterface::~PluginInterface()
 void PluginInterface::run()
 {
     threadEnd.arm();
+    detail::eventLoopStarts(this);
     QThread::run();
+    detail::eventLoopEnded(this);
 }
 
 bool PluginInterface::waitForThreadEnd(QDeadlineTimer deadline)

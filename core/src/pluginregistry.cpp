@@ -5,6 +5,9 @@
 #include "tarntrace.h"
 
 #include <QDeadlineTimer>
+#include <QMutex>
+#include <QSet>
+#include <QWaitCondition>
 
 namespace tarl {
 
@@ -33,6 +36,70 @@ thread_local QList<PluginInterface*> stopsAfterAnnouncing;
 // Likewise a plug-in may unload another (or the newcomer) while it is introduced to a newcomer,
 // with the table lock held by the registration: how many introductions run in this thread.
 thread_local int introductionsRunning = 0;
+
+// The plug-ins that UnLoadAllPlugins ends together, and which of them still run their loop.
+struct EndingTogether {
+    QMutex lock;
+    QWaitCondition changed;
+    bool active = false;
+    QSet<PluginInterface*> members;
+    QSet<PluginInterface*> inLoop;
+    // Threads whose loop has returned and which have not started again.
+    QSet<PluginInterface*> loopEnded;
+};
+
+EndingTogether& endingTogether()
+{
+    static EndingTogether state;
+    return state;
+}
+
+bool eventLoopHasEnded(PluginInterface* plugin)
+{
+    EndingTogether& e = endingTogether();
+    QMutexLocker locker(&e.lock);
+    return e.loopEnded.contains(plugin);
+}
+
+// Every plug-in registered now whose loop runs, the caller's own thread left out: it cannot
+// leave its loop while it waits here.
+void beginEndingTogether(const QList<PLUGINID>& ids)
+{
+    QThread* const current = QThread::currentThread();
+    QList<PluginInterface*> plugins;
+    {
+        QWriteLocker locker(&detail::pluginTableLock());
+        for (PLUGINID id : ids) {
+            if (PluginInterface* p = detail::pluginTable().value(id, nullptr))
+                plugins.append(p);
+        }
+    }
+    EndingTogether& e = endingTogether();
+    QMutexLocker locker(&e.lock);
+    e.active = true;
+    for (PluginInterface* p : qAsConst(plugins)) {
+        if (p == current || !p->isRunning() || e.loopEnded.contains(p))
+            continue;
+        e.members.insert(p);
+        e.inLoop.insert(p);
+    }
+}
+
+// Waits until no plug-in ended together is in its loop any more (or the deadline has passed,
+// for one whose Unload does not return), then lets their threads end.
+void finishEndingTogether(QDeadlineTimer deadline)
+{
+    EndingTogether& e = endingTogether();
+    QMutexLocker locker(&e.lock);
+    while (!e.inLoop.isEmpty()) {
+        if (!e.changed.wait(&e.lock, deadline))
+            break;
+    }
+    e.active = false;
+    e.members.clear();
+    e.inLoop.clear();
+    e.changed.wakeAll();
+}
 
 // Whether this thread holds the table lock for calls into the plug-ins.
 bool announcing()
@@ -75,7 +142,7 @@ void askToStop(const QList<PluginInterface*>& plugins)
     for (int step = 0; step < kStopSteps; ++step) {
         PluginInterface* running = nullptr;
         for (PluginInterface* p : plugins) {
-            if (p != current && p->isRunning()) {
+            if (p != current && p->isRunning() && !eventLoopHasEnded(p)) {
                 running = p;
                 break;
             }
@@ -90,7 +157,7 @@ void askToStop(const QList<PluginInterface*>& plugins)
     // another thread. Queued, it ends the loop as soon as slot_end has returned. A thread that
     // has ended already gets none: the request would wait in its queue for a later start.
     for (PluginInterface* p : plugins) {
-        if (p->isRunning())
+        if (p->isRunning() && !eventLoopHasEnded(p))
             QMetaObject::invokeMethod(p, &QThread::quit, Qt::QueuedConnection);
     }
 }
@@ -137,6 +204,34 @@ void waitStoppedAfterAnnouncing()
 } // namespace
 
 namespace detail {
+
+void eventLoopStarts(PluginInterface* plugin)
+{
+    EndingTogether& e = endingTogether();
+    QMutexLocker locker(&e.lock);
+    e.loopEnded.remove(plugin);
+}
+
+void eventLoopEnded(PluginInterface* plugin)
+{
+    EndingTogether& e = endingTogether();
+    QMutexLocker locker(&e.lock);
+    e.loopEnded.insert(plugin);
+    if (e.inLoop.remove(plugin))
+        e.changed.wakeAll();
+    while (e.active && e.members.contains(plugin) && !e.inLoop.isEmpty())
+        e.changed.wait(&e.lock);
+}
+
+void forgetEventLoop(PluginInterface* plugin)
+{
+    EndingTogether& e = endingTogether();
+    QMutexLocker locker(&e.lock);
+    e.loopEnded.remove(plugin);
+    e.members.remove(plugin);
+    if (e.inLoop.remove(plugin))
+        e.changed.wakeAll();
+}
 
 QReadWriteLock& pluginTableLock()
 {
@@ -224,13 +319,18 @@ bool UnLoadPlugin(PLUGINID pluginId)
 void UnLoadAllPlugins()
 {
     QList<PLUGINID> ids = RegisteredPluginIds();
+    // Their threads end only once none of them runs its Unload any more: see eventLoopEnded.
+    beginEndingTogether(ids);
     QList<PluginInterface*> ended;
     for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
         if (PluginInterface* p = takeAndEnd(*it))
             ended.append(p);
     }
     if (!ended.isEmpty())
-        stopThreads(ended);
+        askToStop(ended);
+    finishEndingTogether(QDeadlineTimer(kFinalWaitMs));
+    if (!ended.isEmpty())
+        waitStopped(ended);
     waitStoppedAfterAnnouncing();
 }
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSemaphore>
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <memory>
@@ -969,6 +970,66 @@ private slots:
             QVERIFY(p->trace().contains("unload"));
         }
         qDeleteAll(plugins);
+    }
+
+    // Plug-ins unloaded together: one ends its own thread in its Unload, as the plug-ins do,
+    // while another still runs its Unload and withdraws a publication, which posts a notice to
+    // the first. No thread of them may end before every one of their Unloads has returned.
+    void unloadAllEndsNoThreadWhileAnotherStillUnloads()
+    {
+        RecordingPlugin* quick = newPlugin("/p/tarnquickend.so");
+        RecordingPlugin* slow = newPlugin("/p/tarnslowunload.so");
+        Publication* withdrawn = nullptr;
+        slow->onLoad = [&withdrawn](RecordingPlugin* self) {
+            withdrawn = new Publication(self, "slowunload.v", UserDataProperty("v", 1, 1, QVariant::Int));
+        };
+        std::atomic<bool> quickEndedMeanwhile{false};
+        slow->onUnload = [&](RecordingPlugin*) {
+            // Longer than the 1.5 s of waits after which the loops are told to exit.
+            quickEndedMeanwhile = quick->wait(2500);
+            delete withdrawn;
+            withdrawn = nullptr;
+        };
+        // Registered first, the quick one is ended last and still hears the slow one's notices.
+        RegisterPlugin(quick, "quickend", "quickend.db");
+        RegisterPlugin(slow, "slowunload", "slowunload.db");
+        QTRY_VERIFY_WITH_TIMEOUT(quick->hasLoaded() && slow->hasLoaded(), 30000);
+        UnLoadAllPlugins();
+        QVERIFY(!quickEndedMeanwhile);
+        QVERIFY(quick->isFinished());
+        QVERIFY(slow->isFinished());
+        QVERIFY(quick->trace().contains("unload"));
+        QVERIFY(slow->trace().contains("unload"));
+        delete quick;
+        delete slow;
+    }
+
+    // Many plug-ins that publish and hear each other, unloaded together round after round.
+    void unloadAllOfManyPublishingPlugins()
+    {
+        for (int round = 0; round < 5; ++round) {
+            QList<RecordingPlugin*> plugins;
+            for (int i = 0; i < 12; ++i) {
+                RecordingPlugin* p = newPlugin(QString("/p/tarnmany%1.so").arg(i));
+                p->onLoad = [i](RecordingPlugin* self) {
+                    for (int k = 0; k < 20; ++k)
+                        new Publication(self, QString("many%1.p%2").arg(i).arg(k),
+                                        UserDataProperty("v", 1, 1, QVariant::Int));
+                };
+                p->onUnload = [](RecordingPlugin* self) { qDeleteAll(self->findChildren<Publication*>()); };
+                RegisterPlugin(p, QString("many%1").arg(i), "many.db");
+                plugins << p;
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(std::all_of(plugins.cbegin(), plugins.cend(),
+                                                 [](RecordingPlugin* p) { return p->hasLoaded(); }),
+                                     30000);
+            UnLoadAllPlugins();
+            for (RecordingPlugin* p : plugins) {
+                QVERIFY(p->isFinished());
+                QVERIFY(p->trace().contains("unload"));
+            }
+            qDeleteAll(plugins);
+        }
     }
 
     void unloadThisPluginOnlyAsks()
