@@ -121,6 +121,8 @@ private slots:
     void manyClientsAtOnce();
     void receiverEndsTheConnectionOnAFrame_data();
     void receiverEndsTheConnectionOnAFrame();
+    void adoptingANewConnectionForgetsTheOldOne_data();
+    void adoptingANewConnectionForgetsTheOldOne();
 };
 
 void TestTcpTransport::assembler_data()
@@ -746,6 +748,65 @@ void TestTcpTransport::manyClientsAtOnce()
     QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     thread.quit();
     QVERIFY(thread.wait(30000));
+}
+
+void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne_data()
+{
+    QTest::addColumn<int>("oldPayload");
+    QTest::addColumn<int>("oldSent");
+    QTest::newRow("short frame cut after its length") << 8 << 9;
+    QTest::newRow("long frame cut half way") << 1024 * 1024 << 600 * 1024;
+}
+
+// A service that serves one client at a time adopts the newest connection on the transport it
+// has: the first client had sent a whole frame and then part of another when the second came.
+// The whole frame is handed on; the half frame belongs to the connection given up and must
+// neither be joined to the new client's bytes nor keep its memory.
+void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne()
+{
+    QFETCH(int, oldPayload);
+    QFETCH(int, oldSent);
+    const qint64 budgetBefore = FrameBudget::process().used();
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TcpTransportMedia transport;
+    QSignalSpy received(&transport, &TcpTransportMedia::signal_ReceiveStream);
+    QList<int> descriptors;
+    connect(&server, &TarnQTcpServer::newSocketDescription, &transport, [&](int d) {
+        descriptors.append(d);
+        QVERIFY(transport.setSocketDescriptor(d));
+    });
+
+    QTcpSocket first;
+    QSignalSpy firstGone(&first, &QTcpSocket::disconnected);
+    first.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_COMPARE_WITH_TIMEOUT(descriptors.size(), 1, 30000);
+    const QByteArray whole = QByteArray::fromHex("04000000 01000000");
+    const QByteArray cut = frame(le32(4) + QByteArray(oldPayload, 'o'));
+    first.write(frame(whole) + cut.left(oldSent));
+    first.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 30000);
+    QCOMPARE(received.at(0).at(0).toByteArray(), whole);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(oldSent - 4),
+                              30000);
+
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_COMPARE_WITH_TIMEOUT(descriptors.size(), 2, 30000);
+    QCOMPARE(transport.partialFrameBytes(), 0);
+    QCOMPARE(transport.bytesAvailable(), qint64(0));
+    QCOMPARE(FrameBudget::process().used(), budgetBefore);
+    // The connection given up is closed, not left open with nobody to read it.
+    QTRY_COMPARE_WITH_TIMEOUT(firstGone.count(), 1, 30000);
+
+    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    QVERIFY(second.waitForConnected(30000));
+    second.write(frame(fresh));
+    second.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
+    QCOMPARE(received.at(1).at(0).toByteArray(), fresh);
+    QCOMPARE(transport.state(), QAbstractSocket::ConnectedState);
+    QCOMPARE(transport.partialFrameBytes(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTcpTransport)
