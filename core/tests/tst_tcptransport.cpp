@@ -121,6 +121,7 @@ private slots:
     void manyClientsAtOnce();
     void receiverEndsTheConnectionOnAFrame_data();
     void receiverEndsTheConnectionOnAFrame();
+    void connectionsShareTheBudgetOfUnfinishedFrames();
     void adoptingANewConnectionForgetsTheOldOne_data();
     void adoptingANewConnectionForgetsTheOldOne();
 };
@@ -748,6 +749,44 @@ void TestTcpTransport::manyClientsAtOnce()
     QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     thread.quit();
     QVERIFY(thread.wait(30000));
+}
+
+// Two peers send large frames slowly on a budget that holds less than both: the one whose next
+// piece would pass it is refused and gives back what it held; the other completes its frame, and
+// a peer that comes later finds the whole budget again.
+void TestTcpTransport::connectionsShareTheBudgetOfUnfinishedFrames()
+{
+    const int body = 200 * 1024;
+    FrameBudget budget(300 * 1024);
+    FrameAssembler a(kMaxFrameLength, &budget), b(kMaxFrameLength, &budget);
+    const QByteArray frameA = frame(le32(4) + QByteArray(body, 'a'));
+    const QByteArray frameB = frame(le32(5) + QByteArray(body, 'b'));
+    const int half = 150 * 1024;
+
+    QVERIFY(a.feed(frameA.left(half)).isEmpty());
+    QVERIFY(b.feed(frameB.left(half)).isEmpty());
+    QVERIFY(!a.failed() && !b.failed());
+    QVERIFY(budget.used() > 0 && budget.used() <= budget.limit());
+
+    QVERIFY(a.feed(frameA.mid(half)).isEmpty());
+    QVERIFY(a.failed());
+    QVERIFY(a.errorString().contains("would hold more than"));
+    QCOMPARE(a.pendingBytes(), 0);
+    // Nothing more is taken from a stream that was given up.
+    QVERIFY(a.feed(frame(QByteArray::fromHex("06000000"))).isEmpty());
+
+    const QList<QByteArray> got = b.feed(frameB.mid(half));
+    QVERIFY(!b.failed());
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.at(0), frameB.mid(8));
+    QCOMPARE(budget.used(), qint64(0));
+
+    FrameAssembler later(kMaxFrameLength, &budget);
+    QVERIFY(later.feed(frameA.left(half)).isEmpty());
+    QCOMPARE(later.feed(frameA.mid(half)), QList<QByteArray>{frameA.mid(8)});
+    a.reset();
+    QCOMPARE(a.feed(frameA), QList<QByteArray>{frameA.mid(8)});
+    QCOMPARE(budget.used(), qint64(0));
 }
 
 void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne_data()
