@@ -122,6 +122,7 @@ private slots:
     void receiverEndsTheConnectionOnAFrame_data();
     void receiverEndsTheConnectionOnAFrame();
     void connectionsShareTheBudgetOfUnfinishedFrames();
+    void unloadWhileFramesAreHalfIn();
     void adoptingANewConnectionForgetsTheOldOne_data();
     void adoptingANewConnectionForgetsTheOldOne();
 };
@@ -787,6 +788,51 @@ void TestTcpTransport::connectionsShareTheBudgetOfUnfinishedFrames()
     a.reset();
     QCOMPARE(a.feed(frameA), QList<QByteArray>{frameA.mid(8)});
     QCOMPARE(budget.used(), qint64(0));
+}
+
+// The service that serves the connections is unloaded while its clients are in the middle of
+// large frames: its connections end, the clients hear it, and what the half frames held is
+// given back to the process at once.
+void TestTcpTransport::unloadWhileFramesAreHalfIn()
+{
+    const qint64 budgetBefore = FrameBudget::process().used();
+    auto server = std::make_unique<TarnQTcpServer>();
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+    QThread thread;
+    auto* worker = new EchoWorker;
+    worker->moveToThread(&thread);
+    thread.start();
+    connect(server.get(), &TarnQTcpServer::newSocketDescription, worker, &EchoWorker::adopt);
+
+    constexpr int clients = 4;
+    const QByteArray big = frame(QByteArray(512 * 1024, 'b'));
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    std::vector<std::unique_ptr<QSignalSpy>> gone;
+    for (int i = 0; i < clients; ++i) {
+        peers.push_back(std::make_unique<QTcpSocket>());
+        gone.push_back(std::make_unique<QSignalSpy>(peers.back().get(), &QTcpSocket::disconnected));
+        peers.back()->connectToHost(QHostAddress::LocalHost, server->serverPort());
+    }
+    for (auto& p : peers) {
+        QVERIFY(p->waitForConnected(30000));
+        // One whole message first, answered, so the connection is known to be served.
+        p->write(frame(QByteArray::fromHex("01000000")));
+        QTRY_COMPARE_WITH_TIMEOUT(p->bytesAvailable(), qint64(frame(QByteArray::fromHex("01000000")).size()), 30000);
+        p->readAll();
+        p->write(big.left(big.size() / 2));
+        p->flush();
+    }
+    // Every half is taken in by the worker (charged, being larger than the uncharged size).
+    QTRY_VERIFY_WITH_TIMEOUT(FrameBudget::process().used() - budgetBefore >= qint64(clients) * (big.size() / 2 - 8),
+                             30000);
+
+    server.reset();
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    QVERIFY(thread.wait(30000));
+    QCOMPARE(FrameBudget::process().used(), budgetBefore);
+    for (auto& g : gone)
+        QTRY_COMPARE_WITH_TIMEOUT(g->count(), 1, 30000);
 }
 
 void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne_data()
