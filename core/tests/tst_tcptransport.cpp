@@ -875,9 +875,15 @@ void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne()
     QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(oldSent - 4),
                               30000);
 
+    // The owner was answering the first client with more than it reads: part of the answer is
+    // still in the transport's own buffer.
+    transport.slot_Send(message(QByteArray(kMaxFrameLength - 16, 'x')));
+    QVERIFY(transport.bytesToWrite() > 0);
+
     QTcpSocket second;
     second.connectToHost(QHostAddress::LocalHost, server.serverPort());
     QTRY_COMPARE_WITH_TIMEOUT(descriptors.size(), 2, 30000);
+    QCOMPARE(transport.bytesToWrite(), qint64(0));
     QCOMPARE(transport.partialFrameBytes(), 0);
     QCOMPARE(transport.bytesAvailable(), qint64(0));
     QCOMPARE(FrameBudget::process().used(), budgetBefore);
@@ -891,6 +897,11 @@ void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne()
     QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
     QCOMPARE(received.at(1).at(0).toByteArray(), fresh);
     QCOMPARE(transport.state(), QAbstractSocket::ConnectedState);
+    // The new client reads only what is sent to it, from a frame boundary.
+    const QByteArray answer = QByteArray::fromHex("91010000 0A000000");
+    transport.slot_Send(message(answer));
+    QTRY_VERIFY_WITH_TIMEOUT(second.bytesAvailable() >= frame(answer).size(), 30000);
+    QCOMPARE(second.read(frame(answer).size()), frame(answer));
     QCOMPARE(transport.partialFrameBytes(), 0);
 }
 
