@@ -211,6 +211,16 @@ bool TcpTransportMedia::canProcessOutStream()
     return isOpen();
 }
 
+bool TcpTransportMedia::setSocketDescriptor(qintptr socketDescriptor, SocketState state, OpenMode openMode)
+{
+    // Qt emits neither disconnected() for the connection given up nor connected() for the one
+    // adopted: left alone, the reader would join the rest of a frame of the old peer to the
+    // first bytes of the new one, and keep the old frame's memory until then.
+    resetReceive();
+    toItself = false;
+    return QTcpSocket::setSocketDescriptor(socketDescriptor, state, openMode);
+}
+
 bool TcpTransportMedia::connectedToItself() const
 {
     return localPort() != 0 && localPort() == peerPort() && localAddress() == peerAddress();

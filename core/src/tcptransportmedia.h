@@ -32,6 +32,10 @@ public:
     ~TcpTransportMedia() override;
 
     virtual bool canProcessOutStream();
+    // Adopting a descriptor starts a new connection: what was half received on the one before
+    // is forgotten, as on a reconnection.
+    bool setSocketDescriptor(qintptr socketDescriptor, SocketState state = ConnectedState,
+                             OpenMode openMode = ReadWrite) override;
     // Bytes of the frame whose body is awaited that were taken off the socket so far.
     int partialFrameBytes() const;
 

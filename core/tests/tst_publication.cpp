@@ -11,6 +11,8 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -636,6 +638,109 @@ private slots:
                 ++lost;
         }
         QCOMPARE(lost, 0);
+    }
+
+    // A publication in its owner's thread and a subscriber in another that asks for changes while
+    // the owner works on it: requests reach past the end of a setting of four elements, one
+    // carries NaN, the owner renames it between two requests, empties and refills it with fewer
+    // elements, and deletes it with a request still on its way. Each request is decided on the
+    // publication as it stands when the request arrives, in the order sent, and the last one is
+    // dropped with the publication.
+    void requestsWhileTheOwnerReshapesIt()
+    {
+        QThread ownerThread;
+        ownerThread.start();
+        auto stop = qScopeGuard([&ownerThread] {
+            ownerThread.quit();
+            ownerThread.wait(30000);
+        });
+        QObject* context = new QObject;
+        context->moveToThread(&ownerThread);
+        connect(&ownerThread, &QThread::finished, context, &QObject::deleteLater);
+        auto inOwner = [context](std::function<void()> work) {
+            QMetaObject::invokeMethod(context, std::move(work), Qt::QueuedConnection);
+        };
+        std::atomic<Publication*> made{nullptr};
+        QStringList log;
+        QObject receiver;
+        auto record = [&log, &receiver](Publication* p) {
+            const TARNID first = p->getTARNID();
+            auto id = [first](TARNID t) { return t == first ? QString("old") : QString("new"); };
+            auto text = [](const TarnVArray& v) {
+                QStringList parts;
+                for (const QVariant& x : v)
+                    parts << (x.type() == QVariant::Double && qIsNaN(x.toDouble()) ? QString("nan") : x.toString());
+                return parts.join(',');
+            };
+            connect(p, &Publication::NotifyUpdatePluginsSignal, &receiver,
+                    [&log, id, text](PLUGINID, TARNID t, const TarnVArray& v, int i, int n, const QVariant& u) {
+                        log << QString("plugins %1 %2 %3 [%4] %5").arg(id(t)).arg(i).arg(n).arg(text(v), u.toString());
+                    });
+            connect(p, &Publication::RequestedUpdateCompleted, &receiver,
+                    [&log, text](const TarnVArray& v, int i, const QVariant& u) {
+                        log << QString("completed %1 [%2] %3").arg(i).arg(text(v), u.toString());
+                    });
+            connect(p, &Publication::RequestedUpdateRejected, &receiver,
+                    [&log, text](const TarnVArray& v, int i, const QVariant& u) {
+                        log << QString("rejected %1 [%2] %3").arg(i).arg(text(v), u.toString());
+                    });
+        };
+        inOwner([&] {
+            auto* p = new Publication(owner, "story.setting", UserDataProperty("s", 4, 1, QVariant::Double));
+            record(p);
+            TarnVArray four = values({1.0, 2.0, 3.0, 4.0});
+            p->Update(four, 0, "owner");
+            p->setRequestsPastTheEnd(Publication::PastTheEnd::KeepInside);
+            made = p;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(made.load() != nullptr, 30000);
+        Publication* p = made;
+        auto request = [p](TarnVArray v, int index, const QString& who) {
+            QMetaObject::invokeMethod(p, "NotifyRequestUpdatePluginsSlot", Qt::QueuedConnection,
+                                      Q_ARG(TarnVArray, v), Q_ARG(int, index), Q_ARG(QVariant, QVariant(who)));
+        };
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("story.renamed refuses the change: elements 4 to 4 are outside its 2 elements"));
+        request(values({nan, 7.0, 8.0}), 2, "a");
+        inOwner([p] { p->Rename("story.renamed"); });
+        request(values({std::numeric_limits<double>::lowest()}), 0, "b");
+        inOwner([p] {
+            p->Clear();
+            TarnVArray two = values({5.0, 6.0});
+            p->Update(two, 0, "owner");
+        });
+        request(values({9.0}), 3, "c");
+        request(values({10.0, 11.0}), 1, "d");
+        std::atomic<bool> gone{false};
+        inOwner([p, &gone] {
+            delete p;
+            gone = true;
+        });
+        request(values({12.0}), 0, "e");
+        QTRY_VERIFY_WITH_TIMEOUT(gone.load(), 30000);
+        // Whatever was on its way to the receiver has arrived once the owner's thread is idle.
+        std::atomic<bool> idle{false};
+        inOwner([&idle] { idle = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(idle.load(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.size(), 12, 30000);
+        const QStringList expected{
+            "plugins old 0 4 [1,2,3,4] owner",
+            "plugins old 2 2 [nan,7] a",
+            "completed 2 [nan,7] a",
+            "plugins old -1 0 [] Publication Down",
+            "plugins new 0 4 [1,2,nan,7] publisher",
+            QString("plugins new 0 1 [%1] b").arg(QVariant(std::numeric_limits<double>::lowest()).toString()),
+            QString("completed 0 [%1] b").arg(QVariant(std::numeric_limits<double>::lowest()).toString()),
+            "plugins new 0 2 [5,6] owner",
+            "rejected 3 [9] c",
+            "plugins new 1 1 [10] d",
+            "completed 1 [10] d",
+            "plugins new -1 0 [] Publication Down",
+        };
+        if (log != expected)
+            qWarning().noquote() << log.join('\n');
+        QCOMPARE(log, expected);
     }
 
     void emptyUpdateStillSetsLastUpdater()

@@ -1,6 +1,7 @@
 #include "drwlock.h"
 #include "tarnsettings.h"
 
+#include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -550,6 +552,63 @@ private slots:
         for (int t = 0; t < Threads; ++t)
             for (int i = 0; i < Writes; ++i)
                 QCOMPARE(check.value(QString("Writer%1/value%2").arg(t).arg(i), -1).toInt(), i);
+    }
+
+    // A run that ends and a next one that starts on what it stored: a folder and a settings name
+    // with letters beyond ASCII, values at the ends of their types, and an editor that changes
+    // the file while the run still holds it open. The next run finds every one of them.
+    void nextRunFindsWhatThisOneStored()
+    {
+        QTemporaryDir top;
+        const QString folder = top.path() + QString::fromUtf8("/Einstellungen \xc3\x84rger \xe6\x97\xa5");
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = QString::fromUtf8("Pl\xc3\xbcgPath");
+        const QStringList plugins{QString::fromUtf8("/opt/tarn/pl\xc3\xbcgins/libtarnsc\xc3\xa4nner.so"),
+                                  QString(), QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac")};
+        SetConfigurePath(folder + "/");
+        {
+            TarnSettings run(name);
+            QSettings* s = run.scfg();
+            s->beginWriteArray("StandardPlugins");
+            for (int i = 0; i < plugins.size(); ++i) {
+                s->setArrayIndex(i);
+                s->setValue("plugin", plugins.at(i));
+            }
+            s->endArray();
+            s->setValue("limits/min", std::numeric_limits<qint64>::min());
+            s->setValue("limits/max", std::numeric_limits<quint64>::max());
+            s->setValue("limits/nan", std::numeric_limits<double>::quiet_NaN());
+            s->setValue("limits/inf", -std::numeric_limits<double>::infinity());
+            s->setValue("limits/tiny", std::numeric_limits<double>::denorm_min());
+            s->sync();
+            // Another program adds a key while the run still holds the settings.
+            {
+                QSettings editor(folder + "/" + name, QSettings::IniFormat);
+                editor.setIniCodec("UTF-8");
+                editor.setValue(QString::fromUtf8("DefaultPath/PlugPath"), QString::fromUtf8("/m\xc3\xbcnchen"));
+            }
+            s->setValue("limits/last", 1);
+        }
+        SetConfigurePath(QString());
+        SetConfigurePath(folder);
+        TarnSettings next(name);
+        QSettings* s = next.scfg();
+        QCOMPARE(s->fileName(), folder + "/" + name);
+        QStringList read;
+        const int n = s->beginReadArray("StandardPlugins");
+        for (int i = 0; i < n; ++i) {
+            s->setArrayIndex(i);
+            read << s->value("plugin").toString();
+        }
+        s->endArray();
+        QCOMPARE(read, plugins);
+        QCOMPARE(s->value("limits/min").toLongLong(), std::numeric_limits<qint64>::min());
+        QCOMPARE(s->value("limits/max").toULongLong(), std::numeric_limits<quint64>::max());
+        QVERIFY(qIsNaN(s->value("limits/nan").toDouble()));
+        QCOMPARE(s->value("limits/inf").toDouble(), -std::numeric_limits<double>::infinity());
+        QCOMPARE(s->value("limits/tiny").toDouble(), std::numeric_limits<double>::denorm_min());
+        QCOMPARE(s->value("DefaultPath/PlugPath").toString(), QString::fromUtf8("/m\xc3\xbcnchen"));
+        QCOMPARE(s->value("limits/last").toInt(), 1);
     }
 
     void drwLockCopiesInAndOut()

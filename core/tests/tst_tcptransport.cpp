@@ -121,6 +121,10 @@ private slots:
     void manyClientsAtOnce();
     void receiverEndsTheConnectionOnAFrame_data();
     void receiverEndsTheConnectionOnAFrame();
+    void connectionsShareTheBudgetOfUnfinishedFrames();
+    void unloadWhileFramesAreHalfIn();
+    void adoptingANewConnectionForgetsTheOldOne_data();
+    void adoptingANewConnectionForgetsTheOldOne();
 };
 
 void TestTcpTransport::assembler_data()
@@ -746,6 +750,159 @@ void TestTcpTransport::manyClientsAtOnce()
     QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
     thread.quit();
     QVERIFY(thread.wait(30000));
+}
+
+// Two peers send large frames slowly on a budget that holds less than both: the one whose next
+// piece would pass it is refused and gives back what it held; the other completes its frame, and
+// a peer that comes later finds the whole budget again.
+void TestTcpTransport::connectionsShareTheBudgetOfUnfinishedFrames()
+{
+    const int body = 200 * 1024;
+    FrameBudget budget(300 * 1024);
+    FrameAssembler a(kMaxFrameLength, &budget), b(kMaxFrameLength, &budget);
+    const QByteArray frameA = frame(le32(4) + QByteArray(body, 'a'));
+    const QByteArray frameB = frame(le32(5) + QByteArray(body, 'b'));
+    const int half = 150 * 1024;
+
+    QVERIFY(a.feed(frameA.left(half)).isEmpty());
+    QVERIFY(b.feed(frameB.left(half)).isEmpty());
+    QVERIFY(!a.failed() && !b.failed());
+    QVERIFY(budget.used() > 0 && budget.used() <= budget.limit());
+
+    QVERIFY(a.feed(frameA.mid(half)).isEmpty());
+    QVERIFY(a.failed());
+    QVERIFY(a.errorString().contains("would hold more than"));
+    QCOMPARE(a.pendingBytes(), 0);
+    // Nothing more is taken from a stream that was given up.
+    QVERIFY(a.feed(frame(QByteArray::fromHex("06000000"))).isEmpty());
+
+    const QList<QByteArray> got = b.feed(frameB.mid(half));
+    QVERIFY(!b.failed());
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got.at(0), frameB.mid(8));
+    QCOMPARE(budget.used(), qint64(0));
+
+    FrameAssembler later(kMaxFrameLength, &budget);
+    QVERIFY(later.feed(frameA.left(half)).isEmpty());
+    QCOMPARE(later.feed(frameA.mid(half)), QList<QByteArray>{frameA.mid(8)});
+    a.reset();
+    QCOMPARE(a.feed(frameA), QList<QByteArray>{frameA.mid(8)});
+    QCOMPARE(budget.used(), qint64(0));
+}
+
+// The service that serves the connections is unloaded while its clients are in the middle of
+// large frames: its connections end, the clients hear it, and what the half frames held is
+// given back to the process at once.
+void TestTcpTransport::unloadWhileFramesAreHalfIn()
+{
+    const qint64 budgetBefore = FrameBudget::process().used();
+    auto server = std::make_unique<TarnQTcpServer>();
+    QVERIFY(server->listen(QHostAddress::LocalHost, 0));
+    QThread thread;
+    auto* worker = new EchoWorker;
+    worker->moveToThread(&thread);
+    thread.start();
+    connect(server.get(), &TarnQTcpServer::newSocketDescription, worker, &EchoWorker::adopt);
+
+    constexpr int clients = 4;
+    const QByteArray big = frame(QByteArray(512 * 1024, 'b'));
+    std::vector<std::unique_ptr<QTcpSocket>> peers;
+    std::vector<std::unique_ptr<QSignalSpy>> gone;
+    for (int i = 0; i < clients; ++i) {
+        peers.push_back(std::make_unique<QTcpSocket>());
+        gone.push_back(std::make_unique<QSignalSpy>(peers.back().get(), &QTcpSocket::disconnected));
+        peers.back()->connectToHost(QHostAddress::LocalHost, server->serverPort());
+    }
+    for (auto& p : peers) {
+        QVERIFY(p->waitForConnected(30000));
+        // One whole message first, answered, so the connection is known to be served.
+        p->write(frame(QByteArray::fromHex("01000000")));
+        QTRY_COMPARE_WITH_TIMEOUT(p->bytesAvailable(), qint64(frame(QByteArray::fromHex("01000000")).size()), 30000);
+        p->readAll();
+        p->write(big.left(big.size() / 2));
+        p->flush();
+    }
+    // Every half is taken in by the worker (charged, being larger than the uncharged size).
+    QTRY_VERIFY_WITH_TIMEOUT(FrameBudget::process().used() - budgetBefore >= qint64(clients) * (big.size() / 2 - 8),
+                             30000);
+
+    server.reset();
+    QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    QVERIFY(thread.wait(30000));
+    QCOMPARE(FrameBudget::process().used(), budgetBefore);
+    for (auto& g : gone)
+        QTRY_COMPARE_WITH_TIMEOUT(g->count(), 1, 30000);
+}
+
+void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne_data()
+{
+    QTest::addColumn<int>("oldPayload");
+    QTest::addColumn<int>("oldSent");
+    QTest::newRow("short frame cut after its length") << 8 << 9;
+    QTest::newRow("long frame cut half way") << 1024 * 1024 << 600 * 1024;
+}
+
+// A service that serves one client at a time adopts the newest connection on the transport it
+// has: the first client had sent a whole frame and then part of another when the second came.
+// The whole frame is handed on; the half frame belongs to the connection given up and must
+// neither be joined to the new client's bytes nor keep its memory.
+void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne()
+{
+    QFETCH(int, oldPayload);
+    QFETCH(int, oldSent);
+    const qint64 budgetBefore = FrameBudget::process().used();
+    TarnQTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TcpTransportMedia transport;
+    QSignalSpy received(&transport, &TcpTransportMedia::signal_ReceiveStream);
+    QList<int> descriptors;
+    connect(&server, &TarnQTcpServer::newSocketDescription, &transport, [&](int d) {
+        descriptors.append(d);
+        QVERIFY(transport.setSocketDescriptor(d));
+    });
+
+    QTcpSocket first;
+    QSignalSpy firstGone(&first, &QTcpSocket::disconnected);
+    first.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_COMPARE_WITH_TIMEOUT(descriptors.size(), 1, 30000);
+    const QByteArray whole = QByteArray::fromHex("04000000 01000000");
+    const QByteArray cut = frame(le32(4) + QByteArray(oldPayload, 'o'));
+    first.write(frame(whole) + cut.left(oldSent));
+    first.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 1, 30000);
+    QCOMPARE(received.at(0).at(0).toByteArray(), whole);
+    QTRY_COMPARE_WITH_TIMEOUT(transport.bytesAvailable() + transport.partialFrameBytes(), qint64(oldSent - 4),
+                              30000);
+
+    // The owner was answering the first client with more than it reads: part of the answer is
+    // still in the transport's own buffer.
+    transport.slot_Send(message(QByteArray(kMaxFrameLength - 16, 'x')));
+    QVERIFY(transport.bytesToWrite() > 0);
+
+    QTcpSocket second;
+    second.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    QTRY_COMPARE_WITH_TIMEOUT(descriptors.size(), 2, 30000);
+    QCOMPARE(transport.bytesToWrite(), qint64(0));
+    QCOMPARE(transport.partialFrameBytes(), 0);
+    QCOMPARE(transport.bytesAvailable(), qint64(0));
+    QCOMPARE(FrameBudget::process().used(), budgetBefore);
+    // The connection given up is closed, not left open with nobody to read it.
+    QTRY_COMPARE_WITH_TIMEOUT(firstGone.count(), 1, 30000);
+
+    const QByteArray fresh = QByteArray::fromHex("90010000 09000000");
+    QVERIFY(second.waitForConnected(30000));
+    second.write(frame(fresh));
+    second.flush();
+    QTRY_COMPARE_WITH_TIMEOUT(received.count(), 2, 30000);
+    QCOMPARE(received.at(1).at(0).toByteArray(), fresh);
+    QCOMPARE(transport.state(), QAbstractSocket::ConnectedState);
+    // The new client reads only what is sent to it, from a frame boundary.
+    const QByteArray answer = QByteArray::fromHex("91010000 0A000000");
+    transport.slot_Send(message(answer));
+    QTRY_VERIFY_WITH_TIMEOUT(second.bytesAvailable() >= frame(answer).size(), 30000);
+    QCOMPARE(second.read(frame(answer).size()), frame(answer));
+    QCOMPARE(transport.partialFrameBytes(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTcpTransport)
