@@ -408,7 +408,8 @@ private slots:
         QCOMPARE(vmath::Variance(profile, 0, 1).toDouble(), 28.125);
         // A range past the end is cut there; a start past it changes nothing.
         vmath::Inc(profile, 10, 1);
-        QCOMPARE(profile, (TarnVArray() << QVariant(QStringLiteral("12.345")) << QVariant(11.0) << QVariant(3.5)));
+        QCOMPARE(profile,
+                 (TarnVArray() << QVariant(QStringLiteral("12.345")) << QVariant(11.0) << QVariant(3.5)));
         vmath::Inc(profile, 1, 3);
         QCOMPARE(profile[2].toDouble(), 3.5);
     }
