@@ -365,6 +365,55 @@ private slots:
         QCOMPARE(textsOf(a), expected);
     }
 
+    // One profile through the steps a plug-in takes with it: kept with two decimals, a NaN from
+    // a failed measurement and an outside write of text arriving mid-run, the array turned about
+    // and its end filled, the aggregates taken after every step. Nothing turns the NaN into a
+    // number, no step touches an element outside its range, and each element keeps its place.
+    void profileThroughARun()
+    {
+        TarnVArray profile = doubles({10.004, 10.555, -0.125, 10.0, 9.996});
+        vmath::Round(profile, 2);
+        QCOMPARE(profile, doubles({10.0, 10.56, -0.12, 10.0, 10.0}));
+
+        // A measurement fails in the middle, and a text is written at the end.
+        profile[2] = QVariant(qQNaN());
+        profile[4] = QVariant(QStringLiteral("12.345"));
+        vmath::Round(profile, 1, 2, 1);
+        QCOMPARE(profile[1].toDouble(), 10.6);
+        QVERIFY(std::isnan(profile[2].toDouble()));
+        QCOMPARE(profile[4], QVariant(QStringLiteral("12.345")));
+        QCOMPARE(vmath::Highest(profile).toDouble(), 12.345);
+        QCOMPARE(vmath::Lowest(profile).toDouble(), 10.0);
+        QCOMPARE(vmath::Sum(profile).toDouble(), 10.0 + 10.6 + 10.0 + 12.345);
+        // The failed element counts in the divisor as a missing one does.
+        QCOMPARE(vmath::Mean(profile).toDouble(), (10.0 + 10.6 + 10.0 + 12.345) / 5);
+        QCOMPARE(vmath::Mean(profile, QVariant(10.0), 0, 0).toDouble(), (10.6 + 12.345) / 2);
+
+        // The element with the NaN travels with the array.
+        QVERIFY(vmath::RotateLeft(profile, 1));
+        QVERIFY(std::isnan(profile[1].toDouble()));
+        QCOMPARE(profile[4].toDouble(), 10.6);
+        QVERIFY(vmath::RotateRight(profile, 1));
+        QCOMPARE(profile[1].toDouble(), 10.6);
+        QVERIFY(std::isnan(profile[2].toDouble()));
+        QVERIFY(vmath::Reverse(profile, 2));
+        QCOMPARE(profile.size(), 3);
+        QCOMPARE(profile[0], QVariant(QStringLiteral("12.345")));
+        QVERIFY(std::isnan(profile[2].toDouble()));
+
+        // Filled from the failed element on: the mean over the old count sees the rest as missing.
+        vmath::Fill(profile, QVariant(2.5), 0, 2);
+        QCOMPARE(profile[2].toDouble(), 2.5);
+        QCOMPARE(vmath::Mean(profile, 5, 0).toDouble(), (12.345 + 10.0 + 2.5) / 5);
+        QCOMPARE(vmath::Variance(profile, 0, 1).toDouble(), 28.125);
+        // A range past the end is cut there; a start past it changes nothing.
+        vmath::Inc(profile, 10, 1);
+        QCOMPARE(profile,
+                 (TarnVArray() << QVariant(QStringLiteral("12.345")) << QVariant(11.0) << QVariant(3.5)));
+        vmath::Inc(profile, 1, 3);
+        QCOMPARE(profile[2].toDouble(), 3.5);
+    }
+
     void rearrangeEmpty()
     {
         TarnVArray a;

@@ -180,13 +180,15 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
 // A value shown in the row the operator is editing does not replace what they are typing:
 // the entry stays theirs until they commit it (and it is written) or cancel it, and the row
 // then shows what arrived. An editor not typed into holds no entry: it follows the value, so
-// that Return does not write back the value it opened with.
+// that Return does not write back the value it opened with. Nor does a text set from outside
+// the list replace an entry typed (a form sets the texts of its own rows again on a language
+// change, before the row gets its value back).
 void TarnListWidget::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                                  const QVector<int>& roles)
 {
     QWidget* editor = topLeft == bottomRight ? indexWidget(topLeft) : nullptr;
     const auto* entry = qobject_cast<const QLineEdit*>(editor);
-    if (showingValues && editor && (!entry || entry->isModified())) {
+    if (editor && ((entry && entry->isModified()) || (showingValues && !entry))) {
         heldRow = topLeft;
         viewport()->update(visualRect(topLeft));
         return;

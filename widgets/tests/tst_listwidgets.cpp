@@ -5,6 +5,8 @@
 #include "tarnlistwidget.h"
 #include "widgetfixture.h"
 
+#include "conversions/conversions.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QLineEdit>
@@ -53,6 +55,7 @@ private slots:
     void settingsChangedWhileThePublicationIsAway();
     void listEntryCommittedByMovingAway_data();
     void listEntryCommittedByMovingAway();
+    void listThroughAPublicationsRun();
 
 private:
     QString freshPublication(QVariant::Type type, const QVariantList& initial);
@@ -817,6 +820,75 @@ void TestListWidgets::listEntryCommittedByMovingAway()
              (QVariantList{QStringLiteral("a"), QStringLiteral("typed"), QStringLiteral("c"), QStringLiteral("d")}));
     QCOMPARE(list.item(1)->text(), QStringLiteral("typed"));
     QCOMPARE(list.item(2)->text(), QStringLiteral("c"));
+}
+
+// One list through a run of its publication: values at the ends of a double and NaN arrive,
+// the operator's entry outlives an outside write to its element, the window moves while bound,
+// the publisher goes and comes back longer, and a word typed for a number is refused. At the
+// end every row shows the element it stands for, and each entry reached its element once.
+void TestListWidgets::listThroughAPublicationsRun()
+{
+    TarnListWidget window;
+    TarnListWidget* list = &window;
+    list->setIndex(1);
+    list->setCount(3);
+    const QString name = freshPublication(QVariant::Double, {0.5, 1.5, 2.5, 3.5, 4.5});
+    fixture->bind(list, list, name);
+    auto rows = [list] {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    QCOMPARE(rows(), (QStringList{"1.5", "2.5", "3.5"}));
+
+    // Extremes and NaN in the window, and an element before it.
+    const double largest = std::numeric_limits<double>::max();
+    fixture->update(name, {-1.0, std::numeric_limits<double>::quiet_NaN(), largest}, 0);
+    QCOMPARE(rows().at(0), tarl::Conversions::Double2QString(std::numeric_limits<double>::quiet_NaN()));
+    QCOMPARE(rows().at(1), tarl::Conversions::Double2QString(largest));
+    QCOMPARE(rows().at(2), QStringLiteral("3.5"));
+
+    // The operator types into the row of element 3 while another writer changes that element.
+    QPointer<QLineEdit> editor = openEditorOnRow(*list, 2);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("-0.25"));
+    fixture->update(name, {8.5}, 3);
+    QCOMPARE(editor->text(), QStringLiteral("-0.25"));
+    QVERIFY(fixture->settledWrites().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QList<RequestedWrite> written = fixture->settledWrites();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.at(0).index, 3);
+    QCOMPARE(written.at(0).values, QVariantList{-0.25});
+    QTRY_COMPARE_WITH_TIMEOUT(rows().at(2), QStringLiteral("-0.25"), 30000);
+    QCOMPARE(list->currentRow(), -1);
+    fixture->clearWrites();
+
+    // The window moves one element on: its rows stand for elements 2 and 3, within what the
+    // rows showed before.
+    list->setIndex(2);
+    QCOMPARE(rows(), (QStringList{tarl::Conversions::Double2QString(largest), "-0.25"}));
+
+    // The publisher goes and comes back with more elements: the rows are laid out anew.
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, 7, QVariant::Double),
+                     {0.0, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"2", "3", "4"}), 30000);
+
+    // A word is no number: nothing is written and the row shows the element's value again.
+    list->setCurrentRow(0);
+    list->item(0)->setText(QStringLiteral("abc"));
+    QCOMPARE(rows().at(0), QStringLiteral("2"));
+    list->setCurrentRow(1);
+    list->item(1)->setText(QStringLiteral("9"));
+    written = fixture->settledWrites();
+    QCOMPARE(written.size(), 1);
+    QCOMPARE(written.at(0).index, 3);
+    QCOMPARE(written.at(0).values, QVariantList{9.0});
+    QCOMPARE(fixture->stored(name), (QVariantList{0.0, 1.0, 2.0, 9.0, 4.0, 5.0, 6.0}));
+    QTRY_COMPARE_WITH_TIMEOUT(rows(), (QStringList{"2", "9", "4"}), 30000);
 }
 
 QTEST_MAIN(TestListWidgets)

@@ -96,6 +96,8 @@ private slots:
     void operatorActionsWithoutAPublisher();
     void languageChangeWhileTheOperatorTypes();
     void languageChangeWhileAStatisticsCellIsEdited();
+    void languageChangeWhileAListRowIsEdited_data();
+    void languageChangeWhileAListRowIsEdited();
 
 private:
     GuiHarness* gui = nullptr;
@@ -620,6 +622,60 @@ void TestGenericGuiForm::languageChangeWhileAStatisticsCellIsEdited()
     QCOMPARE(fake->requests().size(), 1);
     QCOMPARE(fake->requests().at(0).index, 3);
     QCOMPARE(fake->requests().at(0).values, QVariantList{42.5});
+}
+
+void TestGenericGuiForm::languageChangeWhileAListRowIsEdited_data()
+{
+    QTest::addColumn<int>("row");
+    // The form gives its list one row of its own, whose text it sets again on a language change.
+    QTest::newRow("the form's row") << 0;
+    QTest::newRow("a row of the publication only") << 2;
+}
+
+// The operator is typing into a row of the list when the language changes and a new value of
+// that element arrives: the entry stays open with what was typed, and Return writes it.
+void TestGenericGuiForm::languageChangeWhileAListRowIsEdited()
+{
+    QFETCH(int, row);
+    static int windows = 0;
+    const QString instance = QStringLiteral("rowtyping%1").arg(++windows);
+    QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
+    QVERIFY(w);
+    auto closeWindow = qScopeGuard([w] { w->close(); });
+    const QString name = instance + QStringLiteral(".NotYetAssigned");
+    FakePublisher* fake = gui->startFakePublisher(
+        instance,
+        {tarl::test::FakeEntry{QStringLiteral(".NotYetAssigned"), QVariant::Double, 1, 3, {1.5, 2.5, 3.5}}});
+    auto* list = w->findChild<QListWidget*>(QStringLiteral("tarnList"));
+    QVERIFY(list);
+    QTRY_VERIFY_WITH_TIMEOUT(list->count() == 3 && list->item(2)->text() == QLatin1String("3.5"), 30000);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    list->setFocus();
+    list->setCurrentRow(row);
+    list->editItem(list->item(row));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = list->viewport()->findChild<QLineEdit*>()) && editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("42.5"));
+
+    gui->changeLanguage(QStringLiteral("de"));
+    gui->changeLanguage(QStringLiteral("en"));
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("42.5"));
+    fake->publishValues(name, {7.5}, row);
+    fake->settle();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("42.5"));
+    QVERIFY(fake->requests().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).index, row);
+    QCOMPARE(fake->requests().at(0).values, QVariantList{42.5});
+    QCOMPARE(fake->stored(name).at(row).toDouble(), 42.5);
+    QTRY_COMPARE_WITH_TIMEOUT(list->item(row)->text(), QStringLiteral("42.5"), 30000);
 }
 
 QTEST_MAIN(TestGenericGuiForm)

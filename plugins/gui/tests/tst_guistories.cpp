@@ -132,6 +132,7 @@ private slots:
     void frontEndTableEditAfterAShapeChange_data();
     void frontEndTableEditAfterAShapeChange();
     void twoDemonstrationWindowsOfOneInstance();
+    void demonstrationListRowTypedAcrossUnloadReloadAndLanguage();
 
 private:
     GuiHarness* gui = nullptr;
@@ -824,6 +825,88 @@ void TestGuiStories::twoDemonstrationWindowsOfOneInstance()
     QCOMPARE(fake->requests().at(2).index, 0);
     QCOMPARE(fake->stored(".MappedProfile.Stats").value(0), QVariant(0.5));
     gui->unloadFromManager(plugins.at(1));
+}
+
+// The demonstration window's list shows a publication of its instance. The operator types into
+// the form's own first row when the manager unloads the window: the entry goes to its element.
+// Loaded again under the same name, the list shows what was written; the operator types into
+// that row again, the language changes twice and a value of the element arrives from the
+// publisher: the entry stays, and Return writes it. Closing the window then asks once for the
+// unload, and nothing else was ever written.
+void TestGuiStories::demonstrationListRowTypedAcrossUnloadReloadAndLanguage()
+{
+    const QString instance = QStringLiteral("rows1");
+    const QString name = instance + QStringLiteral(".NotYetAssigned");
+    FakePublisher* fake = gui->startFakePublisher(
+        instance, {FakeEntry{QStringLiteral(".NotYetAssigned"), QVariant::Int, 1, 3, {10, 20, 30}}});
+    const auto rowsOf = [](QListWidget* list) {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+        return texts;
+    };
+    // Opens the editor of a row as a double click does, types text, and returns the editor.
+    const auto typeInto = [](QWidget* w, QListWidget* list, int row, const QString& text) -> QLineEdit* {
+        w->activateWindow();
+        if (!QTest::qWaitForWindowActive(w))
+            return nullptr;
+        list->setFocus();
+        list->setCurrentRow(row);
+        list->editItem(list->item(row));
+        QLineEdit* editor = nullptr;
+        if (!QTest::qWaitFor([&] { return (editor = list->viewport()->findChild<QLineEdit*>()) && editor->hasFocus(); },
+                             30000))
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    };
+
+    PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("genericgui"), instance);
+    QVERIFY(plugin);
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w && gui->waitBound(w));
+    auto* list = child<QListWidget>(w, "tarnList");
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(list), (QStringList{"10", "20", "30"}), 30000);
+    QVERIFY(typeInto(w, list, 0, QStringLiteral("11")));
+    fake->clearRequests();
+    gui->unloadFromManager(plugin);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).index, 0);
+    QCOMPARE(fake->requests().at(0).values, QVariantList{11});
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
+
+    plugin = gui->loadWindowPlugin(QStringLiteral("genericgui"), instance);
+    QVERIFY(plugin);
+    w = gui->window(plugin);
+    QVERIFY(w && gui->waitBound(w));
+    list = child<QListWidget>(w, "tarnList");
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(list), (QStringList{"11", "20", "30"}), 30000);
+    QLineEdit* editor = typeInto(w, list, 0, QStringLiteral("12"));
+    QVERIFY(editor);
+    gui->changeLanguage(QStringLiteral("de"));
+    fake->publishValues(name, {13}, 0);
+    gui->changeLanguage(QStringLiteral("en"));
+    fake->settle();
+    QCOMPARE(editor->text(), QStringLiteral("12"));
+    QCOMPARE(fake->requests().size(), 1);
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 2);
+    QCOMPARE(fake->requests().at(1).index, 0);
+    QCOMPARE(fake->requests().at(1).values, QVariantList{12});
+    QTRY_COMPARE_WITH_TIMEOUT(rowsOf(list), (QStringList{"12", "20", "30"}), 30000);
+
+    const int asked = gui->unloadRequests().size();
+    w->close();
+    QTRY_COMPARE_WITH_TIMEOUT(gui->unloadRequests().size(), asked + 1, 30000);
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 2);
+    QCOMPARE(fake->stored(name), (QVariantList{12, 20, 30}));
 }
 
 QTEST_MAIN(TestGuiStories)
