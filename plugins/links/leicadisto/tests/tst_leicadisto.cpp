@@ -1289,6 +1289,8 @@ void TestLeicaDisto::commandsPiledUpAroundATrackingRun()
     QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), readings);
     QCOMPARE(value(QStringLiteral(".Setup.TrackingLapse")).toUInt(), 300u);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(logged(QStringLiteral("refused (not a finite number); nothing is sent")), 1);
+    QCOMPARE(logged(QStringLiteral("TrackingLapse abc refused")), 1);
 
     // Loaded again on what it stored: the settings come back, the command and readings do not.
     const QString database = harness->tempPath() + QStringLiteral("/disto.leicadisto.db");
