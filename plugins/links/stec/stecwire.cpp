@@ -103,17 +103,31 @@ ArticleType chosenKind(const QVariant& first)
     }
 }
 
+// A real as a 64-bit number, rounded as Qt rounds one (a text that reads as a real is cut to its
+// whole part): NaN, an infinity or a number beyond 64 bits has none, the cast would be undefined,
+// and it goes as 0 like any value that does not convert.
+quint64 unsignedOfReal(double d, bool rounded)
+{
+    // 2^63 is exact in a double, unlike the largest qint64.
+    constexpr double Beyond = 9223372036854775808.0;
+    if (!std::isfinite(d) || d >= Beyond - 1.0 || d <= -Beyond + 1.0)
+        return 0;
+    return quint64(rounded ? qRound64(d) : qint64(d));
+}
+
 // A number for an unsigned field: what does not convert is 0.
 quint64 unsignedOf(const QVariant& v)
 {
     if (v.type() == QVariant::Char)
         return v.toChar().unicode();
+    if (v.userType() == QMetaType::Double || v.userType() == QMetaType::Float)
+        return unsignedOfReal(v.toDouble(), true);
     bool ok = false;
     const qlonglong n = v.toLongLong(&ok);
     if (ok)
         return quint64(n);
     const double d = v.toDouble(&ok);
-    return ok ? quint64(qint64(d)) : 0;
+    return ok ? unsignedOfReal(d, false) : 0;
 }
 
 double doubleOf(const QVariant& v)

@@ -12,6 +12,7 @@
 #include "testsupport.h"
 #include "fullterminal.h"
 
+#include <algorithm>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -120,6 +121,7 @@ private slots:
     void nextLoadStartsFromWhatItTells();
     void storedLineSettingsReachTheLine_data();
     void storedLineSettingsReachTheLine();
+    void commandsPiledUpAroundATrackingRun();
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
@@ -1236,6 +1238,80 @@ void TestLeicaDisto::storedLineSettingsReachTheLine()
     QCOMPARE(got, 0);
     QCOMPARE(int(cfgetospeed(&line)), speed);
     QCOMPARE(int(line.c_cflag & CSTOPB), 0);
+}
+
+// A longer story: commands from two windows pile up behind one another and behind a tracking run;
+// during the run a NaN command and a setting of the wrong type are written and refused, and a new
+// tracking lapse is taken; the plug-in is loaded again on what it stored. Each command reaches the
+// meter once and in order, the command publication ends at the last command written, the raw
+// buffers stay in step, and only the settings are kept.
+void TestLeicaDisto::commandsPiledUpAroundATrackingRun()
+{
+    QVERIFY(sim->openPty());
+    load(sim->devicePath(), 600, 400);
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{3}, 0, QStringLiteral("window")));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Disto.Command"), TarnVArray{1}, 0,
+                                   QStringLiteral("other window")));
+    command(6);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("H")), WaitMs);
+    command(qQNaN());
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Setup.TrackingLapse"), TarnVArray{QStringLiteral("abc")}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("disto.Setup.TrackingLapse"), TarnVArray{300u}, 0));
+    command(4);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->commands.contains(QStringLiteral("o")), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("command processed for Leica Disto: 4")), 1, WaitMs);
+
+    // The meter's commands after the information words, each once, in the order written.
+    QStringList meter = sim->commands;
+    meter.erase(std::remove_if(meter.begin(), meter.end(), [](const QString& c) { return c.startsWith('N'); }),
+                meter.end());
+    QCOMPARE(meter, (QStringList{"p", "a", "H", "c", "o"}));
+    QVERIFY(!sim->isTracking());
+    QCOMPARE(logged(QStringLiteral("distance tracking finished..")), 1);
+    // A timer of the plug-in's thread started now, past the fall back to 0, shows the last word.
+    std::atomic<bool> past{false};
+    runIn(plugin, [&] {
+        QTimer::singleShot(4 * LeicaDisto::CommandResetMs, Qt::PreciseTimer, plugin, [&] { past = true; });
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(past, WaitMs);
+    QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), 4);
+    bool pending = false, busy = true, tracking = true;
+    runIn(plugin, [&] {
+        pending = plugin->isPending();
+        busy = plugin->isBusy();
+        tracking = plugin->isTrackingActive();
+    });
+    QVERIFY(pending); // command 4 holds the temperature poll
+    QVERIFY(!busy);
+    QVERIFY(!tracking);
+    const int readings = values(QStringLiteral(".RawData.Distance")).size();
+    QVERIFY(readings >= 1);
+    QCOMPARE(values(QStringLiteral(".RawData.Timestamp")).size(), readings);
+    QCOMPARE(value(QStringLiteral(".Setup.TrackingLapse")).toUInt(), 300u);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QCOMPARE(logged(QStringLiteral("refused (not a finite number); nothing is sent")), 1);
+    QCOMPARE(logged(QStringLiteral("TrackingLapse abc refused")), 1);
+
+    // Loaded again on what it stored: the settings come back, the command and readings do not.
+    const QString database = harness->tempPath() + QStringLiteral("/disto.leicadisto.db");
+    harness->unload(pluginId);
+    plugin = new LeicaDisto;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnleicadisto.so"));
+    pluginId = harness->registerPlugin(plugin, QStringLiteral("disto"), database);
+    QCOMPARE(value(QStringLiteral(".Setup.TrackingLapse")).toUInt(), 300u);
+    QCOMPARE(value(QStringLiteral(".Link.Timeout")).toInt(), 600);
+    QCOMPARE(value(QStringLiteral(".Disto.Command")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    // An empty publication reads as the core's placeholder text.
+    for (const char* raw : {".RawData.Distance", ".RawData.Timestamp"}) {
+        const TarnVArray held = values(QLatin1String(raw));
+        QVERIFY2(held.isEmpty() || Publication::IsPlaceholder(held), raw);
+    }
+    // The new lapse ends the next run.
+    command(6);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->commands.count(QStringLiteral("c")), 2, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(logged(QStringLiteral("distance tracking finished..")), 2, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Disto.Command")).toInt(), 0, WaitMs);
 }
 
 QTEST_MAIN(TestLeicaDisto)

@@ -138,6 +138,7 @@ private slots:
     void echoedReplies();
     void frameCutByTheServerThenANewDestination();
     void framesSentJustBeforeTheLineDrops();
+    void byteByByteAcrossRestarts();
 };
 
 void TestSclBase::frameCheck_data()
@@ -668,6 +669,21 @@ public:
     }
 };
 
+// A text of the form 0100<sub>0000<tail>00 whose frame check is the byte wanted: the check of a frame
+// can be ENQ, or a letter that upper-casing would change.
+QByteArray textWithCheck(char wanted)
+{
+    for (int sub = 0; sub < 256; ++sub) {
+        for (int tail = 0; tail < 256; ++tail) {
+            const QByteArray text = "0100" + mx::hex(sub, 2) + "0000" + mx::hex(tail, 2) + "00";
+            if (framed(text).back() == wanted)
+                return text;
+        }
+    }
+    return QByteArray();
+}
+
+
 } // namespace
 
 // One connection's life: the serial-device server drops the line in the middle of a frame and
@@ -775,6 +791,84 @@ void TestSclBase::framesSentJustBeforeTheLineDrops()
     peers.first()->disconnectFromHost();
     QTRY_VERIFY_WITH_TIMEOUT(!traces->containing(QStringLiteral("TCP link disconnected..")).isEmpty(), 30000);
     QCOMPARE(link.messageCount(), frames);
+    qDeleteAll(peers);
+}
+
+// A longer story on one line: the server hands the bytes over one at a time; a frame with a wrong
+// check is repeated by the host, polls come between frames, frames whose check is ENQ or a
+// lower-case letter arrive, the link type is switched twice (each time a new connection), and the
+// server goes away and comes back on its port. Every whole frame is answered once and handled
+// once, in order; nothing of one connection is joined to the next.
+void TestSclBase::byteByByteAcrossRestarts()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server.serverPort();
+    QList<QTcpSocket*> peers;
+    auto take = [&] { peers << server.nextPendingConnection(); };
+    connect(&server, &QTcpServer::newConnection, this, take);
+    MessageLink link(nullptr, QString(), QStringList{QStringLiteral("127.0.0.1:%1").arg(port)});
+    link.Run();
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+
+    QByteArray answers;
+    // Byte by byte, each on its own; the answers the link gave, read until the ones wanted are in.
+    auto slowly = [&](QTcpSocket* peer, const QByteArray& bytes, const QByteArray& expected) {
+        answers.clear();
+        for (char c : bytes) {
+            peer->write(&c, 1);
+            peer->flush();
+        }
+        peer->write(QByteArray(1, mx::ENQ));
+        const QByteArray wanted = expected + mx::ACK;
+        QTRY_VERIFY_WITH_TIMEOUT((answers += peer->readAll()).size() >= wanted.size(), 30000);
+        QCOMPARE(answers.toHex(), wanted.toHex());
+    };
+    const QByteArray enqCheck = textWithCheck(mx::ENQ);
+    const QByteArray letterCheck = textWithCheck('q');
+    QVERIFY(!enqCheck.isEmpty());
+    QVERIFY(!letterCheck.isEmpty());
+    const QByteArray a = framed("0100000010000");
+    const QByteArray ack(1, mx::ACK);
+    const QByteArray nak(1, mx::NAK);
+
+    slowly(peers.at(0), framed("0100000010000", 0x44), nak);
+    slowly(peers.at(0), a, ack);
+    slowly(peers.at(0), framed(enqCheck) + framed(letterCheck), ack + ack);
+    QCOMPARE(link.messageCount(), 3);
+
+    // Half a frame in when the type is switched: the new connection starts afresh.
+    peers.at(0)->write(a.left(7));
+    peers.at(0)->flush();
+    const int reads = traces->containing(QStringLiteral("byte(s) available")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(traces->containing(QStringLiteral("byte(s) available")).size() > reads, 30000);
+    link.SlotSetToScl();
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+    slowly(peers.at(1), a.mid(7), QByteArray());
+    slowly(peers.at(1), a, ack);
+    link.SlotSetToScl(); // already SCL: no restart
+    link.SlotSetToSpcl();
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+    slowly(peers.at(2), framed(enqCheck), ack);
+
+    // The server goes with a frame half sent and comes back on the same port.
+    peers.at(2)->write(a.left(5));
+    peers.at(2)->flush();
+    server.close();
+    peers.at(2)->disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(link.socket()->state() != QAbstractSocket::ConnectedState, 30000);
+    QVERIFY(server.listen(QHostAddress::LocalHost, port));
+    QTRY_COMPARE_WITH_TIMEOUT(peers.size(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.socket()->state(), QAbstractSocket::ConnectedState, 30000);
+    slowly(peers.at(3), a.mid(5) + a, ack);
+
+    QCOMPARE(link.messageCount(), 6);
+    const QList<QByteArray> expected{"0100000010000", enqCheck, letterCheck, "0100000010000", enqCheck,
+                                     "0100000010000"};
+    QCOMPARE(link.messages, expected);
     qDeleteAll(peers);
 }
 

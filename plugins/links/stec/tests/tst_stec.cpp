@@ -147,6 +147,7 @@ private slots:
     void emptyAliasRefused();
     void unloadTellsRouter();
     void rowEditedBetweenLoads();
+    void kindChangedUnderOutsideWrites();
 
 private:
     QString aliasFile() const { return harness->tempPath() + QStringLiteral("/tarnstec.subcription.alias.db"); }
@@ -1259,6 +1260,55 @@ void TestStec::rowEditedBetweenLoads()
     QCOMPARE(row.alias, QStringLiteral("PM1.BW"));
     QCOMPARE(row.userInt, 1);
     QCOMPARE(router->connections(), 2);
+}
+
+// A longer story: the publisher changes the kind of its elements without a new shape, windows
+// write values at the edges, and the router goes with a frame half sent and comes back. Only what
+// the router's elements of the moment hold reaches it, each once, in that kind.
+void TestStec::kindChangedUnderOutsideWrites()
+{
+    MessageCapture lines("tarn.stec");
+    const QString name = QStringLiteral("/pm1/bw");
+    const QString alias = QStringLiteral("PM1.BW");
+    router->addDoubles(name, {1.5, 2.5});
+    QVERIFY(writeRow(aliasFile(), name, alias, 0));
+    load();
+    QVERIFY(harness->waitForPublication(alias));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(alias), (TarnVArray{1.5, 2.5}), 30000);
+    const qint32 id = router->subscriptionOf(name);
+
+    // The same publisher now sends 16-bit elements: they fit the publication as it is.
+    router->addInts16(name, {5, 6});
+    router->publish(name);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(alias), (TarnVArray{5.0, 6.0}), 30000);
+
+    // Two windows at once: values no 16-bit element holds, then one that it does.
+    const TarnVArray refused{qQNaN(), qInf(), 70000.0, 2.5, -1.0, 1e300, QStringLiteral("1e30")};
+    for (const QVariant& v : refused)
+        QVERIFY(harness->requestUpdate(alias, TarnVArray{v}, 1, QStringLiteral("window")));
+    QVERIFY(harness->requestUpdate(alias, TarnVArray{7}, 1, QStringLiteral("other window")));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 1, 30000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).first(), QStringLiteral("D %1 1 1 2 1").arg(id));
+    // Nothing changed locally: the value comes from the router alone.
+    QCOMPARE(valuesOf(alias), (TarnVArray{5.0, 6.0}));
+
+    // The router goes with a data frame half sent, and comes back with doubles.
+    router->addDoubles(name, {8.5, 9.5});
+    router->cutMidFrame();
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(alias), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
+    QVERIFY(harness->waitForPublication(alias, 30000));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(alias), (TarnVArray{8.5, 9.5}), 30000);
+    const qint32 again = router->subscriptionOf(name);
+    QVERIFY(again != id);
+    // Real elements again: a fraction goes.
+    QVERIFY(harness->requestUpdate(alias, TarnVArray{2.25}, 0, QStringLiteral("window")));
+    QTRY_COMPARE_WITH_TIMEOUT(router->log.filter(QStringLiteral("D ")).size(), 2, 30000);
+    QCOMPARE(router->log.filter(QStringLiteral("D ")).last(), QStringLiteral("D %1 0 1 8 4").arg(again));
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+    int subscriptions = 0;
+    runIn(plugin, [&] { subscriptions = plugin->subscriptions().size(); });
+    QCOMPARE(subscriptions, 1);
 }
 
 QTEST_GUILESS_MAIN(TestStec)

@@ -225,6 +225,17 @@ void TestStecCodex::sendKinds_data()
     // A finite number beyond float does not convert: it goes as 0, never as an infinity.
     QTest::newRow("3 beyond float") << 3 << TarnVArray{1e300, -1e40, 2.5} << 3 << 4
                                     << lef(0.0f) + lef(0.0f) + lef(2.5f);
+    // A number no 64-bit integer holds does not convert to an integer element: it goes as 0.
+    const TarnVArray noWholeNumber{qQNaN(), qInf(), -qInf(), 1e30, -1e30, 9223372036854775808.0,
+                                   QStringLiteral("nan"), QStringLiteral("-inf"), QStringLiteral("1e30"),
+                                   QByteArray("nan"), QVariant(float(qQNaN()))};
+    for (int kind : {0, 1, 2}) {
+        const int size = kind == 2 ? 4 : kind + 1;
+        QTest::newRow(qPrintable(QStringLiteral("%1, no whole number").arg(kind)))
+            << kind << noWholeNumber << kind << size << QByteArray(noWholeNumber.size() * size, '\0');
+    }
+    QTest::newRow("2, the whole unsigned range") << 2 << TarnVArray{3e9, QStringLiteral("4294967295")} << 2 << 4
+                                                 << u32(3000000000u) + u32(4294967295u);
     QTest::newRow("5, a block of 5000 bytes") << 5 << TarnVArray{QByteArray(5000, 'b')} << 5 << 5000
                                               << QByteArray(5000, 'b');
     QTest::newRow("5 blocks padded") << 5 << TarnVArray{QByteArray("abc"), QByteArray("d"), QByteArray("efgh")} << 5
