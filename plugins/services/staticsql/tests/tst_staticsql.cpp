@@ -1686,6 +1686,61 @@ private slots:
         QCOMPARE(valuesOf("fix.Target").at(0).userType(), type);
     }
 
+    // A zone count kept in the file shapes a kept grid. The operator changes grid elements, asks
+    // for a NaN in between, changes the zone count (more, then fewer, then more again), and the
+    // plug-in is unloaded right after a change and loaded again on its file each time. Whatever
+    // the shape in force, the values written before come back on their rows, the NaN never.
+    void zoneCountChangedAcrossLoads()
+    {
+        fixture::makeDb(db, {{".NbrZones", "", "zones", "int", "4", "1", "1", 0, 1},
+                             {".Grid", "", "grid", "double", "0", ".NbrZones", "2", 0, 1}});
+        const auto load = [&](int zones) -> PLUGINID {
+            const PLUGINID id = h->registerPlugin(mountObject(), "mill", db);
+            if (!h->waitForPublication("mill.Grid") || info("mill.Grid").property.columns != zones)
+                qWarning() << "grid not published with" << zones << "columns";
+            return id;
+        };
+        const auto reload = [&](PLUGINID id) {
+            h->unload(id);
+            QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Grid") && !published("mill.NbrZones"), 30000);
+        };
+        PLUGINID id = load(4);
+        QCOMPARE(info("mill.Grid").property.columns, 4);
+        // Row 2: elements 4 to 7.
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(1.5)}, 5));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(std::nan(""))}, 6));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(2.5)}, 7));
+        QVERIFY(h->requestUpdate("mill.NbrZones", TarnVArray{QVariant(6)}, 0));
+        // Unloaded as soon as the last change is handled: nothing of it may be lost.
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.NbrZones")), QStringList{"6"}, 30000);
+        reload(id);
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.NbrZones'"),
+                 QStringList{"6"});
+
+        id = load(6);
+        QCOMPARE(info("mill.Grid").property.columns, 6);
+        QCOMPARE(texts(valuesOf("mill.Grid")),
+                 (QStringList{"0", "0", "0", "0", "0", "0", "0", "1.5", "0", "2.5", "0", "0"}));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(7.0), QVariant(8.0)}, 10));
+        QVERIFY(h->requestUpdate("mill.NbrZones", TarnVArray{QVariant(2)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.NbrZones")), QStringList{"2"}, 30000);
+        reload(id);
+
+        id = load(2);
+        QCOMPARE(info("mill.Grid").property.columns, 2);
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"0", "0", "0", "1.5"}));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(9.0)}, 2));
+        QVERIFY(h->requestUpdate("mill.NbrZones", TarnVArray{QVariant(6)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.NbrZones")), QStringList{"6"}, 30000);
+        reload(id);
+
+        // The columns the narrow grid did not show were kept for the wide one.
+        id = load(6);
+        QCOMPARE(texts(valuesOf("mill.Grid")),
+                 (QStringList{"0", "0", "0", "0", "0", "0", "9", "1.5", "0", "2.5", "7", "8"}));
+        reload(id);
+    }
+
     void unloadWithdrawsEverything()
     {
         fixture::makeDb(db, {{".Value", "", "v", "int", "3", "1", "1", 0, 1},
