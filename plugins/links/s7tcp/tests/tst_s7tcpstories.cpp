@@ -59,6 +59,7 @@ private slots:
     void plcRestartedMidAcknowledge();
     void storedLinkAfterARestartOfBoth();
     void unloadWhileAFetchReplyTrickles();
+    void partnerMovedWhileAnAcknowledgeIsHeld();
 };
 
 // Two writes go out while the PLC trickles its acknowledges; the time-out is shortened while
@@ -221,6 +222,76 @@ void TestS7TcpStories::unloadWhileAFetchReplyTrickles()
     QVERIFY(up);
     harness.unload(id);
     tarl::test::runIn(harness.probe(), [&] { delete source; });
+}
+
+// The write side is moved to a second PLC while the first holds the acknowledge of a write, then
+// named by host name instead of address, and the first PLC goes away and comes back meanwhile. Each
+// move makes the connection afresh to the partner set last; what is written afterwards reaches
+// that partner alone, every acknowledge matched to its own request.
+void TestS7TcpStories::partnerMovedWhileAnAcknowledgeIsHeld()
+{
+    S7PlcSimulator first;
+    S7PlcSimulator second;
+    QVERIFY(first.listen());
+    QVERIFY(second.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    tarl::S7Tcp* plugin = startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    const QString port = Link1 + QStringLiteral(".Write.Peer.Port");
+    const QString address = Link1 + QStringLiteral(".Write.Peer.Address");
+    const QString connected = Link1 + QStringLiteral(".Write.Peer.Connected");
+    QVERIFY(harness.requestUpdate(port, one(int(first.writePort())), 0));
+    QVERIFY(waitFor(harness, connected, true));
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB10", "4", "W", "2", ".Out", "int", "pub", "", "", ""}), 0));
+    QVERIFY(harness.waitForPublication(Out));
+    const auto settled = [&] {
+        int pending = -1;
+        QString partner;
+        withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+            if (link->writeConnection()->isConnected()) {
+                pending = link->writeConnection()->pendingReplies();
+                partner = link->writeConnection()->PeerName();
+            }
+        });
+        return pending == 0 ? partner : QString();
+    };
+
+    first.holdReplies = true;
+    QVERIFY(harness.requestUpdate(Out, TarnVArray{1, 2}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(first.log().filter(QStringLiteral("W ")).size(), 1, WaitMs);
+    // Moved while the acknowledge is held, and the first PLC restarted meanwhile.
+    QVERIFY(harness.requestUpdate(port, one(int(second.writePort())), 0));
+    QVERIFY(first.restart());
+    first.holdReplies = false;
+    QTRY_VERIFY_WITH_TIMEOUT(second.connectionCount() >= 1, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(settled(), QStringLiteral("127.0.0.1:%1").arg(second.writePort()), WaitMs);
+    first.clearLog();
+    QVERIFY(harness.requestUpdate(Out, TarnVArray{3, 4}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(wordsFourAndFive(second, 10), QByteArray("\x00\x03\x00\x04", 4), WaitMs);
+    QVERIFY(waitForValues(harness, Out, TarnVArray{3, 4}));
+
+    // The same partner by its host name: made afresh, and writes go on.
+    QVERIFY(harness.requestUpdate(address, one(QStringLiteral("localhost")), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool byName = false;
+            withLink(plugin, 0, [&](tarl::S7TcpLink* link) {
+                byName = link->writeConnection()->isConnected() &&
+                         link->writeConnection()->peerHost() == QLatin1String("localhost");
+            });
+            return byName;
+        }(),
+        WaitMs);
+    QVERIFY(harness.requestUpdate(Out, one(5), 1));
+    QTRY_COMPARE_WITH_TIMEOUT(wordsFourAndFive(second, 10), QByteArray("\x00\x03\x00\x05", 4), WaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!settled().isEmpty(), WaitMs);
+    QVERIFY(waitFor(harness, connected, true));
+    // Nothing went to the first PLC after the move; no reply was cut at the wrong bytes.
+    QVERIFY(first.log().filter(QStringLiteral("W ")).isEmpty());
+    QCOMPARE(second.log().filter(QStringLiteral("X ")).size(), 0);
+    QCOMPARE(first.connectionCount(), 0);
+    harness.unload(id);
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpStories)

@@ -79,6 +79,149 @@ class TestOpcDaClientStories : public QObject {
 private slots:
     void init() { opcda::SimRegistry::instance().reset(); }
 
+    // Connected to one server, the pattern is changed to name another; the reconnect delay is
+    // given a NaN, then 0, then 1000 between ticks; the first server's clock stops. The connection
+    // is dropped at the first check after the stop (never while the delay is 0), the next tick
+    // connects to the server the pattern now names, and the first server's item is withdrawn while
+    // the second's flows. Switched off and on, it lets go and connects again at once.
+    void serverStallsWhileItsPatternAndDelayChange()
+    {
+        const QString other = QStringLiteral("Vendor.Other.1");
+        opcda::SimRegistry::instance().addServer(other, QStringLiteral("{00000002-0000-0000-0000-000000000000}"));
+        opcda::SimItem item;
+        item.id = QStringLiteral("Other.Level");
+        item.vt = VT_R8;
+        item.access = opcda::OpcReadable | opcda::OpcWritable;
+        item.values = TarnVArray{1.5};
+        item.changing = true;
+        opcda::SimRegistry::instance().addItem(other, item);
+
+        PlatformHarness h;
+        auto* client = new OpcDAClient;
+        h.registerPlugin(client, "opc1");
+        QVERIFY(h.waitForPublication("Random.Int4"));
+        QTRY_VERIFY_WITH_TIMEOUT(connected(client, 1), 30000);
+        const QString delay = QStringLiteral("opc1.Server1.OpcReconnectDelay");
+        QVERIFY(setSetting(h, "opc1.Server1.OpcServerPattern", QStringLiteral("Vendor.*")));
+        QVERIFY(setSetting(h, "opc1.Server1.OpcItemPatterns", QStringLiteral("*")));
+        // Read at the next connect only.
+        runIn(client, [&] { QCOMPARE(client->connections().value(1)->opcServer()->progId(), Sim); });
+
+        // The ticks of the connection and the server's clock are the test's from here on.
+        const auto step = [&] {
+            runIn(client, [&] {
+                TOpcConnection* c = client->connections().value(1);
+                c->ReconnectTimerTriggered();
+                for (QTimer* t : c->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly))
+                    t->stop();
+            });
+        };
+        opcda::SimRegistry::instance().setAutoTick(false);
+        opcda::SimRegistry::instance().tick();
+        step();
+        QVERIFY(connected(client, 1));
+
+        QVERIFY(h.requestUpdate(delay, {qQNaN()}, 0));
+        opcda::SimRegistry::instance().tick();
+        step(); // the delay in force (30000) is kept, and written back over the NaN
+        QVERIFY(waitForSetting(h, delay, 30000));
+        QVERIFY(connected(client, 1));
+        QVERIFY(setSetting(h, delay, 0));
+        opcda::SimRegistry::instance().tick();
+        step(); // looks at the clock and notes its time; takes 0: no checks from now on
+        opcda::SimFaults stalled;
+        stalled.clockStopped = true;
+        opcda::SimRegistry::instance().setFaults(Sim, stalled);
+        opcda::SimRegistry::instance().tick();
+        step();
+        step();
+        QVERIFY(connected(client, 1));
+        runIn(client, [&] { QCOMPARE(client->connections().value(1)->opcServer()->progId(), Sim); });
+
+        QVERIFY(setSetting(h, delay, 1000));
+        step(); // no check with the delay still 0 in force; takes 1000
+        QVERIFY(connected(client, 1));
+        // The server's time has not moved since the last look, before the checks paused: dropped.
+        step();
+        QVERIFY(!connected(client, 1));
+        opcda::SimRegistry::instance().setAutoTick(true);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(h.probe()->trace().contains(QStringLiteral("new Random.Int4 0")), 30000);
+
+        step(); // connects to the server the pattern names now
+        QVERIFY(connected(client, 1));
+        runIn(client, [&] { QCOMPARE(client->connections().value(1)->opcServer()->progId(), other); });
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(other), 1);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 0);
+        QVERIFY(h.waitForPublication("Other.Level"));
+        QVERIFY(valuesMove(h, "Other.Level"));
+        runIn(client, [&] { QCOMPARE(client->entryIdOf(QStringLiteral("Random.Int4")), TARNID(-1)); });
+
+        // Off and on: one group on the second server, at once, no tick needed.
+        QVERIFY(setSetting(h, "opc1.Server1.OpcEnableConnection", false));
+        QTRY_VERIFY_WITH_TIMEOUT(!connected(client, 1), 30000);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(other), 0);
+        QVERIFY(setSetting(h, "opc1.Server1.OpcEnableConnection", true));
+        QTRY_VERIFY_WITH_TIMEOUT(connected(client, 1), 30000);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(other), 1);
+        QVERIFY(h.requestUpdate("Other.Level", {4.5}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT([&] {
+            opcda::SimItem held;
+            return opcda::SimRegistry::instance().item(other, QStringLiteral("Other.Level"), held) &&
+                   held.writes > 0;
+        }(), 30000);
+        QVERIFY(waitForSetting(h, delay, 1000));
+    }
+
+    // A connection stored switched off, beside one stored on, is loaded while the server is away:
+    // neither makes a group. The server comes back; only the enabled one connects at its tick.
+    // The switched-off one, switched on, connects at once; unloaded and loaded again, both connect
+    // on what they stored, with one group each and no group left of the run before.
+    void storedSwitchOffOverARestart()
+    {
+        PlatformHarness h;
+        const QString db = h.tempPath() + QStringLiteral("/opc1.db");
+        storeSettings(h, db, {{QStringLiteral("opc1.System.OpcNbrConnections"), 2}});
+        {
+            const PLUGINID id = h.registerPlugin(new OpcDAClient, "opc1", db);
+            QVERIFY(h.waitForPublication("opc1.Server2.OpcEnableConnection"));
+            QVERIFY(setSetting(h, "opc1.Server2.OpcEnableConnection", false));
+            h.unload(id);
+        }
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 0);
+        opcda::SimRegistry::instance().removeServer(Sim);
+
+        auto* client = new OpcDAClient;
+        PLUGINID id = h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server2.OpcEnableConnection"));
+        QVERIFY(waitForSetting(h, "opc1.Server2.OpcEnableConnection", false));
+        QVERIFY(!connected(client, 1));
+        QVERIFY(!connected(client, 2));
+
+        opcda::SimRegistry::instance().reset();
+        tick(client, 1);
+        tick(client, 2);
+        QVERIFY(connected(client, 1));
+        QVERIFY(!connected(client, 2));
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 1);
+        QVERIFY(setSetting(h, "opc1.Server2.OpcEnableConnection", true));
+        QTRY_VERIFY_WITH_TIMEOUT(connected(client, 2), 30000);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 2);
+        QVERIFY(valuesMove(h, "Random.Int4"));
+        h.unload(id);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 0);
+
+        client = new OpcDAClient;
+        id = h.registerPlugin(client, "opc1", db);
+        QVERIFY(h.waitForPublication("opc1.Server2.OpcEnableConnection"));
+        QVERIFY(waitForSetting(h, "opc1.Server2.OpcEnableConnection", true));
+        QTRY_VERIFY_WITH_TIMEOUT(connected(client, 1) && connected(client, 2), 30000);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 2);
+        QVERIFY(valuesMove(h, "Random.Int4"));
+        h.unload(id);
+        QCOMPARE(opcda::SimRegistry::instance().groupCount(Sim), 0);
+    }
+
     // The switch worked many times in a row while the server answers leaves one group on the
     // server and the values flowing; the server then goes, comes back with its item of another
     // type, and the item is published again in the server's new type and written in it.

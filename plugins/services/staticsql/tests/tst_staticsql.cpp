@@ -10,10 +10,13 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSettings>
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
 #include <functional>
 #include <limits>
 #include <unistd.h>
@@ -1684,6 +1687,151 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("fix.Target")).value(0), QStringLiteral("5"), 30000);
         QCOMPARE(texts(valuesOf("fix.Target")), followed);
         QCOMPARE(valuesOf("fix.Target").at(0).userType(), type);
+    }
+
+    // A zone count kept in the file shapes a kept grid. The operator changes grid elements, asks
+    // for a NaN in between, changes the zone count (more, then fewer, then more again), and the
+    // plug-in is unloaded right after a change and loaded again on its file each time. Whatever
+    // the shape in force, the values written before come back on their rows, the NaN never.
+    void zoneCountChangedAcrossLoads()
+    {
+        fixture::makeDb(db, {{".NbrZones", "", "zones", "int", "4", "1", "1", 0, 1},
+                             {".Grid", "", "grid", "double", "0", ".NbrZones", "2", 0, 1}});
+        const auto load = [&](int zones) -> PLUGINID {
+            const PLUGINID id = h->registerPlugin(mountObject(), "mill", db);
+            if (!h->waitForPublication("mill.Grid") || info("mill.Grid").property.columns != zones)
+                qWarning() << "grid not published with" << zones << "columns";
+            return id;
+        };
+        const auto reload = [&](PLUGINID id) {
+            h->unload(id);
+            QTRY_VERIFY_WITH_TIMEOUT(!published("mill.Grid") && !published("mill.NbrZones"), 30000);
+        };
+        PLUGINID id = load(4);
+        QCOMPARE(info("mill.Grid").property.columns, 4);
+        // Row 2: elements 4 to 7.
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(1.5)}, 5));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(std::nan(""))}, 6));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(2.5)}, 7));
+        QVERIFY(h->requestUpdate("mill.NbrZones", TarnVArray{QVariant(6)}, 0));
+        // Unloaded as soon as the last change is handled: nothing of it may be lost.
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.NbrZones")), QStringList{"6"}, 30000);
+        reload(id);
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.NbrZones'"),
+                 QStringList{"6"});
+
+        id = load(6);
+        QCOMPARE(info("mill.Grid").property.columns, 6);
+        QCOMPARE(texts(valuesOf("mill.Grid")),
+                 (QStringList{"0", "0", "0", "0", "0", "0", "0", "1.5", "0", "2.5", "0", "0"}));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(7.0), QVariant(8.0)}, 10));
+        QVERIFY(h->requestUpdate("mill.NbrZones", TarnVArray{QVariant(2)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.NbrZones")), QStringList{"2"}, 30000);
+        reload(id);
+
+        id = load(2);
+        QCOMPARE(info("mill.Grid").property.columns, 2);
+        QCOMPARE(texts(valuesOf("mill.Grid")), (QStringList{"0", "0", "0", "1.5"}));
+        QVERIFY(h->requestUpdate("mill.Grid", TarnVArray{QVariant(9.0)}, 2));
+        QVERIFY(h->requestUpdate("mill.NbrZones", TarnVArray{QVariant(6)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(texts(valuesOf("mill.NbrZones")), QStringList{"6"}, 30000);
+        reload(id);
+
+        // The columns the narrow grid did not show were kept for the wide one.
+        id = load(6);
+        QCOMPARE(texts(valuesOf("mill.Grid")),
+                 (QStringList{"0", "0", "0", "0", "0", "0", "9", "1.5", "0", "2.5", "7", "8"}));
+        reload(id);
+    }
+
+    // The real program, run as a daemon on its settings folder, mounts the remembered file; a
+    // terminal client of the telnet service changes a kept value and a kept grid (one change
+    // holding a NaN among finite numbers, one with the largest reals) and the daemon is stopped
+    // as soon as the last change has been asked for. Started again, it shows what was asked,
+    // the NaN change refused whole.
+    void outsideChangesKeptOverADaemonRestart()
+    {
+        fixture::makeDb(db, {{".Speed", "", "speed", "double", "1.5", "1", "1", 0, 1},
+                             {".Prof", "", "prof", "double", "0", "4", "2", 0, 1}});
+        quint16 port = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            port = probe.serverPort();
+        }
+        const QString folder = h->tempPath() + "/settings";
+        QVERIFY(QDir().mkpath(folder));
+        {
+            const QString plugins = qEnvironmentVariable("TARN_PLUGIN_DIR");
+            QSettings list(folder + "/PlugPath", QSettings::IniFormat);
+            list.beginWriteArray("DaemonPlugins");
+            list.setArrayIndex(0);
+            list.setValue("plugin", plugins + "/tarnstaticsql.so<mill><" + folder + "/mill.staticsql.db>");
+            list.setArrayIndex(1);
+            list.setValue("plugin", plugins + "/tarntelnetd.so<t>");
+            list.endArray();
+            QSettings settings(folder + "/TarnPlugins", QSettings::IniFormat);
+            settings.setValue("telnetd/port", int(port));
+            settings.setValue("mill.sqldatabase/database", db);
+        }
+        QByteArray said;
+        // Each command with the answer awaited: a read is sent again until it shows it (the client's
+        // kept subscription gets the values some time after it is made, and writes nothing before).
+        using Step = QPair<QByteArray, QByteArray>;
+        const auto run = [&](const QList<Step>& steps) {
+            QProcess daemon;
+            daemon.setProcessChannelMode(QProcess::MergedChannels);
+            daemon.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {"-d", "-c", folder});
+            QVERIFY(daemon.waitForStarted(30000));
+            QTcpSocket terminal;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    if (terminal.state() == QAbstractSocket::UnconnectedState)
+                        terminal.connectToHost(QHostAddress::LocalHost, port);
+                    return terminal.waitForConnected(200);
+                }(),
+                30000);
+            QByteArray got;
+            const auto prompts = [&] {
+                terminal.waitForReadyRead(50);
+                got += terminal.readAll();
+                return got.count("$ ");
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(prompts() >= 1, 30000);
+            const auto send = [&](const QByteArray& command) {
+                const int before = got.count("$ ");
+                terminal.write(command + "\n");
+                QTRY_VERIFY_WITH_TIMEOUT(prompts() > before, 30000);
+            };
+            for (const Step& step : steps) {
+                got.clear();
+                send(step.first);
+                QElapsedTimer waited;
+                waited.start();
+                while (!step.second.isEmpty() && !got.contains(step.second) && waited.elapsed() < 30000) {
+                    got.clear();
+                    send(step.first);
+                }
+                QVERIFY2(got.contains(step.second), got.constData());
+            }
+            // Stopped as soon as the last change was asked for.
+            ::kill(pid_t(daemon.processId()), SIGTERM);
+            QVERIFY(daemon.waitForFinished(30000));
+            said = daemon.readAll();
+            QCOMPARE(daemon.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(daemon.exitCode(), 0);
+        };
+        run({{"rd mill.Speed", "mill.Speed 1.5\r\n"},
+             {"rd mill.Prof", "mill.Prof 0,0,0,0,0,0,0,0\r\n"},
+             {"wr mill.Prof 5 9.5 nan 7", ""},
+             {"wr mill.Prof 0 1e308 -1e308", ""},
+             {"wr mill.Speed 0 3.25", ""}});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(said.contains("mill.Prof refuses the change"), said.constData());
+        QCOMPARE(fixture::select(db, "SELECT data FROM TarnPublications WHERE name = '.Speed'"), QStringList{"3.25"});
+        run({{"rd mill.Speed", "mill.Speed 3.25\r\n"},
+             {"rd mill.Prof", "mill.Prof 1e+308,-1e+308,0,0,0,0,0,0\r\n"}});
     }
 
     void unloadWithdrawsEverything()
