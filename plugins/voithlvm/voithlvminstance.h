@@ -382,6 +382,8 @@ private:
     void takeStoredAddressTable(const TarnVArray& values);
     void checkStoredPositionRange(double minimumDefault, double maximumDefault);
     void positionScaleChanged();
+    // Takes the simulation switch; UpdateSetupSimulationMode acts on its change.
+    void takeSimulationMode(TarnVArray values, int index, QVariant userData);
     // A lagging limit [%] as the whole steps SetLaggingMax carries.
     qint64 LaggingSteps(double limit) const;
     bool commandAllowed(int command) const;

@@ -334,7 +334,23 @@ LVM_DOUBLE_SETTING(UpdateSetupCommonLvdtSlope, ".Setup.CommonLvdtSlope", commonL
 LVM_DOUBLE_SETTING(UpdateSetupPositionStepMax, ".Setup.PositionStepMax", positionStepMax, true)
 LVM_DOUBLE_SETTING(UpdateSetupHighTempHysteresis, ".Setup.HighTempHysteresis", highTempHysteresis, true)
 
-LVM_BOOL_SETTING(UpdateSetupSimulationMode, ".Setup.SimulationMode", simulationMode)
+// While the link simulates, every request is answered by the link itself: the setpoints it
+// "sends" reach no actuator, yet count as sent, and the positions and states it shows are its
+// own. Switched off at run time, the ring is configured again, as after a reboot: the positions
+// are read where the actuators stand and the setpoints follow them, instead of showing setpoints
+// as reached that no actuator was ever sent. (Switched on, nothing of the ring is read any more.)
+void VoithLvmInstance::UpdateSetupSimulationMode(TarnVArray values, int index, QVariant userData)
+{
+    const bool before = simulationMode;
+    takeSimulationMode(std::move(values), index, std::move(userData));
+    if (creatingSetting || !before || simulationMode || IsWylandSystem())
+        return;
+    lvmTrace("tarl::VoithLvmInstance::UpdateSetupSimulationMode")
+        << "simulation mode switched off, configuring the ring again..";
+    if (configurationStep == 0)
+        configurationStep = 1;
+}
+LVM_BOOL_SETTING(takeSimulationMode, ".Setup.SimulationMode", simulationMode)
 LVM_BOOL_SETTING(UpdateSetupLrcBlockCheck, ".Setup.LrcBlockCheck", lrcBlockCheck)
 LVM_BOOL_SETTING(UpdateSetupDisableWritePosition, ".Setup.DisableWritePosition", disableWritePosition)
 LVM_BOOL_SETTING(UpdateSetupDistanceCheckActive, ".Setup.DistanceCheckActive", distanceCheckActive)

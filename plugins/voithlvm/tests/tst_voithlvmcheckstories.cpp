@@ -42,6 +42,8 @@ private slots:
     void positionErrorAtTheLastZone();
     void settingsChangedWhileTheRingIsSilent_data();
     void settingsChangedWhileTheRingIsSilent();
+    void simulationSwitchedOffWhileRunning();
+    void simulationSwitchedOffAfterALoadInSimulation();
 
 private:
     // The link "R" on the ring, configured and polling, every zone answering.
@@ -228,6 +230,74 @@ void TestVoithLvmCheckStories::settingsChangedWhileTheRingIsSilent()
     QTRY_VERIFY2_WITH_TIMEOUT(currentSentSince(restarted),
                               qPrintable(ring.frameLog.mid(restarted).join(QLatin1Char('|'))), ReadyMs);
     QTRY_VERIFY_WITH_TIMEOUT(ring.byAddress(3) && ring.byAddress(3)->speed == 3, ReadyMs);
+    h.unload(id);
+}
+
+// The operator switches the running link to simulation, gives zone 5 a setpoint there (shown as
+// reached, though no actuator moved) and switches the simulation off again. The link then reads
+// the ring as it stands: the setpoint follows the position the actuator really holds, nothing
+// shows a setpoint as reached that no actuator was sent, and the next setpoint moves the zone.
+void TestVoithLvmCheckStories::simulationSwitchedOffWhileRunning()
+{
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    const QString real = zoneValue(plugin, ".Act.Position", 4);
+    const int realSteps = ring.byAddress(5)->position;
+    QVERIFY(real != QLatin1String("40"));
+
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.SimulationMode"), TarnVArray{true}, 0));
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{40.0}, 4));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 4), QStringLiteral("40"), ReadyMs);
+    QCOMPARE(ring.byAddress(5)->target, realSteps);
+
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.SimulationMode"), TarnVArray{false}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 4), real, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 4), real, ReadyMs);
+    const QString allOk = QStringList(QVector<QString>(Zones, QStringLiteral("2")).toList()).join(',');
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, ReadyMs);
+    QCOMPARE(ring.byAddress(5)->target, realSteps);
+
+    const int moved = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{30.0}, 4));
+    QTRY_VERIFY_WITH_TIMEOUT(!framesTo(ring, moved, 5, 'A').isEmpty(), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 4), QStringLiteral("30"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 4), QStringLiteral("30"));
+    h.unload(id);
+}
+
+// Loaded again on stored settings that left it simulating, with setpoints of 33 and 44 % stored
+// for zones 2 and 3, the link is switched to the real ring: the setpoints follow the positions
+// the actuators hold, and no actuator is driven to a setpoint that was only simulated.
+void TestVoithLvmCheckStories::simulationSwitchedOffAfterALoadInSimulation()
+{
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    const int realSteps = ring.byAddress(2)->position;
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    QVariantList setpoints = QVector<QVariant>(Zones, QVariant(0.0)).toList();
+    setpoints[1] = 33.0;
+    setpoints[2] = 44.0;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"),
+                                      {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+                                        {".Link.PollCycle", 500},
+                                        {".Link.Timeout", 10000},
+                                        {".Setup.SimulationMode", true},
+                                        {".Set.Position", setpoints}}},
+                                      &id);
+    QCOMPARE(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("33"));
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.SimulationMode"), TarnVArray{false}, 0));
+    const QString all = QStringList(QVector<QString>(Zones, QStringLiteral("50")).toList()).join(',');
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), all, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Position"), all, ReadyMs);
+    const QString allOk = QStringList(QVector<QString>(Zones, QStringLiteral("2")).toList()).join(',');
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, ReadyMs);
+    for (int a : {2, 3})
+        QCOMPARE(ring.byAddress(a)->target, realSteps);
     h.unload(id);
 }
 
