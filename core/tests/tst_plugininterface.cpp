@@ -111,6 +111,30 @@ private:
     bool inOwnThread = true;
 };
 
+// Records what a subscription passes on: "status index value,value,...", in any thread.
+class StorySubscription : public Subscription {
+    Q_OBJECT
+public:
+    using Subscription::Subscription;
+    void UserNotificationWithName(QString, const TarnVArray& values, int at, int status, QVariant) override
+    {
+        QStringList texts;
+        for (const QVariant& v : values)
+            texts << v.toString();
+        QMutexLocker locker(&seenLock);
+        seenLines.append(QStringLiteral("%1 %2 %3").arg(status).arg(at).arg(texts.join(QLatin1Char(','))));
+    }
+    QStringList seen()
+    {
+        QMutexLocker locker(&seenLock);
+        return seenLines;
+    }
+
+private:
+    QMutex seenLock;
+    QStringList seenLines;
+};
+
 RecordingPlugin* newPlugin(const QString& file)
 {
     auto* p = new RecordingPlugin;
@@ -1030,6 +1054,148 @@ private slots:
             }
             qDeleteAll(plugins);
         }
+    }
+
+    // A longer story: a subscriber waits for its publication, is joined, sees it go with its
+    // plug-in, joins the one another plug-in makes again under that name with another type and
+    // values at the edges, and everything is then unloaded together while updates are under
+    // way. Nothing is doubled or lost, and the names go with the subscriptions.
+    void subscriberFollowsPublishersGoneAndBackAcrossUnloadAll()
+    {
+        RecordingPlugin* subscriber = newPlugin("/p/tarnstorysub.so");
+        StorySubscription* sub = nullptr;
+        subscriber->onLoad = [&sub](RecordingPlugin* self) {
+            sub = new StorySubscription(self, "story.v", 0, 0, self);
+            sub->Subscribe(QVariant("story"));
+        };
+        std::atomic<bool> subGoneInUnload{false};
+        subscriber->onUnload = [&](RecordingPlugin*) {
+            delete sub;
+            subGoneInUnload = true;
+        };
+        RegisterPlugin(subscriber, "storysub", "storysub.db");
+        QTRY_VERIFY_WITH_TIMEOUT(subscriber->hasLoaded(), 30000);
+        QVERIFY(IsSubscriptionRegistered("story.v"));
+        QVERIFY(sub->seen().isEmpty()); // waiting: nothing arrives
+
+        RecordingPlugin* first = newPlugin("/p/tarnstoryfirst.so");
+        Publication* firstPub = nullptr;
+        first->onLoad = [&firstPub](RecordingPlugin* self) {
+            firstPub = new Publication(self, "story.v", UserDataProperty("v", 1, 2, QVariant::Int));
+            TarnVArray values;
+            values << QVariant(1) << QVariant(2);
+            firstPub->Update(values, 0, QVariant("first"));
+        };
+        first->onUnload = [&firstPub](RecordingPlugin*) { delete firstPub; };
+        RegisterPlugin(first, "storyfirst", "storyfirst.db");
+        QTRY_VERIFY_WITH_TIMEOUT(sub->seen().contains("1 0 1,2"), 30000);
+        QCOMPARE(sub->getInitialType(), QVariant::Int);
+        unloadAndDelete(first);
+        QTRY_VERIFY_WITH_TIMEOUT(sub->seen().contains("-1 0 "), 30000);
+        QCOMPARE(sub->getInitialType(), QVariant::Invalid);
+
+        // Made again by another plug-in, as doubles, with the extremes arriving in its updates.
+        RecordingPlugin* second = newPlugin("/p/tarnstorysecond.so");
+        Publication* secondPub = nullptr;
+        std::atomic<bool> updating{true};
+        QTimer* timer = nullptr;
+        second->onLoad = [&](RecordingPlugin* self) {
+            secondPub = new Publication(self, "story.v", UserDataProperty("v", 1, 2, QVariant::Double));
+            timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, [&secondPub, &updating] {
+                if (!updating || !secondPub)
+                    return;
+                TarnVArray values;
+                values << QVariant(std::numeric_limits<double>::quiet_NaN())
+                       << QVariant(std::numeric_limits<double>::max());
+                secondPub->Update(values, 0, QVariant("second"));
+            });
+            timer->start(1);
+        };
+        second->onUnload = [&](RecordingPlugin*) {
+            delete timer;
+            updating = false;
+            delete secondPub;
+            secondPub = nullptr;
+        };
+        RegisterPlugin(second, "storysecond", "storysecond.db");
+        const QString extremes = QStringLiteral("0 0 nan,%1").arg(QVariant(std::numeric_limits<double>::max()).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(sub->seen().contains(extremes), 30000);
+        QCOMPARE(sub->getInitialType(), QVariant::Double);
+        {
+            // Exactly one joining per publication: one status 1 after each appearance, and one
+            // going away for the first.
+            const QStringList seen = sub->seen();
+            int joins = 0;
+            int downs = 0;
+            for (const QString& line : seen) {
+                joins += line.startsWith(QLatin1String("1 ")) ? 1 : 0;
+                downs += line.startsWith(QLatin1String("-1 ")) ? 1 : 0;
+            }
+            QCOMPARE(joins, 2);
+            QCOMPARE(downs, 1);
+            QCOMPARE(seen.first(), QStringLiteral("1 0 1,2"));
+        }
+
+        UnLoadAllPlugins();
+        QVERIFY(subGoneInUnload);
+        QVERIFY(subscriber->isFinished());
+        QVERIFY(second->isFinished());
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        delete second;
+        delete subscriber;
+        QVERIFY(!IsSubscriptionRegistered("story.v"));
+    }
+
+    // The daemon shuts the name registry down and a loader starts another while plug-in threads
+    // keep subscribing and letting subscriptions go; a listener hears names meanwhile. Nothing
+    // crashes, and once every subscription is gone the registry in force holds none of them.
+    void subscribingGoesOnAcrossRegistryRestarts()
+    {
+        RecordingPlugin* listener = newPlugin("/p/tarnrestartlistener.so");
+        listener->onLoad = [](RecordingPlugin* self) { self->EnableUserNewSubscription(true); };
+        RecordingPlugin* churner = newPlugin("/p/tarnrestartchurn.so");
+        RegisterPlugin(listener, "restartlistener", "restartlistener.db");
+        RegisterPlugin(churner, "restartchurn", "restartchurn.db");
+        QTRY_VERIFY_WITH_TIMEOUT(listener->hasLoaded() && churner->hasLoaded(), 30000);
+        std::atomic<int> made{0};
+        QTimer* churn = nullptr;
+        QList<Subscription*> live;
+        runIn(churner, [&] {
+            churn = new QTimer;
+            QObject::connect(churn, &QTimer::timeout, [&] {
+                auto* s = new Subscription(churner, QStringLiteral("restart.n%1").arg(made % 3), 0, 0);
+                s->Subscribe(QVariant("NULL"));
+                live.append(s);
+                while (live.size() > 4)
+                    delete live.takeFirst();
+                ++made;
+            });
+            churn->start(0);
+        });
+        for (int round = 0; round < 20; ++round) {
+            const int before = made;
+            QTRY_VERIFY_WITH_TIMEOUT(made > before + 3, 30000);
+            ShutDown();
+            QVERIFY(!IsSubscriptionRegistered("restart.n0"));
+            StartUp(this);
+            // Re-joined as a fresh start would: the listener asks again.
+            runIn(listener, [listener] { listener->EnableUserNewSubscription(true); });
+        }
+        const int before = made;
+        QTRY_VERIFY_WITH_TIMEOUT(made > before + 3, 30000);
+        QVERIFY(IsSubscriptionRegistered("restart.n0") || IsSubscriptionRegistered("restart.n1") ||
+                IsSubscriptionRegistered("restart.n2"));
+        runIn(churner, [&] {
+            delete churn;
+            qDeleteAll(live);
+            live.clear();
+        });
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(!IsSubscriptionRegistered(QStringLiteral("restart.n%1").arg(i)), qPrintable(QString::number(i)));
+        QTRY_VERIFY_WITH_TIMEOUT(listener->trace().contains("sub restart.n2"), 30000);
+        unloadAndDelete(churner);
+        unloadAndDelete(listener);
     }
 
     void unloadThisPluginOnlyAsks()
