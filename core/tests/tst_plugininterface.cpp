@@ -1198,6 +1198,66 @@ private slots:
         unloadAndDelete(listener);
     }
 
+    // Plug-ins that publish, subscribe to each other's publications, hear every subscription
+    // name and keep updating, unloaded together round after round, each round a new set under
+    // the same names. No unload waits out its final bound, every subscription hears the
+    // publications of its round only, and no name outlives the subscriptions.
+    void unloadAllOfSubscribingPluginsRoundAfterRound()
+    {
+        constexpr int kPlugins = 8;
+        for (int round = 0; round < 3; ++round) {
+            QList<RecordingPlugin*> plugins;
+            QVector<StorySubscription*> subs(kPlugins, nullptr);
+            QVector<Publication*> pubs(kPlugins, nullptr);
+            QVector<QTimer*> timers(kPlugins, nullptr);
+            for (int i = 0; i < kPlugins; ++i) {
+                RecordingPlugin* p = newPlugin(QString("/p/tarnweb%1.so").arg(i));
+                p->onLoad = [&, i, round](RecordingPlugin* self) {
+                    self->EnableUserNewSubscription(true);
+                    pubs[i] = new Publication(self, QString("web.p%1").arg(i), UserDataProperty("v", 1, 1, QVariant::Int));
+                    // Each subscribes to its neighbour's publication, made before or after it.
+                    subs[i] = new StorySubscription(self, QString("web.p%1").arg((i + 1) % kPlugins), 0, 0, self);
+                    subs[i]->Subscribe(QVariant("web"));
+                    timers[i] = new QTimer;
+                    QObject::connect(timers[i], &QTimer::timeout, [&pubs, i, round] {
+                        pubs[i]->Update(QVariant(round * 1000 + i), 0, QVariant("web"));
+                    });
+                    timers[i]->start(1);
+                };
+                p->onUnload = [&, i](RecordingPlugin*) {
+                    delete timers[i];
+                    delete subs[i];
+                    delete pubs[i];
+                };
+                RegisterPlugin(p, QString("web%1").arg(i), "web.db");
+                plugins << p;
+            }
+            for (int i = 0; i < kPlugins; ++i) {
+                const QString expected = QStringLiteral("0 0 %1").arg(round * 1000 + (i + 1) % kPlugins);
+                QTRY_VERIFY_WITH_TIMEOUT(plugins[i]->hasLoaded() && subs[i]->seen().contains(expected), 30000);
+                for (const QString& line : subs[i]->seen()) {
+                    if (!line.startsWith(QLatin1String("-1 ")))
+                        QVERIFY2(line.endsWith(QLatin1Char(' ') + QString::number(round * 1000 + (i + 1) % kPlugins)) ||
+                                     line.endsWith(Publication::PlaceholderText()),
+                                 qPrintable(line));
+                }
+                QTRY_VERIFY_WITH_TIMEOUT(plugins[i]->trace().contains(QStringLiteral("sub web.p%1").arg(i)), 30000);
+            }
+            QElapsedTimer clock;
+            clock.start();
+            UnLoadAllPlugins();
+            // The final bound is 30 s; a stall would reach it.
+            QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+            for (RecordingPlugin* p : plugins) {
+                QVERIFY(p->isFinished());
+                QVERIFY(p->trace().contains("unload"));
+            }
+            qDeleteAll(plugins);
+            for (int i = 0; i < kPlugins; ++i)
+                QVERIFY(!IsSubscriptionRegistered(QString("web.p%1").arg(i)));
+        }
+    }
+
     void unloadThisPluginOnlyAsks()
     {
         RecordingPlugin* p = newPlugin("/p/tarnasks.so");
