@@ -2,6 +2,7 @@
 #include "plugininterface.h"
 #include "pluginregistry.h"
 #include "publication.h"
+#include "publishingthreaddelivery.h"
 #include "staticsubscription.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
@@ -133,6 +134,18 @@ public:
 private:
     QMutex seenLock;
     QStringList seenLines;
+};
+
+// The same, notified in the thread that publishes, as a forwarder of a link is.
+class StoryDirectSubscription : public StorySubscription {
+    Q_OBJECT
+public:
+    StoryDirectSubscription(PluginInterface* owner, const QString& name, QObject* parent)
+        : StorySubscription(owner, name, 0, 0, parent)
+    {
+        PublishingThreadDelivery::Enable(this);
+    }
+    ~StoryDirectSubscription() override { PublishingThreadDelivery::Disable(this); }
 };
 
 RecordingPlugin* newPlugin(const QString& file)
@@ -1202,8 +1215,16 @@ private slots:
     // name and keep updating, unloaded together round after round, each round a new set under
     // the same names. No unload waits out its final bound, every subscription hears the
     // publications of its round only, and no name outlives the subscriptions.
+    void unloadAllOfSubscribingPluginsRoundAfterRound_data()
+    {
+        QTest::addColumn<bool>("inPublishingThread");
+        QTest::newRow("queued") << false;
+        QTest::newRow("in the publishing thread") << true;
+    }
+
     void unloadAllOfSubscribingPluginsRoundAfterRound()
     {
+        QFETCH(bool, inPublishingThread);
         constexpr int kPlugins = 8;
         for (int round = 0; round < 3; ++round) {
             QList<RecordingPlugin*> plugins;
@@ -1212,11 +1233,15 @@ private slots:
             QVector<QTimer*> timers(kPlugins, nullptr);
             for (int i = 0; i < kPlugins; ++i) {
                 RecordingPlugin* p = newPlugin(QString("/p/tarnweb%1.so").arg(i));
-                p->onLoad = [&, i, round](RecordingPlugin* self) {
+                p->onLoad = [&, i, round, inPublishingThread](RecordingPlugin* self) {
                     self->EnableUserNewSubscription(true);
                     pubs[i] = new Publication(self, QString("web.p%1").arg(i), UserDataProperty("v", 1, 1, QVariant::Int));
                     // Each subscribes to its neighbour's publication, made before or after it.
-                    subs[i] = new StorySubscription(self, QString("web.p%1").arg((i + 1) % kPlugins), 0, 0, self);
+                    const QString followed = QString("web.p%1").arg((i + 1) % kPlugins);
+                    if (inPublishingThread)
+                        subs[i] = new StoryDirectSubscription(self, followed, self);
+                    else
+                        subs[i] = new StorySubscription(self, followed, 0, 0, self);
                     subs[i]->Subscribe(QVariant("web"));
                     timers[i] = new QTimer;
                     QObject::connect(timers[i], &QTimer::timeout, [&pubs, i, round] {
