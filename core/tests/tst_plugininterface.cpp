@@ -2,6 +2,7 @@
 #include "plugininterface.h"
 #include "pluginregistry.h"
 #include "publication.h"
+#include "publishingthreaddelivery.h"
 #include "staticsubscription.h"
 #include "subscriberregistry.h"
 #include "subscription.h"
@@ -109,6 +110,42 @@ private:
     QStringList heardLines;
     QList<bool> beforeLoad;
     bool inOwnThread = true;
+};
+
+// Records what a subscription passes on: "status index value,value,...", in any thread.
+class StorySubscription : public Subscription {
+    Q_OBJECT
+public:
+    using Subscription::Subscription;
+    void UserNotificationWithName(QString, const TarnVArray& values, int at, int status, QVariant) override
+    {
+        QStringList texts;
+        for (const QVariant& v : values)
+            texts << v.toString();
+        QMutexLocker locker(&seenLock);
+        seenLines.append(QStringLiteral("%1 %2 %3").arg(status).arg(at).arg(texts.join(QLatin1Char(','))));
+    }
+    QStringList seen()
+    {
+        QMutexLocker locker(&seenLock);
+        return seenLines;
+    }
+
+private:
+    QMutex seenLock;
+    QStringList seenLines;
+};
+
+// The same, notified in the thread that publishes, as a forwarder of a link is.
+class StoryDirectSubscription : public StorySubscription {
+    Q_OBJECT
+public:
+    StoryDirectSubscription(PluginInterface* owner, const QString& name, QObject* parent)
+        : StorySubscription(owner, name, 0, 0, parent)
+    {
+        PublishingThreadDelivery::Enable(this);
+    }
+    ~StoryDirectSubscription() override { PublishingThreadDelivery::Disable(this); }
 };
 
 RecordingPlugin* newPlugin(const QString& file)
@@ -1029,6 +1066,220 @@ private slots:
                 QVERIFY(p->trace().contains("unload"));
             }
             qDeleteAll(plugins);
+        }
+    }
+
+    // A longer story: a subscriber waits for its publication, is joined, sees it go with its
+    // plug-in, joins the one another plug-in makes again under that name with another type and
+    // values at the edges, and everything is then unloaded together while updates are under
+    // way. Nothing is doubled or lost, and the names go with the subscriptions.
+    void subscriberFollowsPublishersGoneAndBackAcrossUnloadAll()
+    {
+        RecordingPlugin* subscriber = newPlugin("/p/tarnstorysub.so");
+        StorySubscription* sub = nullptr;
+        subscriber->onLoad = [&sub](RecordingPlugin* self) {
+            sub = new StorySubscription(self, "story.v", 0, 0, self);
+            sub->Subscribe(QVariant("story"));
+        };
+        std::atomic<bool> subGoneInUnload{false};
+        subscriber->onUnload = [&](RecordingPlugin*) {
+            delete sub;
+            subGoneInUnload = true;
+        };
+        RegisterPlugin(subscriber, "storysub", "storysub.db");
+        QTRY_VERIFY_WITH_TIMEOUT(subscriber->hasLoaded(), 30000);
+        QVERIFY(IsSubscriptionRegistered("story.v"));
+        QVERIFY(sub->seen().isEmpty()); // waiting: nothing arrives
+
+        RecordingPlugin* first = newPlugin("/p/tarnstoryfirst.so");
+        Publication* firstPub = nullptr;
+        first->onLoad = [&firstPub](RecordingPlugin* self) {
+            firstPub = new Publication(self, "story.v", UserDataProperty("v", 1, 2, QVariant::Int));
+            TarnVArray values;
+            values << QVariant(1) << QVariant(2);
+            firstPub->Update(values, 0, QVariant("first"));
+        };
+        first->onUnload = [&firstPub](RecordingPlugin*) { delete firstPub; };
+        RegisterPlugin(first, "storyfirst", "storyfirst.db");
+        QTRY_VERIFY_WITH_TIMEOUT(sub->seen().contains("1 0 1,2"), 30000);
+        QCOMPARE(sub->getInitialType(), QVariant::Int);
+        unloadAndDelete(first);
+        QTRY_VERIFY_WITH_TIMEOUT(sub->seen().contains("-1 0 "), 30000);
+        QCOMPARE(sub->getInitialType(), QVariant::Invalid);
+
+        // Made again by another plug-in, as doubles, with the extremes arriving in its updates.
+        RecordingPlugin* second = newPlugin("/p/tarnstorysecond.so");
+        Publication* secondPub = nullptr;
+        std::atomic<bool> updating{true};
+        QTimer* timer = nullptr;
+        second->onLoad = [&](RecordingPlugin* self) {
+            secondPub = new Publication(self, "story.v", UserDataProperty("v", 1, 2, QVariant::Double));
+            timer = new QTimer;
+            QObject::connect(timer, &QTimer::timeout, [&secondPub, &updating] {
+                if (!updating || !secondPub)
+                    return;
+                TarnVArray values;
+                values << QVariant(std::numeric_limits<double>::quiet_NaN())
+                       << QVariant(std::numeric_limits<double>::max());
+                secondPub->Update(values, 0, QVariant("second"));
+            });
+            timer->start(1);
+        };
+        second->onUnload = [&](RecordingPlugin*) {
+            delete timer;
+            updating = false;
+            delete secondPub;
+            secondPub = nullptr;
+        };
+        RegisterPlugin(second, "storysecond", "storysecond.db");
+        const QString extremes = QStringLiteral("0 0 nan,%1").arg(QVariant(std::numeric_limits<double>::max()).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(sub->seen().contains(extremes), 30000);
+        QCOMPARE(sub->getInitialType(), QVariant::Double);
+        {
+            // Exactly one joining per publication: one status 1 after each appearance, and one
+            // going away for the first.
+            const QStringList seen = sub->seen();
+            int joins = 0;
+            int downs = 0;
+            for (const QString& line : seen) {
+                joins += line.startsWith(QLatin1String("1 ")) ? 1 : 0;
+                downs += line.startsWith(QLatin1String("-1 ")) ? 1 : 0;
+            }
+            QCOMPARE(joins, 2);
+            QCOMPARE(downs, 1);
+            QCOMPARE(seen.first(), QStringLiteral("1 0 1,2"));
+        }
+
+        UnLoadAllPlugins();
+        QVERIFY(subGoneInUnload);
+        QVERIFY(subscriber->isFinished());
+        QVERIFY(second->isFinished());
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        delete second;
+        delete subscriber;
+        QVERIFY(!IsSubscriptionRegistered("story.v"));
+    }
+
+    // The daemon shuts the name registry down and a loader starts another while plug-in threads
+    // keep subscribing and letting subscriptions go; a listener hears names meanwhile. Nothing
+    // crashes, and once every subscription is gone the registry in force holds none of them.
+    void subscribingGoesOnAcrossRegistryRestarts()
+    {
+        RecordingPlugin* listener = newPlugin("/p/tarnrestartlistener.so");
+        listener->onLoad = [](RecordingPlugin* self) { self->EnableUserNewSubscription(true); };
+        RecordingPlugin* churner = newPlugin("/p/tarnrestartchurn.so");
+        RegisterPlugin(listener, "restartlistener", "restartlistener.db");
+        RegisterPlugin(churner, "restartchurn", "restartchurn.db");
+        QTRY_VERIFY_WITH_TIMEOUT(listener->hasLoaded() && churner->hasLoaded(), 30000);
+        std::atomic<int> made{0};
+        QTimer* churn = nullptr;
+        QList<Subscription*> live;
+        runIn(churner, [&] {
+            churn = new QTimer;
+            QObject::connect(churn, &QTimer::timeout, [&] {
+                auto* s = new Subscription(churner, QStringLiteral("restart.n%1").arg(made % 3), 0, 0);
+                s->Subscribe(QVariant("NULL"));
+                live.append(s);
+                while (live.size() > 4)
+                    delete live.takeFirst();
+                ++made;
+            });
+            churn->start(0);
+        });
+        for (int round = 0; round < 20; ++round) {
+            const int before = made;
+            QTRY_VERIFY_WITH_TIMEOUT(made > before + 3, 30000);
+            ShutDown();
+            QVERIFY(!IsSubscriptionRegistered("restart.n0"));
+            StartUp(this);
+            // Re-joined as a fresh start would: the listener asks again.
+            runIn(listener, [listener] { listener->EnableUserNewSubscription(true); });
+        }
+        const int before = made;
+        QTRY_VERIFY_WITH_TIMEOUT(made > before + 3, 30000);
+        QVERIFY(IsSubscriptionRegistered("restart.n0") || IsSubscriptionRegistered("restart.n1") ||
+                IsSubscriptionRegistered("restart.n2"));
+        runIn(churner, [&] {
+            delete churn;
+            qDeleteAll(live);
+            live.clear();
+        });
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(!IsSubscriptionRegistered(QStringLiteral("restart.n%1").arg(i)), qPrintable(QString::number(i)));
+        QTRY_VERIFY_WITH_TIMEOUT(listener->trace().contains("sub restart.n2"), 30000);
+        unloadAndDelete(churner);
+        unloadAndDelete(listener);
+    }
+
+    // Plug-ins that publish, subscribe to each other's publications, hear every subscription
+    // name and keep updating, unloaded together round after round, each round a new set under
+    // the same names. No unload waits out its final bound, every subscription hears the
+    // publications of its round only, and no name outlives the subscriptions.
+    void unloadAllOfSubscribingPluginsRoundAfterRound_data()
+    {
+        QTest::addColumn<bool>("inPublishingThread");
+        QTest::newRow("queued") << false;
+        QTest::newRow("in the publishing thread") << true;
+    }
+
+    void unloadAllOfSubscribingPluginsRoundAfterRound()
+    {
+        QFETCH(bool, inPublishingThread);
+        constexpr int kPlugins = 8;
+        for (int round = 0; round < 3; ++round) {
+            QList<RecordingPlugin*> plugins;
+            QVector<StorySubscription*> subs(kPlugins, nullptr);
+            QVector<Publication*> pubs(kPlugins, nullptr);
+            QVector<QTimer*> timers(kPlugins, nullptr);
+            for (int i = 0; i < kPlugins; ++i) {
+                RecordingPlugin* p = newPlugin(QString("/p/tarnweb%1.so").arg(i));
+                p->onLoad = [&, i, round, inPublishingThread](RecordingPlugin* self) {
+                    self->EnableUserNewSubscription(true);
+                    pubs[i] = new Publication(self, QString("web.p%1").arg(i), UserDataProperty("v", 1, 1, QVariant::Int));
+                    // Each subscribes to its neighbour's publication, made before or after it.
+                    const QString followed = QString("web.p%1").arg((i + 1) % kPlugins);
+                    if (inPublishingThread)
+                        subs[i] = new StoryDirectSubscription(self, followed, self);
+                    else
+                        subs[i] = new StorySubscription(self, followed, 0, 0, self);
+                    subs[i]->Subscribe(QVariant("web"));
+                    timers[i] = new QTimer;
+                    QObject::connect(timers[i], &QTimer::timeout, [&pubs, i, round] {
+                        pubs[i]->Update(QVariant(round * 1000 + i), 0, QVariant("web"));
+                    });
+                    timers[i]->start(1);
+                };
+                p->onUnload = [&, i](RecordingPlugin*) {
+                    delete timers[i];
+                    delete subs[i];
+                    delete pubs[i];
+                };
+                RegisterPlugin(p, QString("web%1").arg(i), "web.db");
+                plugins << p;
+            }
+            for (int i = 0; i < kPlugins; ++i) {
+                const QString expected = QStringLiteral("0 0 %1").arg(round * 1000 + (i + 1) % kPlugins);
+                QTRY_VERIFY_WITH_TIMEOUT(plugins[i]->hasLoaded() && subs[i]->seen().contains(expected), 30000);
+                for (const QString& line : subs[i]->seen()) {
+                    if (!line.startsWith(QLatin1String("-1 ")))
+                        QVERIFY2(line.endsWith(QLatin1Char(' ') + QString::number(round * 1000 + (i + 1) % kPlugins)) ||
+                                     line.endsWith(Publication::PlaceholderText()),
+                                 qPrintable(line));
+                }
+                QTRY_VERIFY_WITH_TIMEOUT(plugins[i]->trace().contains(QStringLiteral("sub web.p%1").arg(i)), 30000);
+            }
+            QElapsedTimer clock;
+            clock.start();
+            UnLoadAllPlugins();
+            // The final bound is 30 s; a stall would reach it.
+            QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+            for (RecordingPlugin* p : plugins) {
+                QVERIFY(p->isFinished());
+                QVERIFY(p->trace().contains("unload"));
+            }
+            qDeleteAll(plugins);
+            for (int i = 0; i < kPlugins; ++i)
+                QVERIFY(!IsSubscriptionRegistered(QString("web.p%1").arg(i)));
         }
     }
 

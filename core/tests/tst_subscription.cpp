@@ -129,6 +129,29 @@ public:
     ~DirectSubscription() override { PublishingThreadDelivery::Disable(this); }
 };
 
+// Records, in its own thread, the first value of every request it is asked to decide.
+class RecordingRequestsPublication : public Publication {
+public:
+    using Publication::Publication;
+    bool UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData) override
+    {
+        {
+            QMutexLocker locker(&decidedLock);
+            decidedValues.append(values.value(0).toInt());
+        }
+        return Publication::UserRequestAutoUpdate(values, index, userData);
+    }
+    QList<int> decided()
+    {
+        QMutexLocker locker(&decidedLock);
+        return decidedValues;
+    }
+
+private:
+    QMutex decidedLock;
+    QList<int> decidedValues;
+};
+
 void s_deleteIn(QObject* ctx, Publication* p)
 {
     runIn(ctx, [p] { delete p; });
@@ -2058,6 +2081,81 @@ private slots:
     // A publisher unloaded and loaded again and again, while subscriptions of its name come and
     // go in another thread: each lasting subscription joins every publication once and hears
     // each go once, whether it takes its updates queued or in the publishing thread.
+    // A subscriber keeps writing while its publisher is unloaded and loaded again, round after
+    // round. Each publication decides only what was written while it was joined, in the order
+    // written, once each; nothing of an earlier round reaches a later publication.
+    void requestsFollowThePublisherGoneAndBack()
+    {
+        std::unique_ptr<Subscription> writer(new Subscription(sub, "writes.x"));
+        Received got(writer.get());
+        std::atomic<int> next{0};
+        QTimer* ticker = nullptr;
+        runIn(sub, [&] {
+            writer->Subscribe("w");
+            ticker = new QTimer;
+            QObject::connect(ticker, &QTimer::timeout, [&] { writer->RequestUpdate(QVariant(next++), 0); });
+            ticker->start(0);
+        });
+        // Stops writing however the test ends: the writer lives in the subscriber's thread.
+        struct StopWriting {
+            std::function<void()> stop;
+            ~StopWriting() { stop(); }
+        } stopWriting{[&] {
+            runIn(sub, [&] {
+                delete ticker;
+                ticker = nullptr;
+                writer.reset();
+            });
+        }};
+        int lastDecided = -1;
+        for (int round = 0; round < 5; ++round) {
+            auto* publisher = new RecordingPlugin;
+            publisher->SetLocalPluginFileName("/p/tarnwrites.so");
+            RecordingRequestsPublication* p = nullptr;
+            QList<int> decided;
+            publisher->onLoad = [&p](RecordingPlugin* self) {
+                p = new RecordingRequestsPublication(true, self, "writes.x", UserDataProperty("x", 1, 1, QVariant::Int));
+            };
+            publisher->onUnload = [&p, &decided](RecordingPlugin*) {
+                decided = p->decided();
+                delete p;
+                p = nullptr;
+            };
+            const int writtenBefore = next;
+            const PLUGINID id = RegisterPlugin(publisher, "writes", "");
+            QTRY_VERIFY_WITH_TIMEOUT(publisher->hasLoaded(), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(p->decided().size() >= 5, 30000);
+            // What it decided comes back to the writer as its update.
+            const int echoed = p->decided().at(2);
+            QTRY_VERIFY_WITH_TIMEOUT(got.get().contains(QString("0 0 [%1] w").arg(echoed)), 30000);
+            UnLoadPlugin(id);
+            QVERIFY(publisher->wait(30000));
+            delete publisher;
+            QVERIFY(decided.size() >= 5);
+            // The writer may have taken the number before it was read here and send it after.
+            QVERIFY2(decided.first() >= writtenBefore - 1,
+                     qPrintable(QString("round %1 began with %2, written before: %3")
+                                    .arg(round).arg(decided.first()).arg(writtenBefore)));
+            QVERIFY2(decided.first() > lastDecided,
+                     qPrintable(QString("round %1 began with %2 after %3").arg(round).arg(decided.first()).arg(lastDecided)));
+            for (int i = 1; i < decided.size(); ++i)
+                QVERIFY2(decided.at(i) > decided.at(i - 1), qPrintable(QString("%1 after %2").arg(decided.at(i)).arg(decided.at(i - 1))));
+            lastDecided = decided.last();
+        }
+        runIn(sub, [&] {
+            delete ticker;
+            ticker = nullptr;
+        });
+        // Each publisher joined it once and went once.
+        const auto count = [&got](const QString& status) {
+            const QStringList lines = got.get();
+            return int(std::count_if(lines.cbegin(), lines.cend(),
+                                     [&status](const QString& line) { return line.startsWith(status); }));
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(count("-1 "), 5, 30000);
+        QCOMPARE(count("1 "), 5);
+    }
+
     void publisherUnloadedAndLoadedAgainAndAgain()
     {
         constexpr int kRounds = 30;
