@@ -102,6 +102,7 @@ private slots:
     void storedSizeAtTheNextLoad();
     void unitLostAndBack();
     void restartMidTraverse();
+    void twoScannersOneGoes();
 
 private:
     void load(const QString& database = QString());
@@ -868,6 +869,31 @@ void TestBeckhoff::restartMidTraverse()
     QCOMPARE(atVane.size(), 7);
     QCOMPARE(atVane.value(4), QVariant(-16));
     QCOMPARE(atVane.value(5), QVariant(qlonglong(0xFFF0)));
+}
+
+// Two scanners on the unit, each plug-in its own instance: one is unloaded while the other polls
+// and drives. The one left goes on reading the unit and sending its commands.
+void TestBeckhoff::twoScannersOneGoes()
+{
+    load();
+    Beckhoff* first = plugin;
+    const tarl::PLUGINID firstId = pluginId;
+    const QString firstName = instance;
+    load();
+    QVERIFY(SimulatedUnit::isOpen());
+    QVERIFY(harness->requestUpdate(firstName + QStringLiteral(".ScanController.DrivePower"), scannertest::array({true}), 0));
+    runIn(first, [] {});
+    harness->unload(firstId);
+    QVERIFY(SimulatedUnit::isOpen());
+    const int sent = SimulatedUnit::sentImages().size();
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DriveSpeed")), scannertest::array({2.5}), 0));
+    runIn(plugin, [] {});
+    QCOMPARE(SimulatedUnit::sentImages().size(), sent + 1);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00200000000000000000"));
+    feed(inputImage(16384, 0, 0, 0, 1, 100));
+    QCOMPARE(value(QStringLiteral(".ScanController.MainPowerBtn")), QVariant(true));
+    QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")), QVariant(100));
+    QCOMPARE(SimulatedUnit::callsWhileClosed(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBeckhoff)
