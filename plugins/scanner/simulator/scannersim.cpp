@@ -238,14 +238,24 @@ bool ScannerSim::Load()
 
     const int suffixAt = instance.indexOf(QLatin1String(RealSuffix));
     real = suffixAt >= 0;
-    if (real) {
+    if (real && suffixAt == 0) {
+        // The suffix alone names no scanner: cut, the plug-in would run without a name (its window
+        // joined to the bare names) and on a database named by the plug-in alone. It serves the
+        // scanner of the name as given, on the database as given.
+        scannerTrace(lcScannerSim(), "tarl::ScannerSim::Load")
+            << "instance name" << instance << "names no scanner before" << RealSuffix << "- kept as given";
+    }
+    else if (real) {
         instance = instance.left(suffixAt);
         SetPluginInstanceName(instance);
         // The suffix came with the instance into the database's file name; a folder of the path
         // that holds the same letters is where that file lies, and cut it would lead elsewhere.
         const QString database = GetPluginDatabaseName();
         const int fileAt = database.lastIndexOf(QLatin1Char('/')) + 1;
-        SetPluginDatabase(database.left(fileAt) + database.mid(fileAt).remove(QLatin1String(RealSuffix)));
+        const QString file = database.mid(fileAt).remove(QLatin1String(RealSuffix));
+        // A file named by the suffix alone would be the folder itself.
+        if (!file.isEmpty())
+            SetPluginDatabase(database.left(fileAt) + file);
     }
 
     directionA = new StaticSubscription(this, instance + QStringLiteral(".ScanController.DirectionA"), 0, 1);

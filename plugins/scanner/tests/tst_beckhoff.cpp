@@ -101,6 +101,8 @@ private slots:
     void storedSizeAtTheNextLoad_data();
     void storedSizeAtTheNextLoad();
     void unitLostAndBack();
+    void restartMidTraverse();
+    void twoScannersOneGoes();
 
 private:
     void load(const QString& database = QString());
@@ -792,6 +794,106 @@ void TestBeckhoff::unitLostAndBack()
     poll();
     poll();
     QCOMPARE(SimulatedUnit::sentImages().size(), before + 1);
+}
+
+// A traverse broken off by a restart: the head has left the drive-end vane across the encoder's
+// wrap, a client writes a count and a speed that is no number between polls, and the plug-in is
+// loaded again on its database while the head stands out on the beam. The next run starts the
+// drive from the commands as created, not those of the run before; the counts start from the word read,
+// follow the head back down across the wrap and take their zero at the vane again.
+void TestBeckhoff::restartMidTraverse()
+{
+    constexpr quint16 mainPower = 1;
+    constexpr quint16 driveVane = 1u << 3;
+    const QString database = harness->tempPath() + QStringLiteral("/traverse%1.db").arg(loads);
+    load(database);
+    const QString scanner = instance;
+    feed(inputImage(16384, 0, 0, 0, mainPower | driveVane, 0xFFF0));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(0)));
+
+    const auto command = [&](const char* relative, const QVariant& v) {
+        QVERIFY(harness->requestUpdate(name(QLatin1String(relative)), scannertest::array({v}), 0));
+        runIn(plugin, [] {});
+    };
+    command(".ScanController.DrivePower", true);
+    command(".ScanController.CurrentDirection", 1);
+    command(".ScanController.DriveSpeed", 2.5);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00200000000000000300"));
+
+    feed(inputImage(16384, 0, 0, 0, mainPower, 0x0010));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(32)));
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")), QVariant(qlonglong(0x10010)));
+
+    // Between two polls of the same image: a count written as text, a speed of no number.
+    const int sent = SimulatedUnit::sentImages().size();
+    command(".ScanController.CorrectedTacCount", QStringLiteral("abc"));
+    command(".ScanController.DriveSpeed", qQNaN());
+    poll();
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")), QVariant(qlonglong(0x10010)));
+    QCOMPARE(value(QStringLiteral(".ScanController.DriveSpeed")), QVariant(2.5));
+    QVERIFY(SimulatedUnit::sentImages().size() > sent);
+    for (const QByteArray& image : SimulatedUnit::sentImages().mid(sent))
+        QCOMPARE(image.toHex(), QByteArray("00200000000000000300"));
+    const TarnVArray array = valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values")));
+    QCOMPARE(array.value(5), QVariant(qlonglong(0x10010)));
+
+    // Loaded again while the head stands 16 counts past the wrap.
+    harness->unload(pluginId);
+    plugin = nullptr;
+    QVERIFY(!SimulatedUnit::isOpen());
+    SimulatedUnit::clearSentImages();
+    plugin = new Beckhoff;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnbeckhoff.so"));
+    pluginId = harness->registerPlugin(plugin, scanner, database);
+    instance = scanner;
+    runIn(plugin, [] {});
+    // The commands are not tracked: the drive starts at the stored defaults, power off, whatever
+    // the controller had asked of the run before.
+    QCOMPARE(SimulatedUnit::sentImages().first().toHex(), QByteArray("00400000000000000000"));
+    QCOMPARE(value(QStringLiteral(".ScanController.DriveSpeed")), QVariant(5.0));
+    // The first poll found the image changed from zero: the counts start at the word read.
+    QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")), QVariant(16));
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")), QVariant(qlonglong(16)));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(16)));
+    QCOMPARE(value(QStringLiteral(".ScanController.MainPowerBtn")), QVariant(true));
+
+    // Back down across the wrap, then onto the vane.
+    feed(inputImage(16384, 0, 0, 0, mainPower, 0xFFF8));
+    QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")), QVariant(-8));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(-8)));
+    feed(inputImage(16384, 0, 0, 0, mainPower | driveVane, 0xFFF0));
+    QCOMPARE(value(QStringLiteral(".ScanController.TacCount")), QVariant(qlonglong(0)));
+    QCOMPARE(value(QStringLiteral(".ScanController.CorrectedTacCount")), QVariant(qlonglong(0xFFF0)));
+    QCOMPARE(value(QStringLiteral(".ScanController.DriveEndVaneSw")), QVariant(true));
+    const TarnVArray atVane = valuesOf(plugin, name(QStringLiteral(".ScannerController.Beckhoff.values")));
+    QCOMPARE(atVane.size(), 7);
+    QCOMPARE(atVane.value(4), QVariant(-16));
+    QCOMPARE(atVane.value(5), QVariant(qlonglong(0xFFF0)));
+}
+
+// Two scanners on the unit, each plug-in its own instance: one is unloaded while the other polls
+// and drives. The one left goes on reading the unit and sending its commands.
+void TestBeckhoff::twoScannersOneGoes()
+{
+    load();
+    Beckhoff* first = plugin;
+    const tarl::PLUGINID firstId = pluginId;
+    const QString firstName = instance;
+    load();
+    QVERIFY(SimulatedUnit::isOpen());
+    QVERIFY(harness->requestUpdate(firstName + QStringLiteral(".ScanController.DrivePower"), scannertest::array({true}), 0));
+    runIn(first, [] {});
+    harness->unload(firstId);
+    QVERIFY(SimulatedUnit::isOpen());
+    const int sent = SimulatedUnit::sentImages().size();
+    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DriveSpeed")), scannertest::array({2.5}), 0));
+    runIn(plugin, [] {});
+    QCOMPARE(SimulatedUnit::sentImages().size(), sent + 1);
+    QCOMPARE(SimulatedUnit::sentImages().last().toHex(), QByteArray("00200000000000000000"));
+    feed(inputImage(16384, 0, 0, 0, 1, 100));
+    QCOMPARE(value(QStringLiteral(".ScanController.MainPowerBtn")), QVariant(true));
+    QCOMPARE(value(QStringLiteral(".ScanController.RawTacCount")), QVariant(100));
+    QCOMPARE(SimulatedUnit::callsWhileClosed(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestBeckhoff)

@@ -82,6 +82,9 @@ private slots:
     void realModeControllerGoneAndBack();
     void storedOfAnotherShape_data();
     void storedOfAnotherShape();
+    void restartMidTraverse();
+    void realSuffixAlone_data();
+    void realSuffixAlone();
 
 private:
     void load(const QString& name);
@@ -995,6 +998,106 @@ void TestScannerSim::storedOfAnotherShape()
     request(".ScanController.DrivePower", 1);
     runTo(1335);
     QCOMPARE(runTo(1340), stepsPerMove);
+}
+
+// Loaded again while the head is out on the beam on sheet, after a client wrote a count and a
+// power of no number into the run: the new run starts the head at the drive end with its counts
+// as at first, the drive off (the commands are not kept over a restart), and the counts taken
+// from the vane again once the controller drives the head out.
+void TestScannerSim::restartMidTraverse()
+{
+    load(instance);
+    request(".ScanController.DriveSpeed", 10.0);
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    send(majorState, 7);
+    QCOMPARE(runTo(5000), 734);
+    QCOMPARE(value(".ScanController.TacCount"), QVariant(qlonglong(3670)));
+
+    request(".ScanController.RawTacCount", 12345);
+    request(".ScanController.DrivePower", qQNaN());
+    step();
+    QCOMPARE(position(), 5005);
+    QCOMPARE(value(".ScanController.RawTacCount"), QVariant(int(qint16(quint16(59369 + 3675)))));
+    QCOMPARE(value(".ScanController.DrivePower"), QVariant(1));
+    const TarnVArray out = valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values"));
+    QCOMPARE(out.size(), 7);
+    QVERIFY2(out.at(2).toDouble() < 6.0, qPrintable(out.at(2).toString()));
+    QCOMPARE(out.at(5).toLongLong(), 59369 + 3675);
+
+    harness->unload(simId);
+    sim = nullptr;
+    load(instance);
+    QCOMPARE(position(), 1330);
+    QCOMPARE(value(".ScanController.TacCount"), QVariant(qlonglong(0)));
+    QCOMPARE(value(".ScanController.RawTacCount"), QVariant(-6167));
+    QCOMPARE(value(".ScanController.CorrectedTacCount"), QVariant(qlonglong(59369)));
+    QCOMPARE(value(".ScanController.MainPowerBtn"), QVariant(true));
+    QCOMPARE(value(".ScanController.DrivePower"), QVariant(0));
+    QCOMPARE(value(".ScanController.DriveSpeed"), QVariant(5.1));
+    step(20);
+    QCOMPARE(position(), 1330);
+    QCOMPARE(value(".ScanController.DriveEndVaneSw"), QVariant(true));
+    // Still on sheet: the controller stayed.
+    QVERIFY(valuesOf(sim, instance + QStringLiteral(".ScannerController.Beckhoff.values")).at(2).toDouble() < 6.0);
+
+    request(".ScanController.CurrentDirection", 1);
+    request(".ScanController.DrivePower", 1);
+    runTo(1340);
+    QCOMPARE(value(".ScanController.TacCount"), QVariant(qlonglong(10)));
+    QCOMPARE(value(".ScanController.CorrectedTacCount").toLongLong(), 59379);
+    QCOMPARE(value(".ScanController.DriveEndVaneSw"), QVariant(false));
+}
+
+// A name cut down to nothing names nothing: an instance named by the suffix alone would run
+// without a name (its window joined to the bare names, its database a hidden file named by the
+// plug-in alone), and a database file named by the suffix alone would be its folder. What the cut
+// leaves empty stays as given; the plug-in serves as the window of a real scanner all the same.
+void TestScannerSim::realSuffixAlone_data()
+{
+    QTest::addColumn<bool>("withScanner");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("nameCut");
+    QTest::addColumn<bool>("fileCut");
+    QTest::newRow("instance :real") << false << ":real.scannersim.db" << false << false;
+    QTest::newRow("database :real") << true << ":real" << true << false;
+    QTest::newRow("both cut") << true << "x:real.db" << true << true;
+}
+
+void TestScannerSim::realSuffixAlone()
+{
+    QFETCH(bool, withScanner);
+    QFETCH(QString, file);
+    QFETCH(bool, nameCut);
+    QFETCH(bool, fileCut);
+    const QString given = (withScanner ? instance : QString()) + QStringLiteral(":real");
+    const QString folder = harness->tempPath() + QStringLiteral("/") + instance + QStringLiteral("/");
+    QVERIFY(QDir().mkpath(folder));
+    sim = new ScannerSim;
+    sim->SetLocalPluginFileName(PlatformHarness::pluginFile(QStringLiteral("scannersim")));
+    QSignalSpy joins(sim, &ScannerSim::autoConnect);
+    QSignalSpy names(sim, &ScannerSim::SignalNewPositionName);
+    simId = harness->registerPlugin(sim, given, folder + file);
+    QTRY_COMPARE_WITH_TIMEOUT(joins.size(), 1, 30000);
+    QVERIFY(sim->realMode());
+    const QString name = nameCut ? instance : given;
+    const QString database = folder + (fileCut ? QString(file).remove(QStringLiteral(":real")) : file);
+    QCOMPARE(sim->GetPluginInstanceName(), name);
+    QCOMPARE(joins.at(0).at(1).toString(), name);
+    QCOMPARE(sim->GetPluginDatabaseName(), database);
+    QVERIFY(QFileInfo(database).isFile());
+    // No other store beside it (the database's lock and journal files apart).
+    QStringList stores;
+    for (const QString& f : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (!f.endsWith(QLatin1String("-shm")) && !f.endsWith(QLatin1String("-wal")) &&
+            !f.endsWith(QLatin1String("-journal")) && !f.endsWith(QLatin1String(".lock")))
+            stores << f;
+    QCOMPARE(stores, QStringList{QFileInfo(database).fileName()});
+    // A real scanner's window: the position slider pointed at the controller, nothing simulated.
+    QCOMPARE(names.size(), 1);
+    QVERIFY(sim->stepTimer() == nullptr);
+    QVERIFY(!hasPublication(sim, name + QStringLiteral(".ScanController.TacCount")));
+    QVERIFY(!hasPublication(sim, QStringLiteral(".ScanController.TacCount")));
 }
 
 // The window of a real scanner whose controller goes away and is loaded again, in another

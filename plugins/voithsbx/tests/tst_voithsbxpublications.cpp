@@ -178,6 +178,8 @@ private slots:
     void simulationAtTheLargestRange();
     void simulationLeftForTheBus();
     void pluginObject();
+    void withoutADatabase_data();
+    void withoutADatabase();
 };
 
 void TestVoithSbxPublications::initTestCase()
@@ -957,6 +959,58 @@ void TestVoithSbxPublications::pluginObject()
     QFile shellPage(qEnvironmentVariable("TARN_SOURCE_DIR") + QStringLiteral("/shell/help/tarn.html"));
     QVERIFY(shellPage.open(QIODevice::ReadOnly));
     QVERIFY(shellPage.readAll().contains("href=\"../voithsbx/voithsbx.html\""));
+}
+
+void TestVoithSbxPublications::withoutADatabase_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("folder missing") << QStringLiteral("missing/folder/sbx.voithsbx.db") << QByteArray();
+    QTest::newRow("no database") << QStringLiteral("sbx.voithsbx.db") << QByteArray("not a database\n").repeated(300);
+}
+
+// A database that cannot be opened: the plug-in loads all the same and runs the link from the
+// settings as delivered, takes requests while it runs, and leaves nothing behind for the next load,
+// which starts from the same settings; the file that was no database is left as it was.
+void TestVoithSbxPublications::withoutADatabase()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    database = harness->tempPath() + QLatin1Char('/') + file;
+    if (!content.isEmpty()) {
+        QFile f(database);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), qint64(content.size()));
+    }
+    for (int run = 0; run < 2; ++run) {
+        load();
+        QVERIFY(in());
+        QCOMPARE(value(QStringLiteral(".Link.Settings")).toString(), QStringLiteral("IBB1N1"));
+        QCOMPARE(value(QStringLiteral(".Setup.NbrZones")).toInt(), 10);
+        QCOMPARE(value(QStringLiteral(".Setup.SimulationMode")).toBool(), false);
+        QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+        QCOMPARE(values(QStringLiteral(".Setup.Items")).size(), 30);
+        QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 10);
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(2).toDouble(), 0.0);
+
+        // The link runs on what it is told meanwhile: in simulation, with short delays, zone 2
+        // is served with its new setpoint.
+        for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                                  ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+            request(QString::fromLatin1(delay), TarnVArray{1});
+        request(QStringLiteral(".Set.Position"), TarnVArray{35.0}, 2);
+        request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{true});
+        request(QStringLiteral(".Setup.NbrZones"), TarnVArray{20});
+        QCOMPARE(in()->setPosition.value(2), 35.0);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Position")).value(2).toDouble(), 35.0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Status")).value(2).toInt(), 2, 30000);
+        unload();
+    }
+    if (!content.isEmpty()) {
+        QFile f(database);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxPublications)

@@ -57,6 +57,7 @@ private slots:
     void analogTurnsPastAZoneWithoutValue();
     void largestBox();
     void settingsChangedWhileTheLinkIsDown();
+    void unloadedWithAValveOpen();
     void randomStory_data();
     void randomStory();
 
@@ -792,6 +793,70 @@ void TestVoithSbxSequencer::settingsChangedWhileTheLinkIsDown()
     QCOMPARE(value(QStringLiteral(".Setup.PositionDeltaGain")).toDouble(), 5.0);
     QCOMPARE(value(QStringLiteral(".Setup.SimulationMode")).toBool(), true);
     QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+}
+
+// Unloaded while a zone's valve is open, with a setpoint of no number and a smaller box asked
+// for meanwhile: the link says it is gone, and the next load starts on the smaller box with every
+// valve closed, serving its zones from the first with the setpoints in force.
+void TestVoithSbxSequencer::unloadedWithAValveOpen()
+{
+    QMap<QString, QVariant> settings = noBoard;
+    settings.insert(QStringLiteral(".Setup.SimulationMode"), true);
+    settings.insert(QStringLiteral(".Setup.NbrZones"), 20);
+    settings.insert(QStringLiteral(".Setup.NbrDOModules"), 3);
+    settings.insert(QStringLiteral(".Setup.SolenoidValveOpenDelay"), 1);
+    settings.insert(QStringLiteral(".Setup.SolenoidValveCloseDelay"), 1);
+    settings.insert(QStringLiteral(".Setup.IPConverterSettleDelay"), 1);
+    // The valve stays open long enough for the story.
+    settings.insert(QStringLiteral(".Setup.SteamValveSettleDelay"), 600000);
+    store(settings);
+    load();
+    set(QStringLiteral(".Set.Position"), 25.0, 0);
+    set(QStringLiteral(".Set.Position"), 75.0, 16);
+    const auto valves = [this] {
+        QList<int> open;
+        inPlugin([&](VoithSbxInstance* i) {
+            for (int z = 0; z < i->nbrZones; ++z)
+                if ((i->ioDigitalOutputs[i->addressTable[z * 3 + 1]] >> i->addressTable[z * 3 + 2]) & 1)
+                    open.append(z);
+        });
+        return open;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(valves(), (QList<int>{0, 16}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Ibs.DigitalOutputs"))).mid(1), (QVariantList{1, 1}), 30000);
+
+    set(QStringLiteral(".Set.Position"), qQNaN(), 0);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(0).toDouble(), 25.0);
+    set(QStringLiteral(".Setup.NbrZones"), 12);
+    set(QStringLiteral(".Setup.SteamValveSettleDelay"), 1);
+    // Still open: the new settle time counts from the next zone.
+    QCOMPARE(valves(), (QList<int>{0, 16}));
+
+    UpdateLog link;
+    UpdateLog beat;
+    record(VoithSbxInstance::LinkConnected, link);
+    record(VoithSbxInstance::LinkHeartBeat, beat);
+    unload();
+    QCOMPARE(link.element(0).value(link.element(0).size() - 1), QVariant(false));
+    QCOMPARE(beat.element(0).value(beat.element(0).size() - 1), QVariant(0));
+
+    load();
+    QCOMPARE(in()->nbrZones, 12);
+    // The stored setpoints went with the table of the old size (the platform drops a value table
+    // whose size changed, and says so): the box starts from the simulated ones, in force as shown.
+    const TarnVArray setpoints = values(QStringLiteral(".Set.Position"));
+    QCOMPARE(setpoints.size(), 12);
+    for (int z = 0; z < 12; ++z) {
+        QVERIFY(std::isfinite(setpoints.at(z).toDouble()));
+        QCOMPARE(in()->setPosition.value(z), setpoints.at(z).toDouble());
+    }
+    set(QStringLiteral(".Set.Position"), 25.0, 0);
+    QCOMPARE(vlist(values(QStringLiteral(".Ibs.DigitalOutputs"))).mid(1), (QVariantList{0, 0}));
+    QCOMPARE(valves(), QList<int>{});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Position")).value(0).toDouble(), 25.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Act.Status")).value(11).toInt(), 2, 30000);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).size(), 12);
 }
 
 void TestVoithSbxSequencer::randomStory_data()
