@@ -59,6 +59,17 @@ QStringList firstColumn(const QTableWidget* table)
     return cells;
 }
 
+// The operator's mouse on a chart's canvas, at plot coordinates.
+void mouseOn(TarnHistogramWidget* h, QEvent::Type type, double x, double y)
+{
+    QWidget* canvas = h->canvas();
+    const QPoint at(qRound(h->transform(QwtPlot::xBottom, x)), qRound(h->transform(QwtPlot::yLeft, y)));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
+}
+
 bool anyLineContains(const TarnVArray& lines, const QString& text)
 {
     for (const QVariant& line : lines)
@@ -116,6 +127,7 @@ private slots:
     void saveHeldWhileTheCdControlIsAway();
     void storedSetEntriesOvertakenByAnotherSelection();
     void zoneModesWrittenFromOutsideAndPickedWhileAway();
+    void storedSetDraggedInOneWindowWhileTheOtherSelects();
 
 private:
     GuiHarness* gui = nullptr;
@@ -2734,6 +2746,165 @@ void TestCdOperationCdControl::zoneModesWrittenFromOutsideAndPickedWhileAway()
     QVERIFY(zone4);
     zone4->setCurrentIndex(3);
     QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({{3, QStringLiteral("3/true/ZONE IN LOCAL")}}), 30000);
+}
+
+// Two windows on the Actuator page of one CD control. The first selects a stored set; the second
+// drags a bar of it, and the value, rounded to whole units, lands in that set and shows in both.
+// The second grabs another bar and, before it lets go, the first selects another set: the release
+// writes nothing into either set. A bar dragged after that goes into the set now selected, a
+// value typed as NaN goes nowhere, and after a restart of the CD control on its stored settings
+// both windows show the sets as they were left.
+void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdstoreddrag");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Actuator.StoredSetpoint.Texts"));
+    QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(first && second && first != second);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : {first.data(), second.data()})
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const int zones = 10;
+    const auto set = [](QWidget* w) { return w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex")); };
+    const auto table = [](QWidget* w) { return w->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray")); };
+    const auto bars = [](QWidget* w) {
+        return w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    };
+    for (QWidget* w : {first.data(), second.data()}) {
+        QVERIFY(set(w) && table(w) && bars(w));
+        QTRY_COMPARE_WITH_TIMEOUT(set(w)->count(), 6, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(table(w)->rowCount(), zones, 30000);
+    }
+    bool ok = false;
+    const auto all = [&] {
+        return p.waitForValue(
+            instance + ".Actuator.StoredSetpoint.Array",
+            [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; }, 30000, &ok);
+    };
+    // A request of the test's own, handled after anything the windows sent before it.
+    double marker = 400.0;
+    const auto settled = [&] {
+        marker += 1.0;
+        QVERIFY(p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{marker}, 0));
+        QVERIFY(p.waitForElement(instance + ".Machine.WebLength", 0, marker));
+    };
+    // Both windows show row `row` of the sets as the control holds them, as cells and as bars.
+    const auto bothShow = [&](int row) {
+        const TarnVArray held = all();
+        QVERIFY(ok);
+        QStringList expected;
+        for (int z = 0; z < zones; ++z)
+            expected << QString::number(held.at(row * zones + z).toDouble());
+        for (QWidget* w : {first.data(), second.data()}) {
+            if (!w)
+                continue;
+            QTRY_COMPARE_WITH_TIMEOUT(set(w)->currentIndex(), row, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(bars(w)->shownRow(), row, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(firstColumn(table(w)), expected, 30000);
+            for (int z = 0; z < zones; ++z)
+                QTRY_COMPARE_WITH_TIMEOUT(bars(w)->seriesValues(0).value(row * zones + z),
+                                          held.at(row * zones + z).toDouble(), 30000);
+        }
+    };
+    const auto select = [&](QWidget* w, int row) {
+        set(w)->setCurrentIndex(row);
+        QVERIFY(QMetaObject::invokeMethod(set(w), "activated", Qt::DirectConnection, Q_ARG(int, row)));
+        QVERIFY(p.waitForElement(instance + ".Actuator.StoredSetpoint.Index", 0, row));
+    };
+    // The chart of the second window on show at the range the form gives it.
+    TarnHistogramWidget* chart = bars(second);
+    const auto showChart = [&] {
+        showPage(chart);
+        second->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(second));
+        QTRY_VERIFY_WITH_TIMEOUT(chart->canvas()->isVisible() && chart->canvas()->height() > 50, 30000);
+        chart->replot();
+        QCOMPARE(chart->minimumY(), 0.0);
+        QCOMPARE(chart->maximumY(), 100.0);
+    };
+    // Bars of zone 4 and zone 6 in sets 2 and 4 made known from outside, so that their tops lie
+    // inside the chart.
+    for (int row : {2, 4})
+        for (int zone : {3, 5})
+            QVERIFY(p.requestUpdate(instance + ".Actuator.StoredSetpoint.Array", TarnVArray{40.0}, row * zones + zone));
+    settled();
+
+    select(first, 2);
+    bothShow(2);
+    showChart();
+    // Zone 4 dragged from 40 up to 63.4: 63 lands in set 2.
+    mouseOn(chart, QEvent::MouseButtonPress, 4.0, 38.0);
+    mouseOn(chart, QEvent::MouseMove, 4.0, 41.0);
+    mouseOn(chart, QEvent::MouseMove, 4.0, 50.0);
+    mouseOn(chart, QEvent::MouseMove, 4.0, 63.4);
+    mouseOn(chart, QEvent::MouseButtonRelease, 4.0, 63.4);
+    settled();
+    TarnVArray held = all();
+    QVERIFY(ok);
+    const double dragged = held.at(2 * zones + 3).toDouble();
+    QVERIFY2(dragged == std::round(dragged) && qAbs(dragged - 63.0) <= 1.0, qPrintable(QString::number(dragged)));
+    bothShow(2);
+
+    // Zone 6 grabbed in the second window; the first selects set 4 before the release.
+    mouseOn(chart, QEvent::MouseButtonPress, 6.0, 38.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 41.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 55.0);
+    select(first, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->shownRow(), 4, 30000);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 75.0);
+    mouseOn(chart, QEvent::MouseButtonRelease, 6.0, 75.0);
+    settled();
+    held = all();
+    QVERIFY(ok);
+    QCOMPARE(held.at(2 * zones + 5).toDouble(), 40.0);
+    QCOMPARE(held.at(4 * zones + 5).toDouble(), 40.0);
+    bothShow(4);
+
+    // Dragged again now: it goes into set 4.
+    mouseOn(chart, QEvent::MouseButtonPress, 6.0, 38.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 41.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 60.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 80.2);
+    mouseOn(chart, QEvent::MouseButtonRelease, 6.0, 80.2);
+    settled();
+    held = all();
+    QVERIFY(ok);
+    const double second6 = held.at(4 * zones + 5).toDouble();
+    QVERIFY2(second6 == std::round(second6) && qAbs(second6 - 80.0) <= 1.0, qPrintable(QString::number(second6)));
+    QCOMPARE(held.at(2 * zones + 5).toDouble(), 40.0);
+    QCOMPARE(held.at(2 * zones + 3).toDouble(), dragged);
+
+    // NaN typed into the first window's table goes nowhere.
+    QTableWidget* t = table(first);
+    showPage(t);
+    t->setCurrentCell(5, 0);
+    t->item(5, 0)->setText(QStringLiteral("nan"));
+    settled();
+    QCOMPARE(all(), held);
+    bothShow(4);
+
+    // The control restarts on its stored settings under both windows.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(p.waitForElement(instance + ".Actuator.StoredSetpoint.Index", 0, 4));
+    QCOMPARE(all(), held);
+    bothShow(4);
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
