@@ -94,6 +94,7 @@ private slots:
     void driversOfOtherKindsUnderOneName();
     void twoWindowsOnOneDriver();
     void setpointsOfTwoWindowsThroughUnusableValuesAndARestart();
+    void waterSprayCountsFromTwoWindowsAndFromOutsideAcrossLoads();
 
 private:
     QWidget* showPageOf(QWidget* widget);
@@ -173,7 +174,7 @@ QVector<double> TestE4200GuiStories::held(const QString& name)
 
 void TestE4200GuiStories::initTestCase()
 {
-    for (const char* kind : {"e4200therm", "e4200aoai", "e4200generic"}) {
+    for (const char* kind : {"e4200therm", "e4200aoai", "e4200generic", "e4200aqua"}) {
         const QString file = tarl::test::PlatformHarness::pluginFile(QString::fromLatin1(kind));
         QVERIFY2(QFile::exists(file), qPrintable(file));
     }
@@ -508,6 +509,131 @@ void TestE4200GuiStories::setpointsOfTwoWindowsThroughUnusableValuesAndARestart(
     QTRY_VERIFY_WITH_TIMEOUT(!waiting(spA) && !waiting(spB) && !waiting(rawA), 30000);
     QCOMPARE(held(setpointsName), sp);
     bothShow(sp, held(rawName));
+    a->close();
+    b->close();
+    gui->platform().unload(driver->GetLocalPluginId());
+}
+
+// The water-spray driver under two windows: one operator types the number of zones, the other the
+// number of planes; at the next load both windows take the driver's new shapes, an address
+// column per plane. A telnet client then stores counts at the ends of int; the driver takes them
+// to its bounds at its next load and writes them back, and both windows show the counts in force
+// and tables of that shape, with the pages the driver does not publish still waiting.
+void TestE4200GuiStories::waterSprayCountsFromTwoWindowsAndFromOutsideAcrossLoads()
+{
+    const QString kind = QStringLiteral("e4200aqua");
+    const QString instance = QStringLiteral("aqua4");
+    tarl::PluginInterface* driver = reload(nullptr, kind, instance);
+    QVERIFY(driver);
+    QWidget* a = gui->openWindow(QStringLiteral("e4200gui"), instance);
+    QWidget* b = gui->openWindow(QStringLiteral("e4200gui"), instance);
+    QVERIFY(a && b && a != b);
+    struct Page {
+        QComboBox* type;
+        QLineEdit* zones;
+        QLineEdit* planes;
+        QLineEdit* timeout;
+        QTableWidget* addresses;
+        QTableWidget* setpoints;
+        QTableWidget* feedbacks;
+        QTableWidget* disable;
+        QTableWidget* spRaw;
+        QTableWidget* fbStatus;
+        QTableWidget* phases;
+    };
+    const auto page = [](QWidget* w) {
+        auto t = [w](const char* name) { return w->findChild<QTableWidget*>(QString::fromLatin1(name)); };
+        auto e = [w](const char* name) { return w->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+        return Page{w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxSystemType")),
+                    e("tarnLineEditSystemNbrZones"),
+                    e("tarnLineEditSystemNbrPlanes"),
+                    e("tarnLineEditLinkTimeout"),
+                    t("tarnTableActuatorAddresses"),
+                    t("tarnTableActuatorSetpoints"),
+                    t("tarnTableActuatorFeedbacks"),
+                    t("tarnTableActuatorZoneDisable"),
+                    t("tarnTableActuatorSetpointsRaw"),
+                    t("tarnTableActuatorFeedbacksStatus"),
+                    t("tarnTableActuatorPhases")};
+    };
+    const Page pa = page(a);
+    const Page pb = page(b);
+    // Both windows show the counts and the shapes of the driver's publications as it holds them.
+    const auto held = [&](const char* relative) {
+        bool ok = false;
+        const tarl::TarnVArray v = gui->platform().waitForValue(
+            instance + QLatin1String(relative), [](const tarl::TarnVArray& x, int i) { return i == 0 && !x.isEmpty(); },
+            30000, &ok);
+        return ok ? v.value(0) : QVariant();
+    };
+    const auto bothShow = [&](int zones, int planes) {
+        for (const Page& p : {pa, pb}) {
+            QTRY_COMPARE_WITH_TIMEOUT(p.type->currentIndex(), 1, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(p.zones->text(), QString::number(zones), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(p.planes->text(), QString::number(planes), 30000);
+            if (planes > 0) {
+                QTRY_VERIFY2_WITH_TIMEOUT(
+                    p.addresses->rowCount() == zones && p.addresses->columnCount() == planes,
+                    qPrintable(QStringLiteral("%1 x %2").arg(p.addresses->rowCount()).arg(p.addresses->columnCount())),
+                    30000);
+                QCOMPARE(headers(p.addresses, Qt::Vertical), numbered(QStringLiteral("zone #"), zones));
+                QCOMPARE(headers(p.addresses, Qt::Horizontal), numbered(QStringLiteral("plane #"), planes));
+            }
+            else {
+                // Zones without nozzles have no address: the table shows none.
+                QTRY_VERIFY_WITH_TIMEOUT(!waiting(p.addresses), 30000);
+                for (int r = 0; r < p.addresses->rowCount(); ++r)
+                    for (int c = 0; c < p.addresses->columnCount(); ++c)
+                        QVERIFY2(!p.addresses->item(r, c) || !p.addresses->item(r, c)->text().contains(':'),
+                                 qPrintable(p.addresses->item(r, c)->text()));
+            }
+            for (QTableWidget* t : {p.setpoints, p.feedbacks, p.disable}) {
+                QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), zones, 30000);
+                QCOMPARE(headers(t, Qt::Vertical), numbered(QStringLiteral("zone #"), zones));
+            }
+            // Names the water-spray driver does not publish.
+            QVERIFY(waiting(p.spRaw) && waiting(p.fbStatus) && waiting(p.phases));
+        }
+    };
+    bothShow(2, 4);
+
+    // Zones typed in one window, planes in the other; each shows the other's entry.
+    QVERIFY(typeInto(pa.zones, QStringLiteral("5"), pa.timeout));
+    QTRY_COMPARE_WITH_TIMEOUT(pb.zones->text(), QStringLiteral("5"), 30000);
+    QVERIFY(typeInto(pb.planes, QStringLiteral("3"), pb.timeout));
+    QTRY_COMPARE_WITH_TIMEOUT(pa.planes->text(), QStringLiteral("3"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(held(".System.NbrZones").toInt(), 5, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(held(".System.NbrPlanes").toInt(), 3, 30000);
+    // Read at the next load only: the shapes stay until then.
+    QCOMPARE(pa.addresses->rowCount(), 2);
+    QCOMPARE(pb.addresses->columnCount(), 4);
+    driver = reload(driver, kind, instance);
+    QVERIFY(driver);
+    bothShow(5, 3);
+
+    // Counts at the ends of int stored from outside: taken to the driver's bounds at the next load.
+    QVERIFY(gui->platform().requestUpdate(instance + QStringLiteral(".System.NbrZones"),
+                                          tarl::TarnVArray{std::numeric_limits<int>::max()}, 0, QStringLiteral("telnet")));
+    QVERIFY(gui->platform().requestUpdate(instance + QStringLiteral(".System.NbrPlanes"),
+                                          tarl::TarnVArray{std::numeric_limits<int>::min()}, 0, QStringLiteral("telnet")));
+    QTRY_COMPARE_WITH_TIMEOUT(held(".System.NbrPlanes").toInt(), std::numeric_limits<int>::min(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(held(".System.NbrZones").toInt(), std::numeric_limits<int>::max(), 30000);
+    driver = reload(driver, kind, instance);
+    QVERIFY(driver);
+    QTRY_VERIFY_WITH_TIMEOUT(held(".System.NbrPlanes").toInt() >= 0 && held(".System.NbrPlanes").toInt() <= 8, 30000);
+    const int planes = held(".System.NbrPlanes").toInt();
+    const int zones = held(".System.NbrZones").toInt();
+    QVERIFY2(zones >= 1 && zones < 1000, qPrintable(QString::number(zones)));
+    bothShow(zones, planes);
+
+    // Back to a small system typed in the first window.
+    QVERIFY(typeInto(pa.zones, QStringLiteral("3"), pa.timeout));
+    QVERIFY(typeInto(pa.planes, QStringLiteral("2"), pa.timeout));
+    QTRY_COMPARE_WITH_TIMEOUT(held(".System.NbrPlanes").toInt(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(held(".System.NbrZones").toInt(), 3, 30000);
+    driver = reload(driver, kind, instance);
+    QVERIFY(driver);
+    bothShow(3, 2);
     a->close();
     b->close();
     gui->platform().unload(driver->GetLocalPluginId());
