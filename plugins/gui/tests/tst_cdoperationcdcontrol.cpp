@@ -128,6 +128,7 @@ private slots:
     void storedSetEntriesOvertakenByAnotherSelection();
     void zoneModesWrittenFromOutsideAndPickedWhileAway();
     void storedSetDraggedInOneWindowWhileTheOtherSelects();
+    void highResProfilesThroughUnusableScansInTwoWindowsAndARestart();
 
 private:
     GuiHarness* gui = nullptr;
@@ -2905,6 +2906,143 @@ void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
     QVERIFY(p.waitForElement(instance + ".Actuator.StoredSetpoint.Index", 0, 4));
     QCOMPARE(all(), held);
     bothShow(4);
+}
+
+// The High Res. Profiles page of two windows while a scanner hands the CD control scans with
+// zeros at the ends, then scans holding NaN and infinities, then the control restarts. Each
+// chart keeps a finite Y range of the width the form gives it around the profile, the statistics
+// show no NaN or infinity, and both windows show the same.
+void TestCdOperationCdControl::highResProfilesThroughUnusableScansInTwoWindowsAndARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdhighres");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Scanner.Profile.Array"));
+    QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(first && second && first != second);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : {first.data(), second.data()})
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const auto scanner = [](QWidget* w) {
+        return w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    };
+    const auto error = [](QWidget* w) {
+        return w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramCdControlErrorProfileArray"));
+    };
+    const auto stats = [](QWidget* w) {
+        return QList<QTableWidget*>{w->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileStats")),
+                                    w->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlErrorProfileStats"))};
+    };
+    for (QWidget* w : {first.data(), second.data()}) {
+        QVERIFY(scanner(w) && error(w) && stats(w).at(0) && stats(w).at(1));
+        showPage(scanner(w));
+    }
+    bool ok = false;
+    const TarnVArray initial = p.waitForValue(
+        instance + ".Scanner.Profile.Array", [](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty(); },
+        30000, &ok);
+    QVERIFY(ok);
+    const int databoxes = initial.size();
+    QVERIFY(databoxes > 20);
+    // A scan: zeros on the first and last five databoxes, 45.0 to 45.4 between them.
+    TarnVArray scan;
+    for (int i = 0; i < databoxes; ++i)
+        scan.append(i < 5 || i >= databoxes - 5 ? 0.0 : 45.0 + (i % 5) * 0.1);
+    const auto text = [](const QTableWidget* t) {
+        QStringList cells;
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+        return cells.join(QLatin1Char(' '));
+    };
+    // Both windows: the scanner chart spans 10 units around the profile at 45, the error chart a
+    // finite span of 10, and no statistic reads NaN or infinity.
+    const auto bothSound = [&] {
+        for (QWidget* w : {first.data(), second.data()}) {
+            TarnHistogramWidget* s = scanner(w);
+            QTRY_VERIFY2_WITH_TIMEOUT(std::isfinite(s->minimumY()) && std::isfinite(s->maximumY()) &&
+                                          qAbs(s->maximumY() - s->minimumY() - 10.0) < 1e-6 && s->minimumY() < 45.0 &&
+                                          s->maximumY() > 45.4,
+                                      qPrintable(QStringLiteral("%1 .. %2").arg(s->minimumY()).arg(s->maximumY())),
+                                      30000);
+            TarnHistogramWidget* e = error(w);
+            QTRY_VERIFY2_WITH_TIMEOUT(std::isfinite(e->minimumY()) && std::isfinite(e->maximumY()) &&
+                                          qAbs(e->maximumY() - e->minimumY() - 10.0) < 1e-6,
+                                      qPrintable(QStringLiteral("%1 .. %2").arg(e->minimumY()).arg(e->maximumY())),
+                                      30000);
+            for (QTableWidget* t : stats(w)) {
+                const QString cells = text(t).toLower();
+                QVERIFY2(!cells.contains(QLatin1String("nan")) && !cells.contains(QLatin1String("inf")),
+                         qPrintable(t->objectName() + ": " + cells));
+            }
+        }
+        QCOMPARE(text(stats(first).at(0)), text(stats(second).at(0)));
+        QCOMPARE(scanner(first)->minimumY(), scanner(second)->minimumY());
+    };
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", scan, 0));
+    QVERIFY(p.waitForElement(instance + ".Scanner.Profile.Array", 10, scan.at(10)));
+    bothSound();
+
+    // Scans holding what no gauge measures.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TarnVArray spoiled = scan;
+    spoiled[20] = nan;
+    spoiled[21] = inf;
+    spoiled[22] = -inf;
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", spoiled, 0));
+    TarnVArray span{nan, 45.2, inf};
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", span, 30));
+    // A usable scan of one databox after them.
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", TarnVArray{45.3}, 12));
+    // The control takes a scan into its profile through its filter: databox 12 moves off 45.2 once
+    // that last scan, and so every one before it, has been dealt with.
+    p.waitForValue(
+        instance + ".Scanner.Profile.Array",
+        [](const TarnVArray& v, int index) {
+            return index <= 12 && index + v.size() > 12 && v.at(12 - index).toDouble() != 45.2;
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    const TarnVArray held = p.waitForValue(
+        instance + ".Scanner.Profile.Array", [](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty(); },
+        30000, &ok);
+    QVERIFY(ok);
+    bothSound();
+    // What each chart draws of the profile is the control's profile, databox for databox.
+    for (QWidget* w : {first.data(), second.data()}) {
+        const TarnHistogramWidget::Series& drawn = scanner(w)->seriesValues(0);
+        QCOMPARE(drawn.size(), held.size());
+        for (int i = 0; i < held.size(); ++i) {
+            const double x = held.at(i).toDouble();
+            QVERIFY2(drawn[i] == x || (std::isnan(drawn[i]) && !std::isfinite(x)),
+                     qPrintable(QStringLiteral("%1: %2 for %3").arg(i).arg(drawn[i]).arg(x)));
+        }
+    }
+
+    // The control restarts under both windows.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(scanner(first)->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!scanner(first)->toolTip().startsWith(QLatin1String("***")) &&
+                                 !scanner(second)->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", scan, 0));
+    QVERIFY(p.waitForElement(instance + ".Scanner.Profile.Array", 10, scan.at(10)));
+    bothSound();
 }
 
 QTEST_MAIN(TestCdOperationCdControl)
