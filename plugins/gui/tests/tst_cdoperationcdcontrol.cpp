@@ -1414,7 +1414,8 @@ void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(number(reels, 0, 0), reel, 30000);
     QVERIFY(turnup(false));
-    QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
+    // The windows hear of the release after the control has taken it.
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->isDown() && !buttons[1]->isDown(), 30000);
 }
 
 // A target profile chosen and edited on the Operation Profiles page is the one the window shows

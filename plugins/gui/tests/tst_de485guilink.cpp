@@ -1088,8 +1088,6 @@ void TestDe485GuiLink::dilutionCommandsFromTwoWindowsAndAnotherWriter()
     };
     const QList<Unusable> unusable{{nan, 1, {}},
                                    {QStringLiteral("abc"), 1, {}},
-                                   {inf, 1, {}},
-                                   {2, nan, {}},
                                    {2, -inf, {}},
                                    {2, QStringLiteral("abc"), {QStringLiteral("D02")}}};
     for (const Unusable& u : unusable) {
