@@ -59,6 +59,17 @@ QStringList firstColumn(const QTableWidget* table)
     return cells;
 }
 
+// The operator's mouse on a chart's canvas, at plot coordinates.
+void mouseOn(TarnHistogramWidget* h, QEvent::Type type, double x, double y)
+{
+    QWidget* canvas = h->canvas();
+    const QPoint at(qRound(h->transform(QwtPlot::xBottom, x)), qRound(h->transform(QwtPlot::yLeft, y)));
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &e);
+}
+
 bool anyLineContains(const TarnVArray& lines, const QString& text)
 {
     for (const QVariant& line : lines)
@@ -116,6 +127,8 @@ private slots:
     void saveHeldWhileTheCdControlIsAway();
     void storedSetEntriesOvertakenByAnotherSelection();
     void zoneModesWrittenFromOutsideAndPickedWhileAway();
+    void storedSetDraggedInOneWindowWhileTheOtherSelects();
+    void highResProfilesThroughUnusableScansInTwoWindowsAndARestart();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1401,7 +1414,8 @@ void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
     QTest::mouseClick(buttons[1], Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(number(reels, 0, 0), reel, 30000);
     QVERIFY(turnup(false));
-    QVERIFY(!buttons[0]->isDown() && !buttons[1]->isDown());
+    // The windows hear of the release after the control has taken it.
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->isDown() && !buttons[1]->isDown(), 30000);
 }
 
 // A target profile chosen and edited on the Operation Profiles page is the one the window shows
@@ -2734,6 +2748,302 @@ void TestCdOperationCdControl::zoneModesWrittenFromOutsideAndPickedWhileAway()
     QVERIFY(zone4);
     zone4->setCurrentIndex(3);
     QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({{3, QStringLiteral("3/true/ZONE IN LOCAL")}}), 30000);
+}
+
+// Two windows on the Actuator page of one CD control. The first selects a stored set; the second
+// drags a bar of it, and the value, rounded to whole units, lands in that set and shows in both.
+// The second grabs another bar and, before it lets go, the first selects another set: the release
+// writes nothing into either set. A bar dragged after that goes into the set now selected, a
+// value typed as NaN goes nowhere, and after a restart of the CD control on its stored settings
+// both windows show the sets as they were left.
+void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdstoreddrag");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Actuator.StoredSetpoint.Texts"));
+    QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(first && second && first != second);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : {first.data(), second.data()})
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const int zones = 10;
+    const auto set = [](QWidget* w) { return w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex")); };
+    const auto table = [](QWidget* w) { return w->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray")); };
+    const auto bars = [](QWidget* w) {
+        return w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
+    };
+    for (QWidget* w : {first.data(), second.data()}) {
+        QVERIFY(set(w) && table(w) && bars(w));
+        QTRY_COMPARE_WITH_TIMEOUT(set(w)->count(), 6, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(table(w)->rowCount(), zones, 30000);
+    }
+    bool ok = false;
+    const auto all = [&] {
+        return p.waitForValue(
+            instance + ".Actuator.StoredSetpoint.Array",
+            [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; }, 30000, &ok);
+    };
+    // A request of the test's own, handled after anything the windows sent before it.
+    double marker = 400.0;
+    const auto settled = [&] {
+        marker += 1.0;
+        QVERIFY(p.requestUpdate(instance + ".Machine.WebLength", TarnVArray{marker}, 0));
+        QVERIFY(p.waitForElement(instance + ".Machine.WebLength", 0, marker));
+    };
+    // Both windows show row `row` of the sets as the control holds them, as cells and as bars.
+    const auto bothShow = [&](int row) {
+        const TarnVArray held = all();
+        QVERIFY(ok);
+        QStringList expected;
+        for (int z = 0; z < zones; ++z)
+            expected << QString::number(held.at(row * zones + z).toDouble());
+        for (QWidget* w : {first.data(), second.data()}) {
+            if (!w)
+                continue;
+            QTRY_COMPARE_WITH_TIMEOUT(set(w)->currentIndex(), row, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(bars(w)->shownRow(), row, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(firstColumn(table(w)), expected, 30000);
+            for (int z = 0; z < zones; ++z)
+                QTRY_COMPARE_WITH_TIMEOUT(bars(w)->seriesValues(0).value(row * zones + z),
+                                          held.at(row * zones + z).toDouble(), 30000);
+        }
+    };
+    const auto select = [&](QWidget* w, int row) {
+        set(w)->setCurrentIndex(row);
+        QVERIFY(QMetaObject::invokeMethod(set(w), "activated", Qt::DirectConnection, Q_ARG(int, row)));
+        QVERIFY(p.waitForElement(instance + ".Actuator.StoredSetpoint.Index", 0, row));
+    };
+    // The chart of the second window on show at the range the form gives it.
+    TarnHistogramWidget* chart = bars(second);
+    const auto showChart = [&] {
+        showPage(chart);
+        second->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(second));
+        QTRY_VERIFY_WITH_TIMEOUT(chart->canvas()->isVisible() && chart->canvas()->height() > 50, 30000);
+        chart->replot();
+        QCOMPARE(chart->minimumY(), 0.0);
+        QCOMPARE(chart->maximumY(), 100.0);
+    };
+    // Bars of zone 4 and zone 6 in sets 2 and 4 made known from outside, so that their tops lie
+    // inside the chart.
+    for (int row : {2, 4})
+        for (int zone : {3, 5})
+            QVERIFY(p.requestUpdate(instance + ".Actuator.StoredSetpoint.Array", TarnVArray{40.0}, row * zones + zone));
+    settled();
+
+    select(first, 2);
+    bothShow(2);
+    showChart();
+    // Zone 4 dragged from 40 up to 63.4: 63 lands in set 2.
+    mouseOn(chart, QEvent::MouseButtonPress, 4.0, 38.0);
+    mouseOn(chart, QEvent::MouseMove, 4.0, 41.0);
+    mouseOn(chart, QEvent::MouseMove, 4.0, 50.0);
+    mouseOn(chart, QEvent::MouseMove, 4.0, 63.4);
+    mouseOn(chart, QEvent::MouseButtonRelease, 4.0, 63.4);
+    settled();
+    TarnVArray held = all();
+    QVERIFY(ok);
+    const double dragged = held.at(2 * zones + 3).toDouble();
+    QVERIFY2(dragged == std::round(dragged) && qAbs(dragged - 63.0) <= 1.0, qPrintable(QString::number(dragged)));
+    bothShow(2);
+
+    // Zone 6 grabbed in the second window; the first selects set 4 before the release.
+    mouseOn(chart, QEvent::MouseButtonPress, 6.0, 38.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 41.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 55.0);
+    select(first, 4);
+    QTRY_COMPARE_WITH_TIMEOUT(chart->shownRow(), 4, 30000);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 75.0);
+    mouseOn(chart, QEvent::MouseButtonRelease, 6.0, 75.0);
+    settled();
+    held = all();
+    QVERIFY(ok);
+    QCOMPARE(held.at(2 * zones + 5).toDouble(), 40.0);
+    QCOMPARE(held.at(4 * zones + 5).toDouble(), 40.0);
+    bothShow(4);
+
+    // Dragged again now: it goes into set 4.
+    mouseOn(chart, QEvent::MouseButtonPress, 6.0, 38.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 41.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 60.0);
+    mouseOn(chart, QEvent::MouseMove, 6.0, 80.2);
+    mouseOn(chart, QEvent::MouseButtonRelease, 6.0, 80.2);
+    settled();
+    held = all();
+    QVERIFY(ok);
+    const double second6 = held.at(4 * zones + 5).toDouble();
+    QVERIFY2(second6 == std::round(second6) && qAbs(second6 - 80.0) <= 1.0, qPrintable(QString::number(second6)));
+    QCOMPARE(held.at(2 * zones + 5).toDouble(), 40.0);
+    QCOMPARE(held.at(2 * zones + 3).toDouble(), dragged);
+
+    // NaN typed into the first window's table goes nowhere.
+    QTableWidget* t = table(first);
+    showPage(t);
+    t->setCurrentCell(5, 0);
+    t->item(5, 0)->setText(QStringLiteral("nan"));
+    settled();
+    QCOMPARE(all(), held);
+    bothShow(4);
+
+    // The control restarts on its stored settings under both windows.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(p.waitForElement(instance + ".Actuator.StoredSetpoint.Index", 0, 4));
+    QCOMPARE(all(), held);
+    bothShow(4);
+}
+
+// The High Res. Profiles page of two windows while a scanner hands the CD control scans with
+// zeros at the ends, then scans holding NaN and infinities, then the control restarts. Each
+// chart keeps a finite Y range of the width the form gives it around the profile, the statistics
+// show no NaN or infinity, and both windows show the same.
+void TestCdOperationCdControl::highResProfilesThroughUnusableScansInTwoWindowsAndARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("cdhighres");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+    });
+    QVERIFY(p.waitForPublication(instance + ".Scanner.Profile.Array"));
+    QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(first && second && first != second);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : {first.data(), second.data()})
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const auto scanner = [](QWidget* w) {
+        return w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramScannerProfileArray"));
+    };
+    const auto error = [](QWidget* w) {
+        return w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramCdControlErrorProfileArray"));
+    };
+    const auto stats = [](QWidget* w) {
+        return QList<QTableWidget*>{w->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileStats")),
+                                    w->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlErrorProfileStats"))};
+    };
+    for (QWidget* w : {first.data(), second.data()}) {
+        QVERIFY(scanner(w) && error(w) && stats(w).at(0) && stats(w).at(1));
+        showPage(scanner(w));
+    }
+    bool ok = false;
+    const TarnVArray initial = p.waitForValue(
+        instance + ".Scanner.Profile.Array", [](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty(); },
+        30000, &ok);
+    QVERIFY(ok);
+    const int databoxes = initial.size();
+    QVERIFY(databoxes > 20);
+    // A scan: zeros on the first and last five databoxes, 45.0 to 45.4 between them.
+    TarnVArray scan;
+    for (int i = 0; i < databoxes; ++i)
+        scan.append(i < 5 || i >= databoxes - 5 ? 0.0 : 45.0 + (i % 5) * 0.1);
+    const auto text = [](const QTableWidget* t) {
+        QStringList cells;
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+        return cells.join(QLatin1Char(' '));
+    };
+    // Both windows: the scanner chart spans 10 units around the profile at 45, the error chart a
+    // finite span of 10, and no statistic reads NaN or infinity.
+    const auto bothSound = [&] {
+        for (QWidget* w : {first.data(), second.data()}) {
+            TarnHistogramWidget* s = scanner(w);
+            QTRY_VERIFY2_WITH_TIMEOUT(std::isfinite(s->minimumY()) && std::isfinite(s->maximumY()) &&
+                                          qAbs(s->maximumY() - s->minimumY() - 10.0) < 1e-6 && s->minimumY() < 45.0 &&
+                                          s->maximumY() > 45.4,
+                                      qPrintable(QStringLiteral("%1 .. %2").arg(s->minimumY()).arg(s->maximumY())),
+                                      30000);
+            TarnHistogramWidget* e = error(w);
+            QTRY_VERIFY2_WITH_TIMEOUT(std::isfinite(e->minimumY()) && std::isfinite(e->maximumY()) &&
+                                          qAbs(e->maximumY() - e->minimumY() - 10.0) < 1e-6,
+                                      qPrintable(QStringLiteral("%1 .. %2").arg(e->minimumY()).arg(e->maximumY())),
+                                      30000);
+            for (QTableWidget* t : stats(w)) {
+                const QString cells = text(t).toLower();
+                QVERIFY2(!cells.contains(QLatin1String("nan")) && !cells.contains(QLatin1String("inf")),
+                         qPrintable(t->objectName() + ": " + cells));
+            }
+        }
+        QCOMPARE(text(stats(first).at(0)), text(stats(second).at(0)));
+        QCOMPARE(scanner(first)->minimumY(), scanner(second)->minimumY());
+    };
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", scan, 0));
+    QVERIFY(p.waitForElement(instance + ".Scanner.Profile.Array", 10, scan.at(10)));
+    bothSound();
+
+    // Scans holding what no gauge measures.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    TarnVArray spoiled = scan;
+    spoiled[20] = nan;
+    spoiled[21] = inf;
+    spoiled[22] = -inf;
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", spoiled, 0));
+    TarnVArray span{nan, 45.2, inf};
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", span, 30));
+    // A usable scan of one databox after them.
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", TarnVArray{45.3}, 12));
+    // The control takes a scan into its profile through its filter: databox 12 moves off 45.2 once
+    // that last scan, and so every one before it, has been dealt with.
+    p.waitForValue(
+        instance + ".Scanner.Profile.Array",
+        [](const TarnVArray& v, int index) {
+            return index <= 12 && index + v.size() > 12 && v.at(12 - index).toDouble() != 45.2;
+        },
+        30000, &ok);
+    QVERIFY(ok);
+    const TarnVArray held = p.waitForValue(
+        instance + ".Scanner.Profile.Array", [](const TarnVArray& v, int index) { return index == 0 && !v.isEmpty(); },
+        30000, &ok);
+    QVERIFY(ok);
+    bothSound();
+    // What each chart draws of the profile is the control's profile, databox for databox.
+    for (QWidget* w : {first.data(), second.data()}) {
+        const TarnHistogramWidget::Series& drawn = scanner(w)->seriesValues(0);
+        QCOMPARE(drawn.size(), held.size());
+        for (int i = 0; i < held.size(); ++i) {
+            const double x = held.at(i).toDouble();
+            QVERIFY2(drawn[i] == x || (std::isnan(drawn[i]) && !std::isfinite(x)),
+                     qPrintable(QStringLiteral("%1: %2 for %3").arg(i).arg(drawn[i]).arg(x)));
+        }
+    }
+
+    // The control restarts under both windows.
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(scanner(first)->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QTRY_VERIFY_WITH_TIMEOUT(!scanner(first)->toolTip().startsWith(QLatin1String("***")) &&
+                                 !scanner(second)->toolTip().startsWith(QLatin1String("***")),
+                             30000);
+    QVERIFY(p.requestUpdate(instance + ".Scanner.Profile.RawArray", scan, 0));
+    QVERIFY(p.waitForElement(instance + ".Scanner.Profile.Array", 10, scan.at(10)));
+    bothSound();
 }
 
 QTEST_MAIN(TestCdOperationCdControl)

@@ -16,6 +16,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace {
@@ -81,6 +83,7 @@ private slots:
     void minimalProtocolChosenOnTheDilutionSystem();
     void adcReadingsOfTwoBanksOverALinkRestart();
     void dilutionPageReshapedByARestartOnFewerZones();
+    void dilutionCommandsFromTwoWindowsAndAnotherWriter();
 
 private:
     // A dilution system of two banks of four zones, its actuators D01 to D08 (lower edge 10 + n,
@@ -984,6 +987,147 @@ void TestDe485GuiLink::dilutionPageReshapedByARestartOnFewerZones()
     volts->click();
     QTRY_VERIFY_WITH_TIMEOUT(!volts->isChecked(), 30000);
     w->close();
+    gui->platform().unload(link->GetLocalPluginId());
+}
+
+// Two windows on the dilution page of one link, and another plug-in writing the same commands: a
+// zone typed in one window and a bank typed in the other make one command, ticked in either, that
+// calibrates the zones named once and clears both windows. Selections the link cannot use (NaN, a
+// word, an infinity) written from outside start nothing and still clear. A system type changed
+// from outside hides and shows the group in both windows at once. A window closed right after its
+// entry leaves its entry to the command ticked in the other.
+void TestDe485GuiLink::dilutionCommandsFromTwoWindowsAndAnotherWriter()
+{
+    desim::DeLineSimulator dil;
+    const QString plain = QStringLiteral("dil2");
+    const QString instance = plain + QStringLiteral(".DE485");
+    QString file, database;
+    tarl::PluginInterface* link = loadDilutionSystem(dil, plain, file, database);
+    QVERIFY(link);
+    QWidget* a = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QWidget* b = gui->openWindow(QStringLiteral("de485gui"), instance);
+    QVERIFY(a && b && a != b);
+    struct Page {
+        QWidget* window;
+        QLineEdit* zone;
+        QLineEdit* bank;
+        QCheckBox* box;
+        QWidget* group;
+        QTableWidget* lower;
+    };
+    const auto page = [](QWidget* w) {
+        auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+        tabs->setCurrentWidget(w->findChild<QWidget*>(QStringLiteral("tabDilutionVoltage")));
+        return Page{w, w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionZoneSelection")),
+                    w->findChild<QLineEdit*>(QStringLiteral("tarnLineEditDilutionBankSelection")),
+                    w->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxStartAutomaticCalibration")),
+                    w->findChild<QWidget*>(QStringLiteral("tarnGroupBoxDilution")),
+                    w->findChild<QTableWidget*>(QStringLiteral("tarnTableDilutionActuatoLowerEdges"))};
+    };
+    const Page pa = page(a);
+    const Page pb = page(b);
+    for (const Page& p : {pa, pb}) {
+        QVERIFY(p.zone && p.bank && p.box && p.group && p.lower);
+        for (QWidget* x : {static_cast<QWidget*>(p.zone), static_cast<QWidget*>(p.bank),
+                           static_cast<QWidget*>(p.box), static_cast<QWidget*>(p.lower)})
+            QTRY_VERIFY2_WITH_TIMEOUT(!x->toolTip().startsWith("*** "), qPrintable(x->objectName()), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!p.group->isHidden(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.lower->rowCount(), 4, 30000);
+    }
+    const auto type = [](QWidget* w, QLineEdit* field, const QString& text) {
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        field->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    const auto calibrated = [&] {
+        QStringList ids;
+        for (const QString& r : dil.requestTexts())
+            if (r.endsWith(QLatin1String(":EDGE]")))
+                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+        return ids;
+    };
+    const auto allClear = [&](const QList<Page>& pages) {
+        for (const Page& p : pages) {
+            QTRY_VERIFY_WITH_TIMEOUT(!p.box->isChecked(), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(p.zone->text(), QStringLiteral("0"), 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(p.bank->text(), QStringLiteral("0"), 30000);
+        }
+    };
+    // The link has polled every actuator a few more times: whatever a command started is on the line.
+    const auto polledOn = [&] {
+        const int seen = dil.requestTexts().filter(QStringLiteral("[D08:STATUS]")).size();
+        QTRY_VERIFY_WITH_TIMEOUT(dil.requestTexts().filter(QStringLiteral("[D08:STATUS]")).size() >= seen + 2, 30000);
+    };
+    allClear({pa, pb});
+
+    // Zone in A, bank in B, each shown in the other; ticked in B.
+    dil.clearLog();
+    type(a, pa.zone, QStringLiteral("999"));
+    QTRY_COMPARE_WITH_TIMEOUT(pb.zone->text(), QStringLiteral("999"), 30000);
+    type(b, pb.bank, QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(pa.bank->text(), QStringLiteral("2"), 30000);
+    pb.box->click();
+    allClear({pa, pb});
+    const QStringList secondBank{"D05", "D06", "D07", "D08"};
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), secondBank, 30000);
+    polledOn();
+    QCOMPARE(calibrated(), secondBank);
+
+    // Another plug-in writes selections the link cannot use, then the command.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    // A bank that is no number at all leaves bank 1, as the link reads its selection.
+    struct Unusable {
+        QVariant zone;
+        QVariant bank;
+        QStringList calibrated;
+    };
+    const QList<Unusable> unusable{{nan, 1, {}},
+                                   {QStringLiteral("abc"), 1, {}},
+                                   {2, -inf, {}},
+                                   {2, QStringLiteral("abc"), {QStringLiteral("D02")}}};
+    for (const Unusable& u : unusable) {
+        const QString shown = u.zone.toString() + " / " + u.bank.toString();
+        allClear({pa, pb});
+        dil.clearLog();
+        QVERIFY(gui->platform().requestUpdate(instance + QStringLiteral(".Actuator.ZoneSelection"),
+                                              tarl::TarnVArray{u.zone}, 0, QStringLiteral("other")));
+        QVERIFY(gui->platform().requestUpdate(instance + QStringLiteral(".Actuator.BankSelection"),
+                                              tarl::TarnVArray{u.bank}, 0, QStringLiteral("other")));
+        QVERIFY(gui->platform().requestUpdate(instance + QStringLiteral(".Actuator.StartCalibration"),
+                                              tarl::TarnVArray{true}, 0, QStringLiteral("other")));
+        allClear({pa, pb});
+        polledOn();
+        QVERIFY2(calibrated() == u.calibrated, qPrintable(shown + ": " + calibrated().join(' ')));
+        for (const Page& p : {pa, pb})
+            for (QLineEdit* f : {p.zone, p.bank})
+                QVERIFY2(f->text() == QLatin1String("0"), qPrintable(shown + ": " + f->text()));
+    }
+
+    // The system type changed from outside hides the group in both windows, and back.
+    const QString typeName = instance + QStringLiteral(".System.Type");
+    QVERIFY(gui->platform().requestUpdate(typeName, tarl::TarnVArray{1}, 0, QStringLiteral("other")));
+    QTRY_VERIFY_WITH_TIMEOUT(pa.group->isHidden() && pb.group->isHidden(), 30000);
+    QVERIFY(gui->platform().requestUpdate(typeName, tarl::TarnVArray{0}, 0, QStringLiteral("other")));
+    QTRY_VERIFY_WITH_TIMEOUT(!pa.group->isHidden() && !pb.group->isHidden(), 30000);
+
+    // A types zone 2 of bank 1 and closes; B ticks.
+    allClear({pa, pb});
+    dil.clearLog();
+    type(a, pa.zone, QStringLiteral("2"));
+    type(a, pa.bank, QStringLiteral("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(pb.zone->text() == QLatin1String("2") && pb.bank->text() == QLatin1String("1"), 30000);
+    a->close();
+    pb.box->click();
+    allClear({pb});
+    QTRY_COMPARE_WITH_TIMEOUT(calibrated(), QStringList{QStringLiteral("D02")}, 30000);
+    polledOn();
+    QCOMPARE(calibrated(), QStringList{QStringLiteral("D02")});
+    b->close();
     gui->platform().unload(link->GetLocalPluginId());
 }
 
