@@ -34,6 +34,7 @@ private slots:
     void storedSetOverOutsideWritesAndARestart_data();
     void storedSetOverOutsideWritesAndARestart();
     void impactZonesThroughMovesAndARestart();
+    void zoneHeldByItsDriverThroughMoves();
 };
 
 void TestCdSetpointStories::initTestCase()
@@ -568,6 +569,47 @@ void TestCdSetpointStories::impactZonesThroughMovesAndARestart()
     for (int i = 0; i < zones; ++i)
         expected[i] = expected[i].toDouble() + 10.0;
     QVERIFY(setpointsAre(expected));
+    unload();
+}
+
+// A driver hands in its zone status as a word of 32 bits without sign (its top bit set): a zone it
+// reports in local is taken out of the control's moves, its setpoint following the zone, until the
+// driver reports it back.
+void TestCdSetpointStories::zoneHeldByItsDriverThroughMoves()
+{
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString status = QStringLiteral(".Actuator.ZoneStatusReal");
+    const QString delta = QStringLiteral(".CdControl.PositionDelta.Array");
+    loadOn(QStringLiteral("driver_word"));
+    const int zones = in()->NbrZones;
+    QCOMPARE(request(QStringLiteral(".Actuator.NoRealFeedbacks"), TarnVArray{false}), 1);
+    TarnVArray feedbacks, moves;
+    for (int i = 0; i < zones; ++i) {
+        feedbacks.append(QVariant(200.0 + i));
+        moves.append(QVariant(5.0));
+    }
+    QCOMPARE(request(QStringLiteral(".Actuator.FeedbackReal.Array"), feedbacks), 1);
+    QCOMPARE(inForce(in()->ActuatorFeedbackArray), vlist(feedbacks));
+    auto movedBy = [&](double step, int heldZone) {
+        QVariantList expected;
+        for (int i = 0; i < zones; ++i)
+            expected << (i == heldZone ? 200.0 + i : 200.0 + i + step);
+        return expected;
+    };
+
+    QCOMPARE(request(status, TarnVArray{QVariant(uint(0x80000001u))}, 3), 1);
+    QCOMPARE(values(QStringLiteral(".Actuator.ZoneStatus")).value(3).toInt() & 0x1, 1);
+    QCOMPARE(request(delta, moves), 1);
+    QCOMPARE(vlist(values(setpoints)), movedBy(5.0, 3));
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), movedBy(5.0, 3));
+
+    // Reported back (the top bit still set): the zone moves with the others again.
+    QCOMPARE(request(status, TarnVArray{QVariant(uint(0x80000000u))}, 3), 1);
+    QCOMPARE(values(QStringLiteral(".Actuator.ZoneStatus")).value(3).toInt() & 0x1, 0);
+    QCOMPARE(request(delta, moves), 1);
+    QCOMPARE(vlist(values(setpoints)), movedBy(5.0, -1));
+    QVERIFY(values(QStringLiteral(".Alarms.History")).value(0).toString().endsWith(
+        QLatin1String("+++ actuator zone #4 status OK +++")));
     unload();
 }
 
