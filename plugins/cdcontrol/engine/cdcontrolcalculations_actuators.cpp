@@ -27,6 +27,22 @@ int effectiveMode(int globalMode, const IntArray& zoneModes, int zone)
     return std::max(globalMode, zone < zoneModes.size() ? zoneModes[zone] : 0);
 }
 
+// A status word as a driver hands it in: a whole number of 32 bits, signed or unsigned. A word
+// with its top bit set is beyond int, but its low bits still say which zone is in local mode or
+// failing; refused, the zone would keep its old bits and be moved while the driver holds it.
+bool statusWord(const QVariant& v, int& word)
+{
+    if (tarl::ToWholeInt(v, word))
+        return true;
+    if (v.isNull() || tarl::HoldsSwitch(v))
+        return false;
+    QVariant unsignedWord = v;
+    if (!tarl::ConvertWithoutLoss(unsignedWord, QMetaType::UInt))
+        return false;
+    word = int(unsignedWord.toUInt() & 0x7FFFFFFFu);
+    return true;
+}
+
 template <typename Array>
 QString firstTen(const Array& a)
 {
@@ -110,7 +126,7 @@ void CdControlCalculations::CheckActuatorZoneStatus(const TarnVArray& values, in
         // A status word is a whole number: a fraction such as 1.5 or 0.7 names no bits, and cut
         // to an int it would put a zone into local mode or report a failing one as OK.
         int r = 0;
-        if (!tarl::ToWholeInt(values[k], r))
+        if (!statusWord(values[k], r))
             continue;
         const int old = ActuatorZoneStatus[i];
         const int bits = ZoneDisabled | ZoneFailure | ZonePositioningError;

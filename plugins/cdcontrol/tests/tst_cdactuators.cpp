@@ -55,6 +55,8 @@ private slots:
     void realZoneStatus();
     void realZoneStatusNotAWholeNumber_data();
     void realZoneStatusNotAWholeNumber();
+    void realZoneStatusWordOf32Bits_data();
+    void realZoneStatusWordOf32Bits();
     void zoneStatusWhileTheActuatorLinkGoesAndComesBack();
     void impactZoneModes_data();
     void impactZoneModes();
@@ -239,7 +241,7 @@ void TestCdActuators::realZoneStatus_data()
     QTest::newRow("higher bits ignored") << QList<int>{0x100, 0} << QStringList{"", ""};
 }
 
-// A real status that is no whole number within int names no bits: the zone keeps its status
+// A real status that is no whole number of 32 bits names no bits: the zone keeps its status
 // word, neither put into local mode nor reported OK while it is failing.
 void TestCdActuators::realZoneStatusNotAWholeNumber_data()
 {
@@ -273,6 +275,45 @@ void TestCdActuators::realZoneStatusNotAWholeNumber()
     e.CheckActuatorZoneStatus(vArray({QVariant(1.0), QVariant("0")}), 0);
     QCOMPARE(e.ActuatorZoneStatus[0], 1);
     QCOMPARE(e.ActuatorZoneStatus[1], 0);
+}
+
+// A driver's status word of 32 bits without sign, its top bit set, is beyond int; its low bits
+// still name the zone's states, and a zone the driver holds in local mode is no longer moved.
+void TestCdActuators::realZoneStatusWordOf32Bits_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QVariant>("status");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<QString>("logs");
+
+    QTest::newRow("unsigned word, local") << 0 << QVariant(uint(0x80000001u)) << 0x001
+                                          << "+++ actuator zone #2 in local mode +++";
+    QTest::newRow("whole real, local and positioning")
+        << 0 << QVariant(double(0x80000005u)) << 0x005
+        << "+++ actuator zone #2 in local mode +++|+++ actuator zone #2 positioning failure +++";
+    QTest::newRow("text, every bit") << 0 << QVariant("4294967295") << 0x007
+                                     << "+++ actuator zone #2 in local mode +++|+++ actuator zone #2 communication "
+                                        "failure +++|+++ actuator zone #2 positioning failure +++";
+    QTest::newRow("unsigned word, local zone back") << 1 << QVariant(uint(0x80000000u)) << 0x000
+                                                    << "+++ actuator zone #2 status OK +++";
+    QTest::newRow("64-bit unsigned word, failing zone") << 0 << QVariant(qulonglong(0xF0000002u)) << 0x002
+                                                        << "+++ actuator zone #2 communication failure +++";
+}
+
+void TestCdActuators::realZoneStatusWordOf32Bits()
+{
+    QFETCH(int, before);
+    QFETCH(QVariant, status);
+    QFETCH(int, after);
+    QFETCH(QString, logs);
+
+    RecordingCalculations e;
+    startEngine(e, 3);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorZoneStatus[1] = before | 0x800;
+    e.CheckActuatorZoneStatus(vArray({0, status, 0}), 0);
+    QCOMPARE(e.ActuatorZoneStatus[1], after | 0x800);
+    QCOMPARE(e.logLines.join('|'), logs);
 }
 
 void TestCdActuators::realZoneStatus()

@@ -287,6 +287,8 @@ enum Story {
     MappingWritten,        // a window writes a mapping one databox off the fitted one
     ScannerReversed,       // the scanner is found to measure from the other side
     EdgesFlattened,        // the simulated sheet gets flat edges of ten databoxes
+    AverageMoved,          // the target average of the positions moved, the CD range narrowed
+    OffsheetToMinimum,     // flat edges found and the zones outside the sheet driven to their minimum
 };
 
 } // namespace
@@ -303,6 +305,8 @@ void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns_data()
     QTest::newRow("mapping written one databox off") << int(MappingWritten);
     QTest::newRow("scanner reversed") << int(ScannerReversed);
     QTest::newRow("edges flattened") << int(EdgesFlattened);
+    QTest::newRow("target average moved, range narrowed") << int(AverageMoved);
+    QTest::newRow("off-sheet zones to their minimum") << int(OffsheetToMinimum);
 }
 
 void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
@@ -381,6 +385,13 @@ void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
                 break;
             case ReinitialisedInAction:
                 break;
+            case AverageMoved:
+                QVERIFY(e.SetCdControlPositionRange(-400.0, 120.0, 600.0));
+                break;
+            case OffsheetToMinimum:
+                e.SimulationEdgeDataboxes = 10;
+                e.ActuatorOffsheetZonesMode = 0;
+                break;
             }
         }
         if (scan == giveBackAt) {
@@ -452,6 +463,28 @@ void TestCdChainStories::modesAndPlantChangedWhileTheLoopRuns()
             QCOMPARE(e.ImpactZoneModes[zone], taken);
             if (taken)
                 QCOMPARE(e.ActuatorSetpointArray[zone], impactSetpoint);
+            break;
+        case AverageMoved:
+            // The positions hold the new average once the first actions under it are done.
+            if (scan > takeAt + 2)
+                QVERIFY2(std::abs(e.ActuatorFeedbackStats[3] - 120.0) < 1.0,
+                         qPrintable(QString("scan %1: %2").arg(scan).arg(e.ActuatorFeedbackStats[3])));
+            break;
+        case OffsheetToMinimum:
+            if (scan > takeAt + 4) {
+                // Zones outside the valid mapped profile rest at the minimum; those on the sheet
+                // hold the target average among themselves.
+                const int first = int(e.MappedProfileStats[0]) - 1;
+                const int last = int(e.MappedProfileStats[1]) - 1;
+                QVERIFY(first > 0 && last < zones - 1);
+                for (int k = 0; k < zones; ++k)
+                    if (k < first || k > last)
+                        QCOMPARE(e.ActuatorSetpointArray[k], e.CdControlPositionMinimum);
+                // The average settles within a few actions after the move to the minimum.
+                if (scan > takeAt + 8)
+                    QVERIFY2(std::abs(e.ActuatorFeedbackStats[3] - e.CdControlPositionAverage) < 1.0,
+                             qPrintable(QString("scan %1: %2").arg(scan).arg(e.ActuatorFeedbackStats[3])));
+            }
             break;
         default:
             break;

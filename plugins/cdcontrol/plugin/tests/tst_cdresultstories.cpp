@@ -37,6 +37,7 @@ private slots:
     void simulationStartLeavesLinkedSettingsToTheirSource();
     void reelLimitsChangedWhileAReelIsOpen();
     void unloadedWhileTheSimulationRuns();
+    void mixedScansOverSettingChangesAndARestart();
 
 };
 
@@ -610,6 +611,115 @@ void TestCdResultStories::unloadedWhileTheSimulationRuns()
         QVERIFY(std::isfinite(x.toDouble()));
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral(".CdControl.AdaptiveGain")).toDouble() > 1.0, 30000);
     stopCycles();
+    unload();
+}
+
+// Two scanners mixed half and half while the operator turns the databox order round, switches
+// edge detection on and later takes profile #1 alone; a scan with a databox that is no number
+// comes in between, and the control is restarted on the stored settings. Each profile published
+// is the mix of the two scans in force, in the order in force; a profile is published only once
+// both scans of a pair are in.
+void TestCdResultStories::mixedScansOverSettingChangesAndARestart()
+{
+    const QString name = QStringLiteral("mixed_scans");
+    const QString raw1 = QStringLiteral(".Scanner.Profile.RawArray");
+    const QString raw2 = QStringLiteral(".Scanner.Profile2.RawArray");
+    const QString profile = QStringLiteral(".Scanner.Profile.Array");
+    loadOn(name);
+    const int n = in()->NbrDataboxes;
+    auto scan = [&](double base, double step) {
+        TarnVArray v;
+        for (int i = 0; i < n; ++i)
+            v.append(QVariant(base + step * (i % 9) + 0.01 * i));
+        return v;
+    };
+    // The profile expected from scans a and b (databox order as received), mixed at m, turned
+    // round when reversed, with the last `blank` databoxes of the web blanked.
+    auto mixed = [&](const TarnVArray& a, const TarnVArray& b, double m, bool reversed, int blank) {
+        QVector<double> p(n, 0.0);
+        for (int i = 0; i < n; ++i) {
+            const int at = reversed ? n - 1 - i : i;
+            p[at] = (1.0 - m) * a.at(i).toDouble() + m * (b.isEmpty() ? 0.0 : b.at(i).toDouble());
+        }
+        for (int k = n - blank; k < n; ++k)
+            p[k] = 0.0;
+        return p;
+    };
+    auto shownProfile = [&] {
+        QVector<double> p;
+        for (const QVariant& v : values(profile))
+            p << v.toDouble();
+        return p;
+    };
+    auto sameProfile = [&](const QVector<double>& shown, const QVector<double>& expected) {
+        if (shown.size() != expected.size())
+            return false;
+        for (int i = 0; i < shown.size(); ++i)
+            if (std::abs(shown[i] - expected[i]) > 1e-9)
+                return false;
+        return true;
+    };
+
+    // Published in percent.
+    QCOMPARE(request(QStringLiteral(".Scanner.Profile.Mixing"), TarnVArray{50.0}), 1);
+    const TarnVArray a1 = scan(40.0, 0.3), b1 = scan(60.0, 0.2);
+    write(raw1, a1);
+    write(raw2, b1);
+    QVERIFY(sameProfile(shownProfile(), mixed(a1, b1, 0.5, false, 0)));
+
+    // Turned round: the next scan of #1 waits for its partner, and the pair is mixed turned round.
+    QCOMPARE(request(QStringLiteral(".Scanner.Profile.Reversed"), TarnVArray{true}), 1);
+    const TarnVArray a2 = scan(41.0, 0.3), b2 = scan(61.0, 0.2);
+    write(raw1, a2);
+    QVERIFY(sameProfile(shownProfile(), mixed(a1, b1, 0.5, false, 0)));
+    write(raw2, b2);
+    const QVector<double> pair2 = mixed(a2, b2, 0.5, true, 0);
+    QVERIFY(sameProfile(shownProfile(), pair2));
+
+    // Edge detection on; the first four databoxes of scan #1 are flat (the last four of the web,
+    // turned round) and one databox is no number. Blank in the mix, it is a minimum of 0 below
+    // the profile minimum: the pair is refused and the profile in force stays.
+    QCOMPARE(request(QStringLiteral(".Scanner.Profile.EdgeLimit"), TarnVArray{0.001}), 1);
+    TarnVArray a3 = scan(42.0, 0.3);
+    a3[0] = a3[1] = a3[2] = a3[3];
+    a3[7] = QVariant(qQNaN());
+    write(raw1, a3);
+    write(raw2, scan(62.0, 0.2));
+    QVERIFY(values(QStringLiteral(".Alarms.History"))
+                .value(0)
+                .toString()
+                .endsWith(QLatin1String("*** scanner profile minimum too low ***")));
+    QVERIFY(sameProfile(shownProfile(), pair2));
+    QCOMPARE(inForce(in()->AcceptedRawProfile1).value(n - 1 - 7).toDouble(), 0.0);
+
+    // The next pair has no flat edge, but the edge found before is still among the last four:
+    // the four databoxes stay blank.
+    const TarnVArray a4 = scan(43.0, 0.3), b4 = scan(63.0, 0.2);
+    write(raw1, a4);
+    write(raw2, b4);
+    QVERIFY(sameProfile(shownProfile(), mixed(a4, b4, 0.5, true, 4)));
+
+    // Profile #1 alone: each of its scans is taken at once.
+    QCOMPARE(request(QStringLiteral(".Scanner.Profile.Mixing"), TarnVArray{0.0}), 1);
+    const TarnVArray a5 = scan(44.0, 0.3);
+    write(raw1, a5);
+    QVERIFY(sameProfile(shownProfile(), mixed(a5, TarnVArray(), 0.0, true, 4)));
+    unload();
+
+    // The settings come back; the edges found and the profile do not: the first scan is taken
+    // whole, turned round, and is the first filtered profile.
+    loadOn(name);
+    QCOMPARE(in()->ScannerProfileMixing, 0.0);
+    QCOMPARE(in()->ScannerProfileReversed, true);
+    QCOMPARE(in()->ScannerProfileEdgeLimit, 0.001);
+    const TarnVArray a6 = scan(45.0, 0.3);
+    write(raw1, a6);
+    const QVector<double> first = mixed(a6, TarnVArray(), 0.0, true, 0);
+    QVERIFY(sameProfile(shownProfile(), first));
+    QVector<double> filtered;
+    for (const QVariant& v : values(QStringLiteral(".FilteredProfile.Array")))
+        filtered << v.toDouble();
+    QVERIFY(sameProfile(filtered, first));
     unload();
 }
 

@@ -33,6 +33,8 @@ private slots:
     void slowActuatorsWhileTheirDriverIsGoneAndBack();
     void storedSetOverOutsideWritesAndARestart_data();
     void storedSetOverOutsideWritesAndARestart();
+    void impactZonesThroughMovesAndARestart();
+    void zoneHeldByItsDriverThroughMoves();
 };
 
 void TestCdSetpointStories::initTestCase()
@@ -483,6 +485,131 @@ void TestCdSetpointStories::storedSetOverOutsideWritesAndARestart()
     QCOMPARE(request(load, TarnVArray{true}), 1);
     QCOMPARE(vlist(values(setpoints)), vlist(saved));
     QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(saved));
+    unload();
+}
+
+// The impact system takes a zone into manual and sets it while the control moves the others in
+// integrating mode; between its writes come values that are no number or switch, and the global
+// mode goes to manual and back. Over a restart the zone is still the impact system's, and handed
+// back it moves with the control again. The setpoints shown are those in force throughout.
+void TestCdSetpointStories::impactZonesThroughMovesAndARestart()
+{
+    const QString name = QStringLiteral("impact_story");
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString delta = QStringLiteral(".CdControl.PositionDelta.Array");
+    const QString zoneModes = QStringLiteral(".Actuator.ZoneMode");
+    const QString impactModes = QStringLiteral(".Impact.ZoneModes");
+    const QString impactSetpoints = QStringLiteral(".Impact.Setpoints");
+    const QString globalMode = QStringLiteral(".Actuator.GlobalMode");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".CdControl.ControlMode"), TarnVArray{1}), 1);
+    unload();
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    QVERIFY(zones > 4);
+    QCOMPARE(request(globalMode, TarnVArray{2}), 1);
+    QVariantList expected;
+    TarnVArray start;
+    for (int i = 0; i < zones; ++i) {
+        start.append(QVariant(100.0 + i));
+        expected << 100.0 + i;
+    }
+    QCOMPARE(request(setpoints, start), 1);
+    QCOMPARE(request(globalMode, TarnVArray{0}), 1);
+    auto setpointsAre = [&](const QVariantList& list) {
+        const QVariantList shown = vlist(values(setpoints));
+        if (shown.size() != list.size())
+            return false;
+        for (int i = 0; i < list.size(); ++i)
+            if (std::abs(shown.at(i).toDouble() - list.at(i).toDouble()) > 1e-9)
+                return false;
+        return shown == inForce(in()->ActuatorSetpointArray);
+    };
+
+    QCOMPARE(request(impactModes, TarnVArray{true}, 2), 1);
+    QCOMPARE(values(zoneModes).value(2).toInt(), 2);
+    // A switch that is none leaves zone 4 in auto.
+    request(impactModes, TarnVArray{QStringLiteral("maybe")}, 4);
+    QCOMPARE(values(zoneModes).value(4).toInt(), 0);
+    QCOMPARE(request(impactSetpoints, varray({123.4}), 2), 1);
+    expected[2] = 123.4;
+    QVERIFY(setpointsAre(expected));
+
+    TarnVArray moves;
+    for (int i = 0; i < zones; ++i)
+        moves.append(QVariant(10.0));
+    QCOMPARE(request(delta, moves), 1);
+    for (int i = 0; i < zones; ++i)
+        if (i != 2)
+            expected[i] = expected[i].toDouble() + 10.0;
+    QVERIFY(setpointsAre(expected));
+
+    // No number from the impact system, and no move while the system is in manual.
+    request(impactSetpoints, varray({qQNaN(), qInf()}), 2);
+    QVERIFY(setpointsAre(expected));
+    QCOMPARE(request(globalMode, TarnVArray{2}), 1);
+    QCOMPARE(request(delta, moves), 1);
+    QVERIFY(setpointsAre(expected));
+    QCOMPARE(request(globalMode, TarnVArray{0}), 1);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(values(zoneModes).value(2).toInt(), 2);
+    const QVariantList flags = vlist(values(impactModes));
+    for (int i = 0; i < zones; ++i)
+        QCOMPARE(flags.value(i).toBool(), i == 2);
+    QVERIFY(setpointsAre(expected));
+    QCOMPARE(request(impactSetpoints, varray({50.0}), 2), 1);
+    expected[2] = 50.0;
+    QVERIFY(setpointsAre(expected));
+
+    QCOMPARE(request(impactModes, TarnVArray{false}, 2), 1);
+    QCOMPARE(values(zoneModes).value(2).toInt(), 0);
+    QCOMPARE(request(delta, moves), 1);
+    for (int i = 0; i < zones; ++i)
+        expected[i] = expected[i].toDouble() + 10.0;
+    QVERIFY(setpointsAre(expected));
+    unload();
+}
+
+// A driver hands in its zone status as a word of 32 bits without sign (its top bit set): a zone it
+// reports in local is taken out of the control's moves, its setpoint following the zone, until the
+// driver reports it back.
+void TestCdSetpointStories::zoneHeldByItsDriverThroughMoves()
+{
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString status = QStringLiteral(".Actuator.ZoneStatusReal");
+    const QString delta = QStringLiteral(".CdControl.PositionDelta.Array");
+    loadOn(QStringLiteral("driver_word"));
+    const int zones = in()->NbrZones;
+    QCOMPARE(request(QStringLiteral(".Actuator.NoRealFeedbacks"), TarnVArray{false}), 1);
+    TarnVArray feedbacks, moves;
+    for (int i = 0; i < zones; ++i) {
+        feedbacks.append(QVariant(200.0 + i));
+        moves.append(QVariant(5.0));
+    }
+    QCOMPARE(request(QStringLiteral(".Actuator.FeedbackReal.Array"), feedbacks), 1);
+    QCOMPARE(inForce(in()->ActuatorFeedbackArray), vlist(feedbacks));
+    auto movedBy = [&](double step, int heldZone) {
+        QVariantList expected;
+        for (int i = 0; i < zones; ++i)
+            expected << (i == heldZone ? 200.0 + i : 200.0 + i + step);
+        return expected;
+    };
+
+    QCOMPARE(request(status, TarnVArray{QVariant(uint(0x80000001u))}, 3), 1);
+    QCOMPARE(values(QStringLiteral(".Actuator.ZoneStatus")).value(3).toInt() & 0x1, 1);
+    QCOMPARE(request(delta, moves), 1);
+    QCOMPARE(vlist(values(setpoints)), movedBy(5.0, 3));
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), movedBy(5.0, 3));
+
+    // Reported back (the top bit still set): the zone moves with the others again.
+    QCOMPARE(request(status, TarnVArray{QVariant(uint(0x80000000u))}, 3), 1);
+    QCOMPARE(values(QStringLiteral(".Actuator.ZoneStatus")).value(3).toInt() & 0x1, 0);
+    QCOMPARE(request(delta, moves), 1);
+    QCOMPARE(vlist(values(setpoints)), movedBy(5.0, -1));
+    QVERIFY(values(QStringLiteral(".Alarms.History")).value(0).toString().endsWith(
+        QLatin1String("+++ actuator zone #4 status OK +++")));
     unload();
 }
 
