@@ -213,6 +213,8 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("lockout: a refused setpoint brings back the followed one")
         << 0 << 1 << 6 << QVariantMap() << "refused after follow";
     QTest::newRow("edge calibration of bank 2, all zones") << 0 << 2 << 5 << QVariantMap() << "calibrate";
+    QTest::newRow("calibration asked while a zone falls silent, then back")
+        << 0 << 1 << 4 << QVariantMap() << "calibrate over a count change";
     QTest::newRow("selection, flag and lockout beyond their type")
         << 0 << 2 << 5 << QVariantMap() << "beyond the type";
     QTest::newRow("auto ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "auto adc";
@@ -526,6 +528,33 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitFor(QStringLiteral(".Actuator.StartCalibration"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
         QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
         QVERIFY(sent(QStringLiteral(":EDGE\\]")).isEmpty());
+    }
+    else if (situation == QLatin1String("calibrate over a count change")) {
+        // The zone count changes in the poll that would take the command: the count wins that
+        // poll, the command waits in its publications and is carried out once, on the zone the
+        // operator named, when the chain the count started is through.
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        line->clearLog();
+        line->actuator(id(type, 4))->silent = true;
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {true}));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 3; }));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.StartCalibration"), [](const TarnVArray& v) {
+            return v.value(0).userType() == QMetaType::Bool && !v.value(0).toBool();
+        }));
+        QVERIFY(waitForSent(QStringLiteral(":EDGE\\]"), 1));
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList{QStringLiteral("[%1:EDGE]").arg(id(type, 2))});
+        QCOMPARE(now(QStringLiteral(".Actuator.ZoneSelection")).value(0), QVariant(0));
+        QCOMPARE(now(QStringLiteral(".Actuator.BankSelection")).value(0), QVariant(0));
+        // Back on the bus: the count changes again and the chain runs once more; the command,
+        // taken, is not done twice.
+        line->actuator(id(type, 4))->silent = false;
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 4; }));
+        const int before = sent(QStringLiteral(":STATUS\\]")).size();
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), before + 2 * n));
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")).size(), 1);
+        QVERIFY(sent(QStringLiteral("\\[D04:VERSION\\]")).size() >= 1);
+        QCOMPARE(zoneStatus(3) & 2, 0);
     }
     else if (situation == QLatin1String("beyond the type")) {
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));

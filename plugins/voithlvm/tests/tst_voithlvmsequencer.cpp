@@ -195,6 +195,7 @@ private slots:
     void actuatorAwayAndBack();
     void lrcRingSwitchedWhileRunning();
     void quietBetweenPollsLongerThanTheTimeout();
+    void zoneCountGrownOverStoredTables();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1341,6 +1342,47 @@ void TestVoithLvmSequencer::quietBetweenPollsLongerThanTheTimeout()
     QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), MoveMs);
     ring.silent = false;
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// The link ran with 8 zones and stored its address table and serial numbers; the installer then
+// sets 10 zones and loads it again against a ring of ten. The tables made for 8 zones do not
+// decide the ten: every zone has its own address, no actuator is re-addressed, and the serial
+// numbers of all ten are read and stored.
+void TestVoithLvmSequencer::zoneCountGrownOverStoredTables()
+{
+    LinkedRing s;
+    QVERIFY(s.ring.start());
+    const QString db = s.h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    QVariantList table, serials;
+    for (int k = 1; k <= 8; ++k) {
+        table << k;
+        serials << 0x1000 + k;
+    }
+    VoithLvm* plugin = loadWithStored(
+        s.h, QStringLiteral("S"), db,
+        {{{QStringLiteral(".Setup.NbrZones"), 8}},
+         {{QStringLiteral(".Setup.AddressTable"), table}, {QStringLiteral(".Set.SerialNumber"), serials}},
+         [&] {
+             QVariantMap last = linkTo(s.ring.port());
+             last.insert(QStringLiteral(".Setup.NbrZones"), 10);
+             return last;
+         }()},
+        &s.id);
+    QVERIFY(plugin);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QCOMPARE(valuesOf(plugin, ".Setup.AddressTable"), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.SerialNumber"),
+                              QStringLiteral("4097,4098,4099,4100,4101,4102,4103,4104,4105,4106"), MoveMs);
+    QStringList held;
+    for (const lvmsim::SimActuator& a : s.ring.actuators())
+        held << QString::number(a.address);
+    QCOMPARE(held.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+    const QStringList log = trimmed(s.ring.frameLog);
+    for (int a = 1; a <= 10; ++a)
+        QVERIFY2(!log.contains(QStringLiteral("%1 X NULL").arg(a, 2, 16, QLatin1Char('0')).toUpper()),
+                 qPrintable(QString::number(a)));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
 }
 
 #include "tst_voithlvmsequencer.moc"
