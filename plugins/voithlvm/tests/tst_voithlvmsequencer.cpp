@@ -196,6 +196,7 @@ private slots:
     void lrcRingSwitchedWhileRunning();
     void quietBetweenPollsLongerThanTheTimeout();
     void zoneCountGrownOverStoredTables();
+    void readdressingCutOffMidReply();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1383,6 +1384,41 @@ void TestVoithLvmSequencer::zoneCountGrownOverStoredTables()
         QVERIFY2(!log.contains(QStringLiteral("%1 X NULL").arg(a, 2, 16, QLatin1Char('0')).toUpper()),
                  qPrintable(QString::number(a)));
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+}
+
+// Two actuators are missing and those behind them answer at shifted addresses. The reply to the
+// first id reset is cut off halfway and the device server ends the connection: the link comes
+// back, configures the ring again from the start and ends with every actuator at the address
+// its zone names, the two missing ones reported, nothing initialising.
+void TestVoithLvmSequencer::readdressingCutOffMidReply()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    ring.actuators()[3].present = false;
+    ring.actuators()[6].present = false;
+    bool cut = false;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
+        if (!cut && line.trimmed() == QLatin1String("08 X NULL")) {
+            cut = true;
+            ring.droppedReplies = 1;
+        }
+    });
+    if (!s.load({{QStringLiteral(".Set.SerialNumber"),
+                  QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    QTRY_VERIFY_WITH_TIMEOUT(cut, ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.connectionCount() >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), 2 * MoveMs);
+    QStringList held;
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        held << (a.present ? QString::number(a.address) : QStringLiteral("-"));
+    QCOMPARE(held.join(QLatin1Char(',')), QStringLiteral("1,2,3,-,5,6,-,8,9,10"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    // The serial numbers of the missing actuators are not lost with the cut.
+    QCOMPARE(valuesOf(plugin, ".Set.SerialNumber"),
+             QStringLiteral("4097,4098,4099,4100,4101,4102,4103,4104,4105,4106"));
+    QVERIFY(ready(plugin));
 }
 
 #include "tst_voithlvmsequencer.moc"
