@@ -163,6 +163,9 @@ private:
     void processVersions(const TarnVArray& collected);
     void processSlopeOffset(const TarnVArray& collected);
     void processAdcOffsets(const TarnVArray& collected);
+    // Puts the offset in force in place of each element from first for count zones that is no
+    // whole number; true when one was replaced.
+    bool keepAdcOffsetsInForce(TarnVArray& offsets, int first, int count);
     void processAdcReadings(const TarnVArray& collected);
     void createFirstGroup(const TarnVArray& positions);
     // The command flag's value; one that is no finite number is refused and reset to false.
@@ -298,6 +301,8 @@ private:
     TarnVArray setpointsInForce;
     // Every zone's last service-mode lockout that was no NaN or infinity.
     TarnVArray lockoutsInForce;
+    // Every zone's last ADC offset that was a whole number (none yet: invalid).
+    TarnVArray adcOffsetsInForce;
     DoubleArray simulatedPositions;
 };
 

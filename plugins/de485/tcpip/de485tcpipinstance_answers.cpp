@@ -440,6 +440,12 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
                                           .arg(start + 1)
                                           .arg(count);
             const TarnVArray offsets = read(adcOffsetPublication, n);
+            // An offset that is no whole number goes to no actuator (the codec leaves its frame
+            // out). Left standing, it would be shown as the zone's offset from then on: the
+            // evaluation that follows keeps what is published for zones that do not answer.
+            TarnVArray shown = offsets;
+            if (keepAdcOffsetsInForce(shown, start, count))
+                adcOffsetPublication->Update(shown, 0, AutoPublisher);
             dispatchNext(KC_DE_GET_ADC_OFFSET, BuildSetManualAdcOffsetFrames(start, count, offsets));
         }
         return;
@@ -739,6 +745,9 @@ void DE485TcpIpInstance::processAdcOffsets(const TarnVArray& collected)
             adc[k] = held.at(k);
     }
     EvaluateAdcOffsets(adc, collected);
+    // What the link publishes as the actuators' offsets is a whole number or nothing: a NaN or
+    // a text written from outside for a zone that did not answer is not handed on as its own.
+    keepAdcOffsetsInForce(adc, 0, adc.size());
     traceZoneValues(collected, adc.size(), QStringLiteral("ADC-offset"), adc);
     createOrUpdate(adcOffsetPublication, QStringLiteral(".Actuator.ADCOffset"),
                    perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator ADC offset, will be used "
@@ -746,6 +755,35 @@ void DE485TcpIpInstance::processAdcOffsets(const TarnVArray& collected)
                            QVariant::Int),
                    adc);
     dispatchNext(KC_DE_STATUS, BuildStatusFrames(0, n));
+}
+
+bool DE485TcpIpInstance::keepAdcOffsetsInForce(TarnVArray& offsets, int first, int count)
+{
+    bool replaced = false;
+    const int end = qMin(int(offsets.size()), first + count);
+    if (adcOffsetsInForce.size() < end) {
+        const int had = adcOffsetsInForce.size();
+        adcOffsetsInForce.resize(end);
+        for (int k = had; k < end; ++k)
+            adcOffsetsInForce[k] = QVariant();
+    }
+    for (int k = qMax(0, first); k < end; ++k) {
+        const QVariant& value = offsets.at(k);
+        int whole = 0;
+        if (value.isValid() && !value.isNull() && value.userType() != QMetaType::Bool &&
+            tarl::ToWholeInt(value, whole)) {
+            adcOffsetsInForce[k] = whole;
+            continue;
+        }
+        if (!value.isValid() && !adcOffsetsInForce.at(k).isValid())
+            continue; // no offset yet, none asked for
+        deTrace(logHeader) << QStringLiteral("ADC offset %1 of zone %2 refused: not a whole number, %3 kept")
+                                  .arg(value.toString(), QString::number(k + 1),
+                                       adcOffsetsInForce.at(k).toString());
+        offsets[k] = adcOffsetsInForce.at(k);
+        replaced = true;
+    }
+    return replaced;
 }
 
 void DE485TcpIpInstance::processAdcReadings(const TarnVArray& collected)

@@ -213,11 +213,15 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("lockout: a refused setpoint brings back the followed one")
         << 0 << 1 << 6 << QVariantMap() << "refused after follow";
     QTest::newRow("edge calibration of bank 2, all zones") << 0 << 2 << 5 << QVariantMap() << "calibrate";
+    QTest::newRow("calibration asked while a zone falls silent, then back")
+        << 0 << 1 << 4 << QVariantMap() << "calibrate over a count change";
     QTest::newRow("selection, flag and lockout beyond their type")
         << 0 << 2 << 5 << QVariantMap() << "beyond the type";
     QTest::newRow("auto ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "auto adc";
     QTest::newRow("slope and offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "slope offset";
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
+    QTest::newRow("manual ADC offset: NaN for the selected zone, then a number")
+        << 1 << 1 << 4 << QVariantMap() << "manual adc not finite";
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
     QTest::newRow("display switch cut short by a line drop") << 0 << 1 << 4 << QVariantMap() << "volts cut";
     QTest::newRow("readings written from outside") << 0 << 1 << 4 << QVariantMap() << "outside readings";
@@ -527,6 +531,33 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
         QVERIFY(sent(QStringLiteral(":EDGE\\]")).isEmpty());
     }
+    else if (situation == QLatin1String("calibrate over a count change")) {
+        // The zone count changes in the poll that would take the command: the count wins that
+        // poll, the command waits in its publications and is carried out once, on the zone the
+        // operator named, when the chain the count started is through.
+        QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
+        line->clearLog();
+        line->actuator(id(type, 4))->silent = true;
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        QVERIFY(request(QStringLiteral(".Actuator.StartCalibration"), {true}));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 3; }));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.StartCalibration"), [](const TarnVArray& v) {
+            return v.value(0).userType() == QMetaType::Bool && !v.value(0).toBool();
+        }));
+        QVERIFY(waitForSent(QStringLiteral(":EDGE\\]"), 1));
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")), QStringList{QStringLiteral("[%1:EDGE]").arg(id(type, 2))});
+        QCOMPARE(now(QStringLiteral(".Actuator.ZoneSelection")).value(0), QVariant(0));
+        QCOMPARE(now(QStringLiteral(".Actuator.BankSelection")).value(0), QVariant(0));
+        // Back on the bus: the count changes again and the chain runs once more; the command,
+        // taken, is not done twice.
+        line->actuator(id(type, 4))->silent = false;
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 4; }));
+        const int before = sent(QStringLiteral(":STATUS\\]")).size();
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), before + 2 * n));
+        QCOMPARE(sent(QStringLiteral(":EDGE\\]")).size(), 1);
+        QVERIFY(sent(QStringLiteral("\\[D04:VERSION\\]")).size() >= 1);
+        QCOMPARE(zoneStatus(3) & 2, 0);
+    }
     else if (situation == QLatin1String("beyond the type")) {
         QVERIFY(waitForSent(QStringLiteral(":VOLT:OFF\\]"), n));
         // The requests land within a poll; three polls later each has been taken.
@@ -660,6 +691,37 @@ void TestDe485Sequencer::sequencer()
         QVERIFY(waitFor(QStringLiteral(".Actuator.SetManualADCOffset"), [](const TarnVArray& v) { return !v.value(0).toBool(); }));
         QCOMPARE(line->actuator(id(type, 4))->adcOffset, 123);
         QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).value(3).toInt(), 123);
+    }
+    else if (situation == QLatin1String("manual adc not finite")) {
+        // The operator's offset for the selected zone is NaN when the command is taken: nothing
+        // reaches the actuator, the command is reset, and the link goes on polling. The same
+        // command with a number then goes out as asked.
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        const int before = line->actuator(id(type, 2))->adcOffset;
+        request(QStringLiteral(".Actuator.ADCOffset"), {std::numeric_limits<double>::quiet_NaN()}, 1);
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.SetManualADCOffset"), {true}));
+        QVERIFY(waitFor(QStringLiteral(".Actuator.SetManualADCOffset"), [](const TarnVArray& v) {
+            return v.value(0).userType() == QMetaType::Bool && !v.value(0).toBool();
+        }));
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
+        QVERIFY(sent(QStringLiteral("SETADCOFSMAN")).isEmpty());
+        QCOMPARE(line->actuator(id(type, 2))->adcOffset, before);
+        // The offset in force is shown again in place of the NaN, and stays through the polls.
+        QVERIFY(waitFor(QStringLiteral(".Actuator.ADCOffset"), [&](const TarnVArray& v) {
+            bool isNumber = false;
+            const double shown = v.value(1).toDouble(&isNumber);
+            return isNumber && std::isfinite(shown) && shown == before;
+        }));
+        QVERIFY(request(QStringLiteral(".Actuator.ADCOffset"), {-77}, 1));
+        QVERIFY(request(QStringLiteral(".Actuator.ZoneSelection"), {2}));
+        line->clearLog();
+        QVERIFY(request(QStringLiteral(".Actuator.SetManualADCOffset"), {true}));
+        QVERIFY(waitForSent(QStringLiteral("SETADCOFSMAN"), 1));
+        QCOMPARE(sent(QStringLiteral("SETADCOFSMAN")), QStringList{QStringLiteral("[%1:SETADCOFSMAN:-77]").arg(id(type, 2))});
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), n));
+        QCOMPARE(line->actuator(id(type, 2))->adcOffset, -77);
     }
     else if (situation == QLatin1String("outside readings")) {
         // What the actuators told is the link's to write: their number, feedbacks, status,

@@ -195,6 +195,8 @@ private slots:
     void actuatorAwayAndBack();
     void lrcRingSwitchedWhileRunning();
     void quietBetweenPollsLongerThanTheTimeout();
+    void zoneCountGrownOverStoredTables();
+    void readdressingCutOffMidReply();
 
 private:
     TraceCapture* traces = nullptr;
@@ -1341,6 +1343,82 @@ void TestVoithLvmSequencer::quietBetweenPollsLongerThanTheTimeout()
     QTRY_VERIFY_WITH_TIMEOUT(!TraceCapture::with(QStringLiteral("receive timeout occurred")).isEmpty(), MoveMs);
     ring.silent = false;
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+}
+
+// The link ran with 8 zones and stored its address table and serial numbers; the installer then
+// sets 10 zones and loads it again against a ring of ten. The tables made for 8 zones do not
+// decide the ten: every zone has its own address, no actuator is re-addressed, and the serial
+// numbers of all ten are read and stored.
+void TestVoithLvmSequencer::zoneCountGrownOverStoredTables()
+{
+    LinkedRing s;
+    QVERIFY(s.ring.start());
+    const QString db = s.h.tempPath() + QStringLiteral("/s.voithlvm.db");
+    QVariantList table, serials;
+    for (int k = 1; k <= 8; ++k) {
+        table << k;
+        serials << 0x1000 + k;
+    }
+    VoithLvm* plugin = loadWithStored(
+        s.h, QStringLiteral("S"), db,
+        {{{QStringLiteral(".Setup.NbrZones"), 8}},
+         {{QStringLiteral(".Setup.AddressTable"), table}, {QStringLiteral(".Set.SerialNumber"), serials}},
+         [&] {
+             QVariantMap last = linkTo(s.ring.port());
+             last.insert(QStringLiteral(".Setup.NbrZones"), 10);
+             return last;
+         }()},
+        &s.id);
+    QVERIFY(plugin);
+    QTRY_VERIFY_WITH_TIMEOUT(ready(plugin), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
+    QCOMPARE(valuesOf(plugin, ".Setup.AddressTable"), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.SerialNumber"),
+                              QStringLiteral("4097,4098,4099,4100,4101,4102,4103,4104,4105,4106"), MoveMs);
+    QStringList held;
+    for (const lvmsim::SimActuator& a : s.ring.actuators())
+        held << QString::number(a.address);
+    QCOMPARE(held.join(QLatin1Char(',')), QStringLiteral("1,2,3,4,5,6,7,8,9,10"));
+    const QStringList log = trimmed(s.ring.frameLog);
+    for (int a = 1; a <= 10; ++a)
+        QVERIFY2(!log.contains(QStringLiteral("%1 X NULL").arg(a, 2, 16, QLatin1Char('0')).toUpper()),
+                 qPrintable(QString::number(a)));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+}
+
+// Two actuators are missing and those behind them answer at shifted addresses. The reply to the
+// first id reset is cut off halfway and the device server ends the connection: the link comes
+// back, configures the ring again from the start and ends with every actuator at the address
+// its zone names, the two missing ones reported, nothing initialising.
+void TestVoithLvmSequencer::readdressingCutOffMidReply()
+{
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    ring.actuators()[3].present = false;
+    ring.actuators()[6].present = false;
+    bool cut = false;
+    connect(&ring, &LvmRing::frameReceived, &ring, [&](const QString& line) {
+        if (!cut && line.trimmed() == QLatin1String("08 X NULL")) {
+            cut = true;
+            ring.droppedReplies = 1;
+        }
+    });
+    if (!s.load({{QStringLiteral(".Set.SerialNumber"),
+                  QVariantList{4097, 4098, 4099, 4100, 4101, 4102, 4103, 4104, 4105, 4106}}}))
+        return;
+    VoithLvm* plugin = s.plugin;
+    QTRY_VERIFY_WITH_TIMEOUT(cut, ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.connectionCount() >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,9,2,2,9,2,2,2"), 2 * MoveMs);
+    QStringList held;
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        held << (a.present ? QString::number(a.address) : QStringLiteral("-"));
+    QCOMPARE(held.join(QLatin1Char(',')), QStringLiteral("1,2,3,-,5,6,-,8,9,10"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    // The serial numbers of the missing actuators are not lost with the cut.
+    QCOMPARE(valuesOf(plugin, ".Set.SerialNumber"),
+             QStringLiteral("4097,4098,4099,4100,4101,4102,4103,4104,4105,4106"));
+    QVERIFY(ready(plugin));
 }
 
 #include "tst_voithlvmsequencer.moc"
