@@ -589,6 +589,25 @@ private slots:
         QTest::newRow("NaN into an int source")
             << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(qQNaN()) << QVariant(7) << true;
         QTest::newRow("no value") << QVariant(0) << QVariant() << QVariant() << QVariant(2.0) << QVariant(2) << false;
+        // Values at the ends of the source's type pass; one past them is no value of it.
+        QTest::newRow("int source at its largest")
+            << QVariant(0) << QVariant(std::numeric_limits<int>::max()) << QVariant(2147483647.0)
+            << QVariant(2147483648.0) << QVariant(std::numeric_limits<int>::max()) << true;
+        QTest::newRow("int source at its smallest")
+            << QVariant(0) << QVariant(std::numeric_limits<int>::min()) << QVariant(-2147483648.0)
+            << QVariant(-2147483648.0) << QVariant(std::numeric_limits<int>::min()) << false;
+        QTest::newRow("below the smallest int")
+            << QVariant(0) << QVariant(std::numeric_limits<int>::min()) << QVariant(-2147483648.0)
+            << QVariant(-2147483649.0) << QVariant(std::numeric_limits<int>::min()) << true;
+        QTest::newRow("negative into an unsigned source")
+            << QVariant(0u) << QVariant(4294967295u) << QVariant(4294967295.0) << QVariant(-1.0)
+            << QVariant(4294967295u) << true;
+        QTest::newRow("infinity into an int source")
+            << QVariant(0) << QVariant(7) << QVariant(7.0) << QVariant(qInf()) << QVariant(7) << true;
+        // A whole number a fraction cannot hold exactly stays at the source.
+        QTest::newRow("long source past what a fraction holds")
+            << QVariant(qlonglong(0)) << QVariant(qlonglong(9007199254740993LL)) << QVariant(0.0)
+            << QVariant(3.0) << QVariant(qlonglong(3)) << true;
         QTest::newRow("text source holding a number")
             << QVariant("0") << QVariant("12.5") << QVariant(12.5) << QVariant(3.0) << QVariant("3") << false;
         // A word passes between texts as a word, "nan" too; a number that is none does not.
@@ -1483,6 +1502,81 @@ private slots:
             delete f.bridge;
             f.bridge = nullptr;
         });
+    }
+
+    // A longer story on one link: the source goes while the owner changes the bridge, comes back
+    // with values of its own and sends a reading that is no number, then both sides change in turn
+    // with the window clipping the bridge's change. At the end each side holds what the other
+    // sent last, and every accepted change crossed the link exactly once.
+    void sourceGoneChangedMeanwhileAndBack()
+    {
+        Fixture f;
+        f.installRow("PM1.Source", 10, 0); // the window follows the bridge's 20 elements
+        f.startBridge();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(0), 10.0, 30000);
+        runIn(f.src, [&] {
+            delete f.source;
+            f.source = nullptr;
+        });
+        f.settle();
+        QTRY_VERIFY_WITH_TIMEOUT(!linkedToASource(f.bridge), 30000);
+        f.updateBridge(range(700, 2), 0); // reaches nobody
+        QCOMPARE(f.bridgeValues().mid(0, 2), (QList<double>{700, 701}));
+
+        Publication* back = nullptr;
+        QList<Seen> completed;
+        runIn(f.src, [&] {
+            back = new Publication(f.src, "PM1.Source", UserDataProperty("s", 40, 1, QVariant::Double));
+            TarnVArray v = range(300, 40);
+            back->Update(v, 0, QStringLiteral("again"));
+        });
+        connect(back, &Publication::RequestedUpdateCompleted, &f,
+                [&completed](const TarnVArray& v, int i, const QVariant& u) {
+                    completed.append({i, doubles(v), u.toString()});
+                });
+        f.settle();
+        // The source's values stand on its return: elements 10 to 29.
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().value(0), 310.0, 30000);
+        QCOMPARE(f.bridgeValues().value(19), 329.0);
+
+        // A reading that is no number in the middle of an update stops the whole update.
+        runIn(f.src, [&] {
+            TarnVArray v;
+            v << 1.0 << qQNaN() << 3.0;
+            back->Update(v, 12, QStringLiteral("src"));
+        });
+        f.settle();
+        QCOMPARE(f.bridgeValues().mid(2, 3), (QList<double>{312, 313, 314}));
+        runIn(f.src, [&] {
+            TarnVArray v = range(50, 3);
+            back->Update(v, 12, QStringLiteral("src"));
+        });
+        f.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().mid(2, 3), (QList<double>{50, 51, 52}), 30000);
+
+        // The owner's change at the window's end: two of four reach the source, once.
+        QVERIFY(completed.isEmpty());
+        f.updateBridge(range(900, 4), 18);
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 30000);
+        f.settle();
+        QCOMPARE(completed.size(), 1);
+        QCOMPARE(completed[0].index, 28);
+        QCOMPARE(completed[0].values, (QList<double>{900, 901}));
+        QCOMPARE(f.bridgeValues().mid(18, 2), (QList<double>{900, 901}));
+        QCOMPARE(f.bridge->getCount(), 22);
+        TarnVArray held;
+        back->RequestData(held, 27, 4);
+        QCOMPARE(doubles(held), (QList<double>{327, 900, 901, 330}));
+        // The source's next change of those elements comes back in, and goes no further.
+        runIn(f.src, [&] {
+            TarnVArray v = range(5, 2);
+            back->Update(v, 28, QStringLiteral("src"));
+        });
+        f.settle();
+        QTRY_COMPARE_WITH_TIMEOUT(f.bridgeValues().mid(18, 4), (QList<double>{5, 6, 902, 903}), 30000);
+        f.settle();
+        QCOMPARE(completed.size(), 1);
+        runIn(f.src, [&] { f.source = back; });
     }
 
     void deletedBridgeHearsNothing()

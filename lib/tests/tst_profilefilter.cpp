@@ -482,6 +482,38 @@ private slots:
         }
     }
 
+    // A reading far off the others (a broken frame) passes through a full moving average; once
+    // it has left, the average is that of the readings around it again, for values and zones.
+    void averageAfterASpikeHasLeft_data()
+    {
+        QTest::addColumn<double>("spike");
+        QTest::newRow("1.2e12") << 1.2345678e12;
+        QTest::newRow("3.3e15") << 3.3333e15;
+        QTest::newRow("-3.3e15") << -3.3333e15;
+        QTest::newRow("7.8e17") << 7.77e17;
+    }
+    void averageAfterASpikeHasLeft()
+    {
+        QFETCH(double, spike);
+        const double around[] = {5.3, 5.7, 5.1};
+        ProfileFilter values;
+        ProfileFilter profiles;
+        double value = 0.0;
+        DoubleVArray out;
+        for (int i = 0; i < 40; ++i) {
+            const double x = i == 7 ? spike : around[i % 3];
+            QVERIFY(values.calculateFilteredValue(x, value, 3));
+            DoubleVArray p;
+            p << 1.0 << x << 2.0;
+            QVERIFY(profiles.calculateFilteredProfile(p, out, 3));
+            if (i >= 10) {
+                const double mean = (5.3 + 5.7 + 5.1) / 3;
+                QVERIFY2(qAbs(value - mean) < 1e-9, qPrintable(QStringLiteral("value %1 after %2 inputs").arg(value, 0, 'g', 17).arg(i + 1)));
+                QVERIFY2(qAbs(out[1] - mean) < 1e-9, qPrintable(QStringLiteral("zone %1 after %2 inputs").arg(out[1], 0, 'g', 17).arg(i + 1)));
+            }
+        }
+    }
+
     void copyContinuesAlike()
     {
         ProfileFilter a;

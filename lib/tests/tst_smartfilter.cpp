@@ -464,6 +464,51 @@ private slots:
         compareCells(b.cells, a.cells);
     }
 
+    // A long stream far from 0 (the present time in seconds) with a step that is no power of
+    // two: every cell stays on the grid, one step after the other, with no cell added or lost
+    // however many cells the stream spans.
+    void longStreamFarFromZeroStaysOnTheGrid_data()
+    {
+        QTest::addColumn<double>("step");
+        QTest::addColumn<bool>("reverse");
+        QTest::newRow("1 ms forward") << 0.001 << false;
+        QTest::newRow("1 ms reverse") << 0.001 << true;
+        QTest::newRow("0.1 s forward") << 0.1 << false;
+        QTest::newRow("0.1 s reverse") << 0.1 << true;
+    }
+    void longStreamFarFromZeroStaysOnTheGrid()
+    {
+        QFETCH(double, step);
+        QFETCH(bool, reverse);
+        RecordingFilter f(step);
+        if (reverse)
+            f.setReverse();
+        const double base = 1.8e9;
+        const double pace = 0.37 * step;
+        const int samples = 100000;
+        for (int i = 0; i < samples; ++i) {
+            const double x = reverse ? base - i * pace : base + i * pace;
+            QVERIFY2(f.insertValue(1.0 + (i % 3), x), qPrintable(QString::number(i)));
+        }
+        QVERIFY(f.cells.size() > 1000);
+        const double tolerance = step / 1000;
+        const double direction = reverse ? -1.0 : 1.0;
+        for (int i = 0; i < f.cells.size(); ++i) {
+            const double p = f.cells[i].position;
+            QVERIFY2(std::fabs(p - std::round(p / step) * step) <= tolerance,
+                     qPrintable(QStringLiteral("cell %1 at %2 is off the grid").arg(i).arg(p, 0, 'f', 7)));
+            if (i > 0) {
+                const double apart = (p - f.cells[i - 1].position) * direction;
+                QVERIFY2(std::fabs(apart - step) <= tolerance,
+                         qPrintable(QStringLiteral("cell %1 lies %2 after the one before").arg(i).arg(apart, 0, 'g', 9)));
+            }
+        }
+        // The cells the stream spans, the one begun not yet handed on.
+        const double span = (samples - 1) * pace;
+        QVERIFY2(std::fabs(f.cells.size() - span / step) <= 1.0,
+                 qPrintable(QStringLiteral("%1 cells over %2 steps").arg(f.cells.size()).arg(span / step)));
+    }
+
     void timeAsPosition_data()
     {
         QTest::addColumn<double>("step");

@@ -30,6 +30,16 @@ double movedAverage(double x, double f, int d, bool full, double h)
     return std::isfinite(plain) ? plain : (f - h / d) + x / d;
 }
 
+// A value that leaves the full average this many times larger than the average left behind takes
+// the average's last places with it: moved on, what a spike of 1e15 among values of 5 left would
+// stay in the average for good (5.25 for 5.37). The average is then taken anew from the history.
+constexpr double kCancellation = 1e6;
+
+bool cancelled(double leaving, double average)
+{
+    return std::fabs(leaving) > kCancellation * std::fabs(average);
+}
+
 } // namespace
 
 int ProfileFilter::averageLength(double factor, int rowWidth)
@@ -112,10 +122,13 @@ bool ProfileFilter::calculateFilteredValue(double value, double& filtered, doubl
     }
     else {
         const int d = depth;
-        filtered = movedAverage(value, filtered, d, d >= n, d >= n ? history[d - 1] : 0.0);
+        const double leaving = d >= n ? history[d - 1] : 0.0;
+        filtered = movedAverage(value, filtered, d, d >= n, leaving);
         const int last = std::min(n - 1, d);
         std::copy_backward(history.begin(), history.begin() + last, history.begin() + last + 1);
         history[0] = value;
+        if (d >= n && cancelled(leaving, filtered))
+            filtered = meanOfNewest(n, 1, 0);
     }
     if (depth < n)
         ++depth;
@@ -205,10 +218,13 @@ bool ProfileFilter::calculateFilteredProfile(const DoubleVArray& profile, Double
                 history[r * width + z] = x;
             continue;
         }
-        filtered[z] = movedAverage(x, filtered[z], d, d >= n, d >= n ? history[(d - 1) * width + z] : 0.0);
+        const double leaving = d >= n ? history[(d - 1) * width + z] : 0.0;
+        filtered[z] = movedAverage(x, filtered[z], d, d >= n, leaving);
         for (int r = lastRow; r > 0; --r)
             history[r * width + z] = history[(r - 1) * width + z];
         history[z] = x;
+        if (d >= n && cancelled(leaving, filtered[z]))
+            filtered[z] = meanOfNewest(n, width, z);
     }
     if (depth < n)
         ++depth;

@@ -47,6 +47,20 @@ double mix(double a, double wa, double b, double wb)
     return std::clamp(wa * a + wb * b, std::min(a, b), std::max(a, b));
 }
 
+// The grid lines next to the line g, each found from its number on the grid: added up step by
+// step, every line would carry the rounding of the one before, and far from 0 (the present time
+// in seconds) with a step that is no power of two the cells would drift off the grid by a whole
+// cell within minutes and hand on cells the stream never had.
+double lineAfter(double g, double step)
+{
+    return (std::round(g / step) + 1.0) * step;
+}
+
+double lineBefore(double g, double step)
+{
+    return (std::round(g / step) - 1.0) * step;
+}
+
 } // namespace
 
 SmartFilter::SmartFilter() = default;
@@ -157,12 +171,12 @@ bool SmartFilter::insertForward(double v, double x)
         // The new value is taken as constant from the previous position to the grid line.
         val = mix(v, (g + s - l) / s, val, (l - g) / s);
         filteredValue(val, g);
-        g += s;
+        g = lineAfter(g, s);
         if (x >= g + kEpsilon) {
             val = v;
             if (x > g + s - kEpsilon) { // the sample lies on the next grid line
                 filteredValue(v, g);
-                g += s;
+                g = lineAfter(g, s);
                 cellDone = true;
             }
         }
@@ -184,7 +198,7 @@ bool SmartFilter::insertForward(double v, double x)
             const double t = (g + s - lineAfterLast) / (lineAfterNew - lineAfterLast);
             val = mix(from, 1.0 - t, v, t);
             filteredValue(val, g);
-            g += s;
+            g = lineAfter(g, s);
         } while (g + s < x + kEpsilon);
     }
     if (x >= g + kEpsilon)
@@ -226,7 +240,7 @@ bool SmartFilter::insertReverse(double v, double x)
 
     if (x > g - 2 * s - kEpsilon) { // one grid line crossed
         val = mix(v, (s + l - g) / s, val, (g - l) / s);
-        g -= s;
+        g = lineBefore(g, s);
         filteredValue(val, g);
         if (x > g - kEpsilon) {
             cellDone = true;
@@ -234,7 +248,7 @@ bool SmartFilter::insertReverse(double v, double x)
         else {
             val = v;
             if (x < g - s + kEpsilon) { // the sample lies on the next grid line
-                g -= s;
+                g = lineBefore(g, s);
                 filteredValue(v, g);
                 cellDone = true;
             }
@@ -251,7 +265,7 @@ bool SmartFilter::insertReverse(double v, double x)
         do {
             const double t = (lineAboveLast - g) / (lineAboveLast - lineAboveNew);
             val = mix(from, 1.0 - t, v, t);
-            g -= s;
+            g = lineBefore(g, s);
             filteredValue(val, g);
         } while (g - s > x - kEpsilon);
     }

@@ -55,6 +55,20 @@ int heldType(Publication& bridge)
     return int(QMetaType::UnknownType);
 }
 
+// Whether a whole number made a fraction is still that number: a double holds every whole number
+// only up to 2^53, a float up to 2^24, and Qt rounds beyond without saying so.
+bool keepsWholeNumber(const QVariant& whole, const QVariant& fraction)
+{
+    qlonglong low = 0;
+    qulonglong high = 0;
+    if (!IntegerTypeRange(whole.userType(), low, high) || !HoldsReal(fraction))
+        return true;
+    // long double holds every 64-bit whole number exactly.
+    const long double made = fraction.toDouble();
+    return low == 0 ? made == static_cast<long double>(whole.toULongLong())
+                    : made == static_cast<long double>(whole.toLongLong());
+}
+
 bool sameValue(const QVariant& a, const QVariant& b)
 {
     if (a.userType() != b.userType())
@@ -308,14 +322,17 @@ bool BridgePublication::takeInType(TarnVArray& values, int type, const QString& 
     for (QVariant& v : typed) {
         // An element that holds no value (a gap in a grown array) has no type to judge. A switch
         // is no number, though Qt reads it as 1 or 0 and calls that a conversion.
-        if (!v.isValid() || ((!number || IsNumberKind(v)) && ConvertWithoutLoss(v, type)))
+        if (!v.isValid())
+            continue;
+        const QVariant given = v;
+        if ((!number || IsNumberKind(v)) && ConvertWithoutLoss(v, type) && keepsWholeNumber(given, v))
             continue;
         if (!typeRefusalSaid) {
             typeRefusalSaid = true;
             qCWarning(lcTarnBridge).noquote()
                 << TraceHead("tarl::BridgePublication::takeInType")
                 << QStringLiteral("'%1' linked to '%2': %3 is no value of type %4 of '%5'; it is not passed on")
-                       .arg(getName(), subscription->getName(), v.toString(),
+                       .arg(getName(), subscription->getName(), given.toString(),
                             QLatin1String(QMetaType::typeName(type)), to);
         }
         return false;
