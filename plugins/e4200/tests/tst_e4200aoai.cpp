@@ -91,6 +91,7 @@ private slots:
     void setpointsHeldInRange();
     void updateBeyondLastZone();
     void rackLostAndBack();
+    void rackStartsAfreshUnderAnUpdate();
     void oneOfTwoRacksLostAndBack();
     void busErrorCleared();
     void outputsBackAfterBusError();
@@ -678,6 +679,47 @@ void TestE4200AOAI::rackLostAndBack()
     cycle(d);
     QCOMPARE(Simulator::writeLog().size(), 2);
     Fixture::park(d);
+}
+
+// The rack starts afresh (a power cycle: outputs at 0) and an update of three zones, one of them
+// no number, arrives before any cycle has seen the rack go: its write meets the dead link. The
+// next cycles drop the link, make it again and write every zone once from the setpoints in
+// force, the zone given no number with the setpoint it had; nothing is written twice.
+void TestE4200AOAI::rackStartsAfreshUnderAnUpdate()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 20, 4});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("afresh")));
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    Simulator::clearWriteLog();
+
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {0, 0, 0, 0});
+    update(d, TarnVArray{25.0, std::numeric_limits<double>::quiet_NaN(), 75.0}, 0, 3);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{25.0, 0.0, 75.0, 0.0}));
+
+    int cycles = 0;
+    while (cycles < 5 && Simulator::writeLog().isEmpty()) {
+        cycle(d);
+        ++cycles;
+    }
+    QVERIFY2(cycles <= 3, qPrintable(QString::number(cycles)));
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY2(Simulator::writeLog().first().endsWith(QLatin1String("1 AO 0 4 8,4,16,4")),
+             qPrintable(Simulator::writeLog().first()));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{8, 4, 16, 4}));
+    cycle(d);
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{25.0, 0.0, 75.0, 0.0}));
+    Fixture::park(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QCOMPARE(Simulator::openHandles(), 0);
 }
 
 // Two racks, each with the outputs of four zones. The second drops out while running: the first
