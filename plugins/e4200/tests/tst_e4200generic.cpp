@@ -703,6 +703,43 @@ private slots:
         QCOMPARE(Simulator::openHandles(), 0);
     }
 
+    // The cycle time is changed while output requests wait: stopped below the limit, nothing is
+    // written however long one waits; a request that is no number, coming meanwhile, is refused
+    // without touching the one cached before it; started again through the publication, the
+    // timer's own cycles write the request once and show it read back.
+    void cycleTimeChangedWhileARequestWaits()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        const QString cycleTime = name + QStringLiteral(".System.PollCycleTime");
+        const QString ao = name + QStringLiteral(".rack1.slot4.AO4.double");
+        E4200Generic* d = start(name);
+        QVERIFY(fixture.platform().requestUpdate(cycleTime, TarnVArray{5}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, cycleTime).value(0).toInt(), 5, 30000);
+        Simulator::clearWriteLog();
+        QVERIFY(fixture.platform().requestUpdate(ao, TarnVArray{6.5}, 2, QStringLiteral("window")));
+        QVERIFY(fixture.platform().requestUpdate(ao, TarnVArray{std::numeric_limits<double>::quiet_NaN()}, 2,
+                                                 QStringLiteral("other window")));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("is no finite number, request refused")), 30000);
+        bool active = true;
+        tarl::test::runIn(d, [&] { active = d->pollTimerActive(); });
+        QVERIFY(!active);
+        QVERIFY(Simulator::writeLog().isEmpty());
+
+        QVERIFY(fixture.platform().requestUpdate(cycleTime, TarnVArray{20}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(doubles(Fixture::values(d, ao)).value(2).toDouble(), 6.5, 30000);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 6.5, 4}));
+        tarl::test::runIn(d, [&] {
+            active = d->pollTimerActive();
+            d->PollCycleTimeUpdated(0, 0, TarnVArray{0}, 0, 1, QStringLiteral("test"));
+        });
+        QVERIFY(active);
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY2(Simulator::writeLog()[0].endsWith(QStringLiteral("AO 2 1 6.5")),
+                 qPrintable(Simulator::writeLog()[0]));
+        park(d);
+    }
+
     void unreachableSecondRack()
     {
         TraceLog log;
