@@ -299,6 +299,11 @@ private:
     bool databaseOpen = false;
     // Some output cached while running has not reached its rack yet.
     bool outputsUnwritten = false;
+    // Per rack, an I/O bus error put its outputs into their safe state and the rewrite from the
+    // setpoints has not been made yet.
+    QVector<bool> rewriteOwedAfterBusError;
+    // At Unload: the rewrite owed to a rack after a bus error, made once when its I/O runs again.
+    void rewriteOwedAtUnload();
 };
 
 } // namespace tarl

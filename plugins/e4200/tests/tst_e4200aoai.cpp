@@ -95,6 +95,8 @@ private slots:
     void oneOfTwoRacksLostAndBack();
     void busErrorCleared();
     void outputsBackAfterBusError();
+    void unloadedWhileTheRewriteAfterABusErrorIsOwed_data();
+    void unloadedWhileTheRewriteAfterABusErrorIsOwed();
     void rackBackWithBusError();
     void unloadLeavesSettings();
     void setpointPendingAtUnload_data();
@@ -833,6 +835,47 @@ void TestE4200AOAI::outputsBackAfterBusError()
     cycle(d);
     QCOMPARE(Simulator::writeLog().size(), writes);
     Fixture::park(d);
+}
+
+// Unloaded in the cycle after the one that saw the bus error and restarted the rack's I/O: the
+// rewrite owed to its safe-state outputs is not left to a cycle that never comes. The rack gets
+// the setpoints in force once, at Unload; with its I/O still not running it keeps what it holds,
+// and the log says so.
+void TestE4200AOAI::unloadedWhileTheRewriteAfterABusErrorIsOwed_data()
+{
+    QTest::addColumn<int>("wordAfterRestart");
+    QTest::newRow("I/O running again") << 1;
+    QTest::newRow("I/O still in error") << 3;
+}
+
+void TestE4200AOAI::unloadedWhileTheRewriteAfterABusErrorIsOwed()
+{
+    QFETCH(int, wordAfterRestart);
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("safeunload")));
+    Fixture::quiet(d);
+    cycle(d);
+    update(d, TarnVArray{50.0, 100.0}, 0, 2);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+
+    Simulator::setStatusWords(rackOne(), 3, 0);
+    Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+    cycle(d);
+    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    Simulator::setStatusWords(rackOne(), quint16(wordAfterRestart), 0);
+    Simulator::clearWriteLog();
+    log->clear();
+    Fixture::park(d);
+    if (wordAfterRestart == 1) {
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY(!log->contains(QStringLiteral("keeps the outputs it holds")));
+    }
+    else {
+        QVERIFY2(Simulator::writeLog().isEmpty(), qPrintable(Simulator::writeLog().join('|')));
+        QCOMPARE(log->matching(QStringLiteral("keeps the outputs it holds")).size(), 1);
+    }
+    QCOMPARE(Simulator::openHandles(), 0);
 }
 
 // A rack that comes back with its I/O not yet running (status word 1 not 1, a bus error being
