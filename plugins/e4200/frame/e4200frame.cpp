@@ -448,7 +448,7 @@ bool E4200Frame::Load()
         ips << (r < ipAddresses.size() ? ipAddresses[r].toString() : QString());
     racks = std::make_unique<moxa::MoxaE4200Array>(ips, timeoutMs, port, false);
     previousRackStatus = QVector<int>(nbrRacks, int(moxa::MoxaStatus::StatusDisconnect));
-    rewriteOwedAfterBusError = QVector<bool>(nbrRacks, false);
+    rewriteOwed = QVector<bool>(nbrRacks, false);
     // What an earlier run's last tick read says nothing of the racks now.
     readRacks.clear();
 
@@ -788,15 +788,16 @@ void E4200Frame::flushAtUnload()
 
 void E4200Frame::rewriteOwedAtUnload()
 {
-    // A rack whose bus error the last cycle cleared holds its outputs in their safe state until
-    // the next cycle writes the setpoints again. No cycle comes after Unload: left so, the zones
-    // would stay at their safe values for good while the setpoints say otherwise.
+    // A rack whose bus error the last cycle cleared holds its outputs in their safe state, and one
+    // that started afresh holds them at their start values, until a later cycle writes the
+    // setpoints again. No cycle comes after Unload: left so, the zones would stay at those values
+    // for good while the setpoints say otherwise.
     if (!racks || !racks->isValid())
         return;
-    for (int r = 0; r < rewriteOwedAfterBusError.size() && r < nbrRacks; ++r) {
-        if (!rewriteOwedAfterBusError[r])
+    for (int r = 0; r < rewriteOwed.size() && r < nbrRacks; ++r) {
+        if (!rewriteOwed[r])
             continue;
-        rewriteOwedAfterBusError[r] = false;
+        rewriteOwed[r] = false;
         // Status word 1 reads 1 once the rack's I/O runs again.
         quint16 word1 = 0;
         quint16 word2 = 0;
@@ -812,8 +813,8 @@ void E4200Frame::rewriteOwedAtUnload()
         if (!written)
             trace("Unload",
                   QStringLiteral(
-                      "*** I/O of rack #%1 does not run after its bus error: it keeps the outputs it "
-                      "holds ***")
+                      "*** I/O of rack #%1 does not run: the setpoints owed to it are not written, it keeps "
+                      "the outputs it holds ***")
                       .arg(r + 1));
     }
 }

@@ -103,15 +103,10 @@ void E4200Frame::superviseRacks()
                 // The bus error put its outputs into their safe state, and the restart does not
                 // bring the setpoints back: they are owed to it as to a rack that returns.
                 s = moxa::MoxaStatus::StatusDisconnect;
-                if (r < rewriteOwedAfterBusError.size())
-                    rewriteOwedAfterBusError[r] = true;
             }
             else if (previousRackStatus[r] != moxa::MoxaStatus::StatusOK) {
-                if (word1 == RunningWord) {
+                if (word1 == RunningWord)
                     rewriteOutputs();
-                    if (r < rewriteOwedAfterBusError.size())
-                        rewriteOwedAfterBusError[r] = false;
-                }
                 else
                     // Its I/O does not run yet (a bus error being cleared): the rewrite stays
                     // owed until it does, or setpoints it missed would never reach it.
@@ -128,6 +123,10 @@ void E4200Frame::superviseRacks()
             break;
         }
         previousRackStatus[r] = s;
+        // Back from a bus error, a loss of link or a restart, a rack is owed the rewrite until a
+        // cycle has made it; Unload makes it when no cycle comes.
+        if (r < rewriteOwed.size())
+            rewriteOwed[r] = s != moxa::MoxaStatus::StatusOK;
     }
 }
 

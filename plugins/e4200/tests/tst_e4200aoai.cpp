@@ -837,19 +837,23 @@ void TestE4200AOAI::outputsBackAfterBusError()
     Fixture::park(d);
 }
 
-// Unloaded in the cycle after the one that saw the bus error and restarted the rack's I/O: the
-// rewrite owed to its safe-state outputs is not left to a cycle that never comes. The rack gets
+// Unloaded right after the cycle that cleared the rack's bus error and restarted its I/O (its
+// outputs in their safe state), or that linked again a rack which had started afresh (its
+// outputs at 0): the rewrite owed to it is not left to a cycle that never comes. The rack gets
 // the setpoints in force once, at Unload; with its I/O still not running it keeps what it holds,
 // and the log says so.
 void TestE4200AOAI::unloadedWhileTheRewriteAfterABusErrorIsOwed_data()
 {
+    QTest::addColumn<bool>("startedAfresh");
     QTest::addColumn<int>("wordAfterRestart");
-    QTest::newRow("I/O running again") << 1;
-    QTest::newRow("I/O still in error") << 3;
+    QTest::newRow("bus error, I/O running again") << false << 1;
+    QTest::newRow("bus error, I/O still in error") << false << 3;
+    QTest::newRow("started afresh, linked again") << true << 1;
 }
 
 void TestE4200AOAI::unloadedWhileTheRewriteAfterABusErrorIsOwed()
 {
+    QFETCH(bool, startedAfresh);
     QFETCH(int, wordAfterRestart);
     standardRack();
     E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("safeunload")));
@@ -858,10 +862,21 @@ void TestE4200AOAI::unloadedWhileTheRewriteAfterABusErrorIsOwed()
     update(d, TarnVArray{50.0, 100.0}, 0, 2);
     QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
 
-    Simulator::setStatusWords(rackOne(), 3, 0);
-    Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
-    cycle(d);
-    QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    if (startedAfresh) {
+        standardRack();
+        Simulator::setAnalogOutputs(rackOne(), 1, {0, 0, 0, 0});
+        // The cycle finds the link dead and makes it again; the rewrite would come with the next.
+        cycle(d);
+        QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 4);
+        QCOMPARE(Simulator::openHandles(), 1);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{0, 0, 0, 0}));
+    }
+    else {
+        Simulator::setStatusWords(rackOne(), 3, 0);
+        Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+        cycle(d);
+        QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    }
     Simulator::setStatusWords(rackOne(), quint16(wordAfterRestart), 0);
     Simulator::clearWriteLog();
     log->clear();
