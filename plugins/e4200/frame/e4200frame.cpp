@@ -448,6 +448,7 @@ bool E4200Frame::Load()
         ips << (r < ipAddresses.size() ? ipAddresses[r].toString() : QString());
     racks = std::make_unique<moxa::MoxaE4200Array>(ips, timeoutMs, port, false);
     previousRackStatus = QVector<int>(nbrRacks, int(moxa::MoxaStatus::StatusDisconnect));
+    rewriteOwed = QVector<bool>(nbrRacks, false);
     // What an earlier run's last tick read says nothing of the racks now.
     readRacks.clear();
 
@@ -785,6 +786,39 @@ void E4200Frame::flushAtUnload()
     }
 }
 
+void E4200Frame::rewriteOwedAtUnload()
+{
+    // A rack whose bus error the last cycle cleared holds its outputs in their safe state, and one
+    // that started afresh holds them at their start values, until a later cycle writes the
+    // setpoints again. No cycle comes after Unload: left so, the zones would stay at those values
+    // for good while the setpoints say otherwise.
+    if (!racks || !racks->isValid())
+        return;
+    for (int r = 0; r < rewriteOwed.size() && r < nbrRacks; ++r) {
+        if (!rewriteOwed[r])
+            continue;
+        rewriteOwed[r] = false;
+        // Status word 1 reads 1 once the rack's I/O runs again.
+        quint16 word1 = 0;
+        quint16 word2 = 0;
+        const bool running = racks->status(r) == moxa::MoxaStatus::StatusOK && racks->linkOK(r) &&
+                             racks->readStatus(r, word1, word2) && word1 == 1;
+        bool written = false;
+        if (running) {
+            // As the cycle would: every zone written again; only this rack's outputs go out.
+            for (int z = 0; z < nbrZones; ++z)
+                writeZone(z, true);
+            written = racks->flush(r);
+        }
+        if (!written)
+            trace("Unload",
+                  QStringLiteral(
+                      "*** I/O of rack #%1 does not run: the setpoints owed to it are not written, it keeps "
+                      "the outputs it holds ***")
+                      .arg(r + 1));
+    }
+}
+
 QVector<int> E4200Frame::slotsWrittenFirst(int) const
 {
     return {};
@@ -806,6 +840,7 @@ bool E4200Frame::Unload()
         delete pollTimer;
         pollTimer = nullptr;
     }
+    rewriteOwedAtUnload();
     unloadExtras();
     // A driver whose outputs keep their values at Unload still owes the racks what it cached
     // for them while they were out of reach: an operator's setpoint is not dropped with the array.

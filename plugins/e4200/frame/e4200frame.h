@@ -299,6 +299,11 @@ private:
     bool databaseOpen = false;
     // Some output cached while running has not reached its rack yet.
     bool outputsUnwritten = false;
+    // Per rack, set by a cycle: the rack is back from a bus error, a loss of link or a restart,
+    // and the rewrite of its outputs from the setpoints has not been made yet.
+    QVector<bool> rewriteOwed;
+    // At Unload: the rewrite owed to a rack, made once when its I/O runs.
+    void rewriteOwedAtUnload();
 };
 
 } // namespace tarl

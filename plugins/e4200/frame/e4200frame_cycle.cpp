@@ -123,6 +123,10 @@ void E4200Frame::superviseRacks()
             break;
         }
         previousRackStatus[r] = s;
+        // Back from a bus error, a loss of link or a restart, a rack is owed the rewrite until a
+        // cycle has made it; Unload makes it when no cycle comes.
+        if (r < rewriteOwed.size())
+            rewriteOwed[r] = s != moxa::MoxaStatus::StatusOK;
     }
 }
 

@@ -91,9 +91,12 @@ private slots:
     void setpointsHeldInRange();
     void updateBeyondLastZone();
     void rackLostAndBack();
+    void rackStartsAfreshUnderAnUpdate();
     void oneOfTwoRacksLostAndBack();
     void busErrorCleared();
     void outputsBackAfterBusError();
+    void unloadedWhileTheRewriteAfterABusErrorIsOwed_data();
+    void unloadedWhileTheRewriteAfterABusErrorIsOwed();
     void rackBackWithBusError();
     void unloadLeavesSettings();
     void setpointPendingAtUnload_data();
@@ -680,6 +683,47 @@ void TestE4200AOAI::rackLostAndBack()
     Fixture::park(d);
 }
 
+// The rack starts afresh (a power cycle: outputs at 0) and an update of three zones, one of them
+// no number, arrives before any cycle has seen the rack go: its write meets the dead link. The
+// next cycles drop the link, make it again and write every zone once from the setpoints in
+// force, the zone given no number with the setpoint it had; nothing is written twice.
+void TestE4200AOAI::rackStartsAfreshUnderAnUpdate()
+{
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {12, 4, 20, 4});
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("afresh")));
+    Fixture::quiet(d);
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    Simulator::clearWriteLog();
+
+    standardRack();
+    Simulator::setAnalogOutputs(rackOne(), 1, {0, 0, 0, 0});
+    update(d, TarnVArray{25.0, std::numeric_limits<double>::quiet_NaN(), 75.0}, 0, 3);
+    QVERIFY(Simulator::writeLog().isEmpty());
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{25.0, 0.0, 75.0, 0.0}));
+
+    int cycles = 0;
+    while (cycles < 5 && Simulator::writeLog().isEmpty()) {
+        cycle(d);
+        ++cycles;
+    }
+    QVERIFY2(cycles <= 3, qPrintable(QString::number(cycles)));
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QVERIFY2(Simulator::writeLog().first().endsWith(QLatin1String("1 AO 0 4 8,4,16,4")),
+             qPrintable(Simulator::writeLog().first()));
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{8, 4, 16, 4}));
+    cycle(d);
+    cycle(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+    QCOMPARE(ints(read(d, ".Actuator.SetpointsStatus")).mid(0, 4), (QVariantList{0, 0, 0, 0}));
+    QCOMPARE(doubles(read(d, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{25.0, 0.0, 75.0, 0.0}));
+    Fixture::park(d);
+    QCOMPARE(Simulator::writeLog().size(), 1);
+    QCOMPARE(Simulator::openHandles(), 0);
+}
+
 // Two racks, each with the outputs of four zones. The second drops out while running: the first
 // goes on being polled and written, a setpoint of a zone of the second waits in the cache, and the
 // second's return brings one rewrite of every zone, that setpoint included.
@@ -791,6 +835,62 @@ void TestE4200AOAI::outputsBackAfterBusError()
     cycle(d);
     QCOMPARE(Simulator::writeLog().size(), writes);
     Fixture::park(d);
+}
+
+// Unloaded right after the cycle that cleared the rack's bus error and restarted its I/O (its
+// outputs in their safe state), or that linked again a rack which had started afresh (its
+// outputs at 0): the rewrite owed to it is not left to a cycle that never comes. The rack gets
+// the setpoints in force once, at Unload; with its I/O still not running it keeps what it holds,
+// and the log says so.
+void TestE4200AOAI::unloadedWhileTheRewriteAfterABusErrorIsOwed_data()
+{
+    QTest::addColumn<bool>("startedAfresh");
+    QTest::addColumn<int>("wordAfterRestart");
+    QTest::newRow("bus error, I/O running again") << false << 1;
+    QTest::newRow("bus error, I/O still in error") << false << 3;
+    QTest::newRow("started afresh, linked again") << true << 1;
+}
+
+void TestE4200AOAI::unloadedWhileTheRewriteAfterABusErrorIsOwed()
+{
+    QFETCH(bool, startedAfresh);
+    QFETCH(int, wordAfterRestart);
+    standardRack();
+    E4200AOAI* d = fx->load<E4200AOAI>(fx->nextInstance(QStringLiteral("safeunload")));
+    Fixture::quiet(d);
+    cycle(d);
+    update(d, TarnVArray{50.0, 100.0}, 0, 2);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+
+    if (startedAfresh) {
+        standardRack();
+        Simulator::setAnalogOutputs(rackOne(), 1, {0, 0, 0, 0});
+        // The cycle finds the link dead and makes it again; the rewrite would come with the next.
+        cycle(d);
+        QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 4);
+        QCOMPARE(Simulator::openHandles(), 1);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{0, 0, 0, 0}));
+    }
+    else {
+        Simulator::setStatusWords(rackOne(), 3, 0);
+        Simulator::setAnalogOutputs(rackOne(), 1, {4, 4, 4, 4});
+        cycle(d);
+        QCOMPARE(Simulator::calls(rackOne(), QStringLiteral("MXIO_Restart")), quint64(1));
+    }
+    Simulator::setStatusWords(rackOne(), quint16(wordAfterRestart), 0);
+    Simulator::clearWriteLog();
+    log->clear();
+    Fixture::park(d);
+    if (wordAfterRestart == 1) {
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{12, 20, 4, 4}));
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY(!log->contains(QStringLiteral("keeps the outputs it holds")));
+    }
+    else {
+        QVERIFY2(Simulator::writeLog().isEmpty(), qPrintable(Simulator::writeLog().join('|')));
+        QCOMPARE(log->matching(QStringLiteral("keeps the outputs it holds")).size(), 1);
+    }
+    QCOMPARE(Simulator::openHandles(), 0);
 }
 
 // A rack that comes back with its I/O not yet running (status word 1 not 1, a bus error being

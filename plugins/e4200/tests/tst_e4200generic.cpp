@@ -583,6 +583,163 @@ private slots:
         park(d);
     }
 
+    // The rack starts afresh (a power cycle) while an output request waits for the next cycle:
+    // the dead link is found, dropped and made again, the request goes out once to the new rack
+    // and no channel nobody asked for is written; what the new rack holds is then shown, and a
+    // reading that is no number arriving meanwhile is published once. A cycle time refused
+    // meanwhile leaves the one in force; a last request just before Unload still goes out.
+    void rackStartsAfreshWhileARequestWaits()
+    {
+        TraceLog log;
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        E4200Generic* d = start(name);
+        cycle(d);
+        const QString ao = name + QStringLiteral(".rack1.slot4.AO4.double");
+        const QString word = name + QStringLiteral(".rack1.slot1.DO8.word");
+        const QString ai = name + QStringLiteral(".rack1.slot3.AI4.double");
+        const QString status = name + QStringLiteral(".Link.RackStatus");
+        QCOMPARE(doubles(Fixture::values(d, ao)), filled(4, 4.0));
+        tarl::test::runIn(d, [&] {
+            TarnVArray v{7.5};
+            QVERIFY(!d->slotPublication(0, 4)->UserRequestAutoUpdate(v, 1, QStringLiteral("op")));
+        });
+
+        // Power cycle: the outputs come back at 0, the inputs as the rack reads them now.
+        Simulator::addRack(rackOne(), {DO8, DI8, AI4, AO4});
+        Simulator::setAnalogInputs(rackOne(), 3, {std::numeric_limits<double>::quiet_NaN(), 1, 2, 3});
+        Simulator::setDigitalInputs(rackOne(), 2, 0x42);
+        Simulator::clearWriteLog();
+        E4200Publication* aiPub = nullptr;
+        tarl::test::runIn(d, [&] { aiPub = d->slotPublication(0, 3); });
+        QSignalSpy aiUpdates(aiPub, &tarl::Publication::NotifyUpdateSignal);
+
+        const TarnVArray heldCycle = Fixture::values(d, name + QStringLiteral(".System.PollCycleTime"));
+        QVERIFY(fixture.platform().requestUpdate(name + QStringLiteral(".System.PollCycleTime"),
+                                                 TarnVArray{QStringLiteral("fast")}, 0));
+        int cycles = 0;
+        while (cycles < 6 &&
+               Fixture::values(d, name + QStringLiteral(".rack1.slot2.DI8.word")).value(0).toUInt() !=
+                   0x42u) {
+            cycle(d);
+            ++cycles;
+        }
+        QVERIFY2(cycles <= 3, qPrintable(QString::number(cycles)));
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY2(Simulator::writeLog()[0].endsWith(QStringLiteral("AO 1 1 7.5")),
+                 qPrintable(Simulator::writeLog()[0]));
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{0, 7.5, 0, 0}));
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+        QCOMPARE(doubles(Fixture::values(d, ao)), (QVariantList{0.0, 7.5, 0.0, 0.0}));
+        QCOMPARE(Fixture::values(d, word).value(0).toUInt(), 0u);
+        const QVariantList shownAi = doubles(Fixture::values(d, ai));
+        QVERIFY(std::isnan(shownAi.value(0).toDouble()));
+        QCOMPARE(shownAi.mid(1), (QVariantList{1.0, 2.0, 3.0}));
+        cycle(d);
+        cycle(d);
+        QCOMPARE(aiUpdates.size(), 1);
+        QCOMPARE(ints(Fixture::values(d, status)).mid(0, 2), (QVariantList{0, 1}));
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        // The refused cycle time changed nothing: the publication holds what it held, and the
+        // timer stays as it was (stopped: only the test runs cycles).
+        QCOMPARE(Fixture::values(d, name + QStringLiteral(".System.PollCycleTime")), heldCycle);
+        bool active = true;
+        tarl::test::runIn(d, [&] { active = d->pollTimerActive(); });
+        QVERIFY(!active);
+
+        tarl::test::runIn(d, [&] {
+            TarnVArray v{0x81u};
+            d->slotPublication(0, 1)->UserRequestAutoUpdate(v, 0, QStringLiteral("op"));
+        });
+        park(d);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x81u);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{0, 7.5, 0, 0}));
+        QCOMPARE(Simulator::openHandles(), 0);
+    }
+
+    // The publisher is unloaded while a window watches one of its words and asks for outputs, and
+    // is loaded again under the same name: the request made just before the unload is written
+    // by it, the one made to the new publisher reaches the rack once through its first cycle, and
+    // the window, subscribed all along, is shown the word read back each time, never a word that
+    // was only asked for.
+    void publisherGoneAndBackUnderAWindow()
+    {
+        Simulator::setDigitalOutputs(rackOne(), 1, 0xFA);
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        const QString word = name + QStringLiteral(".rack1.slot1.DO8.word");
+        tarl::PLUGINID id = -1;
+        E4200Generic* d = start(name, {}, &id);
+        cycle(d);
+        Watcher window(fixture.platform().probe(), word, Fixture::values(d, word));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.seen.isEmpty(), 30000);
+        QCOMPARE(window.shown.value(0).toUInt(), 0xFAu);
+
+        QVERIFY(fixture.platform().requestUpdate(word, TarnVArray{0x05u}, 0, QStringLiteral("window")));
+        tarl::test::runIn(d, [] {}); // the request has reached the publisher's thread
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0x05u);
+
+        Simulator::clearWriteLog();
+        E4200Generic* again = start(name, {}, &id);
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(again, word).value(0).toUInt(), 0x05u, 30000);
+        QVERIFY(fixture.platform().requestUpdate(word, TarnVArray{0x30u}, 0, QStringLiteral("window")));
+        tarl::test::runIn(again, [] {});
+        QCOMPARE(Fixture::values(again, word).value(0).toUInt(), 0x05u);
+        cycle(again);
+        cycle(again);
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY2(Simulator::writeLog()[0].endsWith(QStringLiteral("DO 0 8 48")),
+                 qPrintable(Simulator::writeLog()[0]));
+        QCOMPARE(Fixture::values(again, word).value(0).toUInt(), 0x30u);
+        QTRY_COMPARE_WITH_TIMEOUT(window.shown.value(0).toUInt(), 0x30u, 30000);
+        // The new publication starts from no value (null) until its first publish; every word
+        // shown is one the rack held, each once, in order.
+        QVariantList words;
+        for (const QVariant& v : window.seen)
+            if (!v.isNull())
+                words << v.toUInt();
+        QCOMPARE(words, (QVariantList{0xFAu, 0x05u, 0x30u}));
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::openHandles(), 0);
+    }
+
+    // The cycle time is changed while output requests wait: stopped below the limit, nothing is
+    // written however long one waits; a request that is no number, coming meanwhile, is refused
+    // without touching the one cached before it; started again through the publication, the
+    // timer's own cycles write the request once and show it read back.
+    void cycleTimeChangedWhileARequestWaits()
+    {
+        TraceLog log;
+        const QString name = fixture.nextInstance(QStringLiteral("gen"));
+        const QString cycleTime = name + QStringLiteral(".System.PollCycleTime");
+        const QString ao = name + QStringLiteral(".rack1.slot4.AO4.double");
+        E4200Generic* d = start(name);
+        QVERIFY(fixture.platform().requestUpdate(cycleTime, TarnVArray{5}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, cycleTime).value(0).toInt(), 5, 30000);
+        Simulator::clearWriteLog();
+        QVERIFY(fixture.platform().requestUpdate(ao, TarnVArray{6.5}, 2, QStringLiteral("window")));
+        QVERIFY(fixture.platform().requestUpdate(ao, TarnVArray{std::numeric_limits<double>::quiet_NaN()}, 2,
+                                                 QStringLiteral("other window")));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("is no finite number, request refused")), 30000);
+        bool active = true;
+        tarl::test::runIn(d, [&] { active = d->pollTimerActive(); });
+        QVERIFY(!active);
+        QVERIFY(Simulator::writeLog().isEmpty());
+
+        QVERIFY(fixture.platform().requestUpdate(cycleTime, TarnVArray{20}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(doubles(Fixture::values(d, ao)).value(2).toDouble(), 6.5, 30000);
+        QCOMPARE(Simulator::analogOutputs(rackOne(), 4), (QVector<double>{4, 4, 6.5, 4}));
+        tarl::test::runIn(d, [&] {
+            active = d->pollTimerActive();
+            d->PollCycleTimeUpdated(0, 0, TarnVArray{0}, 0, 1, QStringLiteral("test"));
+        });
+        QVERIFY(active);
+        QCOMPARE(Simulator::writeLog().size(), 1);
+        QVERIFY2(Simulator::writeLog()[0].endsWith(QStringLiteral("AO 2 1 6.5")),
+                 qPrintable(Simulator::writeLog()[0]));
+        park(d);
+    }
+
     void unreachableSecondRack()
     {
         TraceLog log;
