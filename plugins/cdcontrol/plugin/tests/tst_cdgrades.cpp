@@ -58,6 +58,8 @@ private slots:
     void codeOfAnotherKind_data();
     void codeOfAnotherKind();
     void restartWithoutTheGradeInForceKeepsTheOtherRows();
+    void gradesOfTwoWindowsOverOutsideEditsAndARestart();
+    void fewerModelRowsAfterARestart();
 
 private:
     void start();
@@ -830,6 +832,130 @@ void TestCdGrades::restartWithoutTheGradeInForceKeepsTheOtherRows()
     // A speed written now is the first grade's.
     write(QStringLiteral(".Machine.ReelSpeed"), 420.0);
     QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralModel"))), (QVariantList{100.0, 420.0, 50.0, 500.0}));
+    unload();
+    start();
+}
+
+// Two windows change the grade one after the other, another plug-in writes the active row with a
+// value that is no number and one beyond the setting, the operator changes a setting of the row,
+// and the control restarts: the grade, the rows and the settings in force come back as they were,
+// and the next grade change loads its own rows.
+void TestCdGrades::gradesOfTwoWindowsOverOutsideEditsAndARestart()
+{
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, true, false}));
+    write(QStringLiteral(".Grade.CodeTable"), varray({"A*", "B?", "C?"}));
+    write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0}));
+    write(QStringLiteral(".Grade.ResponseModel"), varray({50.0, 45.0, 3.0, 20.0, 300.0, 4.0}));
+    write(QStringLiteral(".Grade.GeneralTable"), varray({0, 1, 1}));
+    write(QStringLiteral(".Grade.ResponseTable"), varray({0, 1, 0}));
+    const QVariantList mappingTable = vlist(values(QStringLiteral(".Grade.MappingTable")));
+    const int mappingIndex = value(QStringLiteral(".Grade.MappingIndex")).toInt();
+
+    QCOMPARE(request(QStringLiteral(".Grade.CurrentCode"), TarnVArray{QStringLiteral("C3")}), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 50.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+    QCOMPARE(request(QStringLiteral(".Grade.CurrentCode"), TarnVArray{QStringLiteral("B5")}), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 20.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Response.Width")).toDouble(), 4.0);
+
+    // Another plug-in writes the active general row: no number for the web length, a speed no
+    // setting takes. Neither reaches the settings in force.
+    write(QStringLiteral(".Grade.GeneralModel"),
+          varray({std::numeric_limits<double>::quiet_NaN(), 1e308}), 2);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 50.0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelSpeed")).toDouble(), 500.0);
+    QCOMPARE(in()->MachineReelSpeed, 500.0);
+    QCOMPARE(values(QStringLiteral(".Grade.GeneralModel")).value(2).toDouble(), 50.0);
+    // The operator's speed lands in the active row, over the value no setting took.
+    QCOMPARE(request(QStringLiteral(".Machine.ReelSpeed"), TarnVArray{520.0}), 1);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralModel"))), (QVariantList{100.0, 400.0, 50.0, 520.0}));
+    // A row number that is no number, written over the grade in force, keeps its row.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression("GeneralTable: nan is no finite number"));
+    write(QStringLiteral(".Grade.GeneralTable"), varray({std::numeric_limits<double>::quiet_NaN()}), 1);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralTable"))), (QVariantList{0, 1, 1}));
+
+    unload();
+    start();
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentCode")).toString(), QStringLiteral("B5"));
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.ResponseIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.MappingIndex")).toInt(), mappingIndex);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralTable"))), (QVariantList{0, 1, 1}));
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.ResponseTable"))), (QVariantList{0, 1, 0}));
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.MappingTable"))), mappingTable);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralModel"))), (QVariantList{100.0, 400.0, 50.0, 520.0}));
+    QCOMPARE(in()->MachineWebLength, 50.0);
+    QCOMPARE(in()->MachineReelSpeed, 520.0);
+    QCOMPARE(in()->ActuatorRelativeGain, 20.0);
+    QCOMPARE(in()->ActuatorResponseWidth, 4.0);
+
+    QCOMPARE(request(QStringLiteral(".Grade.CurrentCode"), TarnVArray{QStringLiteral("A1")}), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 0);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 100.0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelSpeed")).toDouble(), 400.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.RelativeGain")).toDouble(), 50.0);
+    QCOMPARE(value(QStringLiteral(".Actuator.Response.Width")).toDouble(), 3.0);
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.GeneralTable"))), (QVariantList{0, 1, 1}));
+    QCOMPARE(vlist(values(QStringLiteral(".Grade.ResponseTable"))), (QVariantList{0, 1, 0}));
+}
+
+// The installer lowers the general model count while the grade in force uses its last row: after
+// the restart the grade's row is one the table no longer holds. The control runs on a row the
+// table holds, the grade's entry names that row, no entry names a row the table lacks, the
+// setting in force is the row's, and the next grade changes load rows that exist.
+void TestCdGrades::fewerModelRowsAfterARestart()
+{
+    unload();
+    const QString db = harness->tempPath() + QStringLiteral("/fewerrows.cdcontrol.db");
+    auto restart = [&] {
+        unload();
+        load(QStringLiteral("fewerrows"), db);
+        stopCycles();
+    };
+    load(QStringLiteral("fewerrows"), db);
+    stopCycles();
+    write(QStringLiteral(".NbrGradeEntries"), 3);
+    restart();
+    write(QStringLiteral(".NbrGradeModels"), varray({3, 1, 1}));
+    restart();
+    write(QStringLiteral(".Grade.EnableModels"), varray({true, false, false}));
+    write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0, 70.0, 600.0}));
+    write(QStringLiteral(".Grade.GeneralTable"), varray({0, 2, 1}));
+    write(QStringLiteral(".Grade.CurrentIndex"), 1);
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 70.0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelSpeed")).toDouble(), 600.0);
+
+    write(QStringLiteral(".NbrGradeModels"), varray({2, 1, 1}));
+    restart();
+    QCOMPARE(value(QStringLiteral(".Grade.CurrentIndex")).toInt(), 1);
+    const QVariantList model = vlist(values(QStringLiteral(".Grade.GeneralModel")));
+    QCOMPARE(model.size(), 4);
+    QCOMPARE(inForce(in()->GradeGeneralModel), model);
+    const int row = value(QStringLiteral(".Grade.GeneralIndex")).toInt();
+    QVERIFY(row >= 0 && row < 2);
+    QCOMPARE(in()->GradeGeneralIndex, row);
+    const QVariantList table = vlist(values(QStringLiteral(".Grade.GeneralTable")));
+    QCOMPARE(table.value(1).toInt(), row);
+    for (const QVariant& entry : table)
+        QVERIFY(entry.toInt() >= 0 && entry.toInt() < 2);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), model.value(2 * row).toDouble());
+    QCOMPARE(in()->MachineWebLength, model.value(2 * row).toDouble());
+
+    write(QStringLiteral(".Grade.GeneralModel"), varray({100.0, 400.0, 50.0, 500.0}));
+    write(QStringLiteral(".Grade.CurrentIndex"), 2);
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), table.value(2).toInt());
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), table.value(2).toInt() == 0 ? 100.0 : 50.0);
+    write(QStringLiteral(".Grade.GeneralTable"), varray({1}), 0);
+    write(QStringLiteral(".Grade.CurrentIndex"), 0);
+    QCOMPARE(value(QStringLiteral(".Grade.GeneralIndex")).toInt(), 1);
+    QCOMPARE(value(QStringLiteral(".Machine.WebLength")).toDouble(), 50.0);
+    QCOMPARE(value(QStringLiteral(".Machine.ReelSpeed")).toDouble(), 500.0);
     unload();
     start();
 }

@@ -37,6 +37,8 @@ private slots:
     void storedRowSelectionNamingNoRow_data();
     void storedRowSelectionNamingNoRow();
     void settingsShownInForceThroughEditsAndRestarts();
+    void targetRowsThroughOutsideEditsTriggersAndARestart();
+    void filterBoundsThroughModeChangesAndARestart();
 
 };
 
@@ -839,6 +841,120 @@ void TestCdRestarts::settingsShownInForceThroughEditsAndRestarts()
         if (counts() == countsBefore)
             QCOMPARE(inForce(), before);
     }
+    unload();
+}
+
+// Target rows edited from outside while another row is in force, a span of the active row with a
+// value that is no number, the clear trigger written twice, another row selected by a window and
+// a restart: each row keeps what was written into it, the active target is always the selected
+// row, and after the restart the same row is in force with the same databox target.
+void TestCdRestarts::targetRowsThroughOutsideEditsTriggersAndARestart()
+{
+    const QString name = QStringLiteral("target_rows");
+    const QString table = QStringLiteral(".MappedTargetProfile.Array");
+    const QString target = QStringLiteral(".CdControl.TargetProfile.Array");
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    QVERIFY(zones > 4);
+    TarnVArray rows;
+    for (int i = 0; i < 6 * zones; ++i) {
+        const int row = i / zones;
+        rows.append(QVariant(row == 1 ? 0.5 * (i % zones) : row == 4 ? 2.0 : 0.0));
+    }
+    QCOMPARE(request(table, rows), 1);
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{4}), 1);
+    QCOMPARE(inForce(in()->MappedTargetProfileArray), vlist(rows).mid(4 * zones, zones));
+    const QVariantList targetOfRow4 = vlist(values(target));
+    QVERIFY(targetOfRow4.value(50).toDouble() != 0.0);
+
+    // Another plug-in edits row 1 while row 4 is in force: the table takes it, the target stays.
+    QCOMPARE(request(table, TarnVArray{7.0, 8.0}, zones + 2), 1);
+    QCOMPARE(values(table).value(zones + 2).toDouble(), 7.0);
+    QCOMPARE(values(table).value(zones + 3).toDouble(), 8.0);
+    QCOMPARE(inForce(in()->MappedTargetProfileArray), vlist(rows).mid(4 * zones, zones));
+    QCOMPARE(vlist(values(target)), targetOfRow4);
+
+    // A span of row 4 with a value that is no number: the number is taken, the other element keeps
+    // its target, in the control and in the table.
+    write(table, TarnVArray{3.0, std::numeric_limits<double>::quiet_NaN()}, 4 * zones);
+    QCOMPARE(inForce(in()->MappedTargetProfileArray).value(0).toDouble(), 3.0);
+    QCOMPARE(inForce(in()->MappedTargetProfileArray).value(1).toDouble(), 2.0);
+    QCOMPARE(values(table).value(4 * zones).toDouble(), 3.0);
+    QCOMPARE(values(table).value(4 * zones + 1).toDouble(), 2.0);
+
+    // Cleared twice: row 4 holds no target, the other rows are as they were.
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Clear"), TarnVArray{true}), 1);
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Clear"), TarnVArray{true}), 1);
+    const QVariantList cleared = vlist(values(table));
+    for (int z = 0; z < zones; ++z)
+        QCOMPARE(cleared.value(4 * zones + z).toDouble(), 0.0);
+    QCOMPARE(cleared.value(zones + 2).toDouble(), 7.0);
+    QCOMPARE(cleared.value(zones + 1).toDouble(), 0.5);
+    for (const QVariant& v : values(target))
+        QCOMPARE(v.toDouble(), 0.0);
+
+    // Row 1 selected: the edited row is in force.
+    QCOMPARE(request(QStringLiteral(".MappedTargetProfile.Index"), TarnVArray{1}), 1);
+    const QVariantList row1 = cleared.mid(zones, zones);
+    QCOMPARE(inForce(in()->MappedTargetProfileArray), row1);
+    const QVariantList targetOfRow1 = vlist(values(target));
+    QVERIFY(targetOfRow1 != targetOfRow4);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(value(QStringLiteral(".MappedTargetProfile.Index")).toInt(), 1);
+    QCOMPARE(vlist(values(table)), cleared);
+    QCOMPARE(inForce(in()->MappedTargetProfileArray), row1);
+    QCOMPARE(vlist(values(target)), targetOfRow1);
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray), targetOfRow1);
+    unload();
+}
+
+// The filter settings changed in manual mode, a value that is no number in between, the mode back
+// to auto, the settings changed again and a restart: the bounds of the filter depth, the depth in
+// use and the count to the next action always follow the settings in force, the publications show
+// those settings, and the restart derives the same bounds from them.
+void TestCdRestarts::filterBoundsThroughModeChangesAndARestart()
+{
+    const QString name = QStringLiteral("filter_bounds");
+    const QString parameter = QStringLiteral(".FilteredProfile.Parameter");
+    const QString adaption = QStringLiteral(".FilteredProfile.Adaption");
+    const QString counter = QStringLiteral(".CdControl.Counter");
+    loadOn(name);
+    auto bounds = [&] {
+        QVector<int> b;
+        runIn(plugin, [&] {
+            b = {in()->FilterDepthMinimum, in()->FilterDepthMaximum, in()->FilterDepth, in()->ControlCounter};
+        });
+        return b;
+    };
+
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(parameter, TarnVArray{6.0}), 1);
+    QCOMPARE(request(adaption, TarnVArray{4.0}), 1);
+    // An adaption below the new minimum is raised to it, and shown so.
+    QCOMPARE(value(adaption).toDouble(), 6.0);
+    QCOMPARE(bounds(), (QVector<int>{6, 6, 6, 0}));
+    QCOMPARE(value(counter).toInt(), 0);
+    write(adaption, std::numeric_limits<double>::quiet_NaN());
+    QCOMPARE(value(adaption).toDouble(), 6.0);
+    QCOMPARE(bounds(), (QVector<int>{6, 6, 6, 0}));
+
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{0}), 1);
+    QCOMPARE(bounds().value(3), 6);
+    QCOMPARE(request(adaption, TarnVArray{10.0}), 1);
+    QCOMPARE(bounds(), (QVector<int>{6, 10, 6, 6}));
+    QCOMPARE(request(parameter, TarnVArray{0.2}), 1);
+    QCOMPARE(bounds(), (QVector<int>{4, 10, 4, 4}));
+    QCOMPARE(value(counter).toInt(), 4);
+    QCOMPARE(value(parameter).toDouble(), 0.2);
+    QCOMPARE(value(adaption).toDouble(), 10.0);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(value(parameter).toDouble(), 0.2);
+    QCOMPARE(value(adaption).toDouble(), 10.0);
+    QCOMPARE(bounds().mid(0, 3), (QVector<int>{4, 10, 4}));
     unload();
 }
 
