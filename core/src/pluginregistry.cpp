@@ -46,6 +46,8 @@ struct EndingTogether {
     QSet<PluginInterface*> inLoop;
     // Threads whose loop has returned and which have not started again.
     QSet<PluginInterface*> loopEnded;
+    // Members whose Unload has returned (their loop may go on until it is told to exit).
+    QSet<PluginInterface*> unloaded;
 };
 
 EndingTogether& endingTogether()
@@ -85,6 +87,38 @@ void beginEndingTogether(const QList<PLUGINID>& ids)
     }
 }
 
+// Waits until the plug-in's Unload has returned, or its loop has ended (a plug-in that stops its
+// own thread in Unload), or the deadline has passed. What the plug-in requests of the others in
+// its Unload (a drive brought to rest, a last setpoint) is then on its way to them before they
+// are ended themselves, and is taken before their own Unload: nothing written at unload is lost.
+void waitUnloadReturned(PluginInterface* plugin, QDeadlineTimer deadline)
+{
+    EndingTogether& e = endingTogether();
+    {
+        QMutexLocker locker(&e.lock);
+        if (!e.members.contains(plugin))
+            return;
+    }
+    // Queued behind slot_end, in the plug-in's thread.
+    QMetaObject::invokeMethod(
+        plugin,
+        [plugin] {
+            EndingTogether& e = endingTogether();
+            QMutexLocker locker(&e.lock);
+            if (e.active && e.members.contains(plugin)) {
+                e.unloaded.insert(plugin);
+                e.changed.wakeAll();
+            }
+        },
+        Qt::QueuedConnection);
+    QMutexLocker locker(&e.lock);
+    while (e.active && e.members.contains(plugin) && !e.unloaded.contains(plugin) &&
+           !e.loopEnded.contains(plugin)) {
+        if (!e.changed.wait(&e.lock, deadline))
+            break;
+    }
+}
+
 // Waits until no plug-in ended together is in its loop any more (or the deadline has passed,
 // for one whose Unload does not return), then lets their threads end.
 void finishEndingTogether(QDeadlineTimer deadline)
@@ -98,6 +132,7 @@ void finishEndingTogether(QDeadlineTimer deadline)
     e.active = false;
     e.members.clear();
     e.inLoop.clear();
+    e.unloaded.clear();
     e.changed.wakeAll();
 }
 
@@ -217,8 +252,9 @@ void eventLoopEnded(PluginInterface* plugin)
     EndingTogether& e = endingTogether();
     QMutexLocker locker(&e.lock);
     e.loopEnded.insert(plugin);
-    if (e.inLoop.remove(plugin))
-        e.changed.wakeAll();
+    // Also heard by an unloader waiting for the plug-in's Unload to return.
+    e.changed.wakeAll();
+    e.inLoop.remove(plugin);
     while (e.active && e.members.contains(plugin) && !e.inLoop.isEmpty())
         e.changed.wait(&e.lock);
 }
@@ -229,6 +265,7 @@ void forgetEventLoop(PluginInterface* plugin)
     QMutexLocker locker(&e.lock);
     e.loopEnded.remove(plugin);
     e.members.remove(plugin);
+    e.unloaded.remove(plugin);
     if (e.inLoop.remove(plugin))
         e.changed.wakeAll();
 }
@@ -321,14 +358,19 @@ void UnLoadAllPlugins()
     QList<PLUGINID> ids = RegisteredPluginIds();
     // Their threads end only once none of them runs its Unload any more: see eventLoopEnded.
     beginEndingTogether(ids);
+    // Last registered first, each one's Unload over before the next is ended; their threads are
+    // then stopped together, sharing one wait.
+    const QDeadlineTimer deadline(kFinalWaitMs);
     QList<PluginInterface*> ended;
     for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
-        if (PluginInterface* p = takeAndEnd(*it))
+        if (PluginInterface* p = takeAndEnd(*it)) {
             ended.append(p);
+            waitUnloadReturned(p, deadline);
+        }
     }
     if (!ended.isEmpty())
         askToStop(ended);
-    finishEndingTogether(QDeadlineTimer(kFinalWaitMs));
+    finishEndingTogether(deadline);
     if (!ended.isEmpty())
         waitStopped(ended);
     waitStoppedAfterAnnouncing();

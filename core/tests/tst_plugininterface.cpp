@@ -1041,6 +1041,57 @@ private slots:
         delete slow;
     }
 
+    // Unloaded together, a plug-in asks in its Unload for a last value of a publication of one
+    // registered before it (a drive brought to rest): the owner takes it before its own Unload.
+    void unloadAllDeliversWhatAnUnloadAsksOfAnEarlierPlugin()
+    {
+        RecordingPlugin* owner = newPlugin("/p/tarndrive.so");
+        RecordingPlugin* asker = newPlugin("/p/tarndrivecontrol.so");
+        Publication* drive = nullptr;
+        QSemaphore ownerUnloading;
+        std::atomic<int> valueAtOwnersUnload{-1};
+        owner->onLoad = [&drive](RecordingPlugin* self) {
+            drive = new Publication(self, "drive.power", UserDataProperty("power", 1, 1, QVariant::Int));
+            TarnVArray on{QVariant(1)};
+            drive->Update(on, 0, "load");
+        };
+        owner->onUnload = [&](RecordingPlugin*) {
+            ownerUnloading.release();
+            TarnVArray values;
+            drive->RequestData(values, 0, 1);
+            valueAtOwnersUnload = values.value(0).toInt();
+            delete drive;
+            drive = nullptr;
+        };
+        std::atomic<bool> joined{false};
+        std::atomic<bool> ownerUnloadingFirst{false};
+        Subscription* power = nullptr;
+        asker->onLoad = [&](RecordingPlugin* self) {
+            power = new Subscription(self, "drive.power");
+            connect(power, &SubscriberAbstract::UserUpdateWithNameSignal, power,
+                    [&](const QString&, const TarnVArray&, int, int status, const QVariant&) {
+                        if (status >= 0)
+                            joined = true;
+                    });
+            power->Subscribe("control");
+        };
+        asker->onUnload = [&](RecordingPlugin*) {
+            // Longer than any unloader takes to end the next plug-in; the owner must not be.
+            ownerUnloadingFirst = ownerUnloading.tryAcquire(1, 2500);
+            power->RequestUpdate(QVariant(0), 0);
+        };
+        RegisterPlugin(owner, "drive", "drive.db");
+        RegisterPlugin(asker, "drivecontrol", "drivecontrol.db");
+        QTRY_VERIFY_WITH_TIMEOUT(owner->hasLoaded() && asker->hasLoaded() && joined, 30000);
+        UnLoadAllPlugins();
+        QVERIFY(!ownerUnloadingFirst);
+        QCOMPARE(int(valueAtOwnersUnload), 0);
+        QVERIFY(owner->isFinished());
+        QVERIFY(asker->isFinished());
+        delete owner;
+        delete asker;
+    }
+
     // Many plug-ins that publish and hear each other, unloaded together round after round.
     void unloadAllOfManyPublishingPlugins()
     {
