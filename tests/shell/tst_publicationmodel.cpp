@@ -320,6 +320,44 @@ private slots:
         QCOMPARE(other.rowCount(), 0);
         QCOMPARE(otherReset.count(), 0);
     }
+
+    // A publication that grows in place (a link whose host writes further than the size it
+    // had) and announces itself again under its own name: the table and its sort show the new
+    // shape, in one row.
+    void publicationGrownInPlace()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        auto made = std::make_shared<QList<tarl::Publication*>>();
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel model(plugin);
+        tarl::PublicationSortModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.sort(3, Qt::AscendingOrder);
+        tarl::test::runIn(plugin, [&] {
+            made->append(new tarl::Publication(plugin, "p.A", tarl::UserDataProperty("a", 2, 1, QVariant::Double)));
+            made->append(new tarl::Publication(plugin, "p.B", tarl::UserDataProperty("b", 1, 1, QVariant::Double)));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 30000);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.B"));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        tarl::test::runIn(plugin, [&] {
+            tarl::Publication* b = made->last();
+            tarl::UserDataProperty grown = b->getDataProperty();
+            grown.columns = 3;
+            b->setDataProperty(grown);
+            b->Rename(b->getName());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
+        QCOMPARE(sorted.rowCount(), 2);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.A"));
+        QCOMPARE(sorted.data(sorted.index(1, 1)).toString(), QString("p.B"));
+        QCOMPARE(sorted.data(sorted.index(1, 3)).toString(), QString("Col=[3] Rows=[1] b"));
+        QCOMPARE(sorted.data(sorted.index(1, 0)).toString(), QString::number(id));
+        model.forgetPlugin();
+        platform.unload(id);
+    }
 };
 
 QTEST_MAIN(TestPublicationModel)
