@@ -3,6 +3,8 @@
 // signal comes before the event loop or in it, the program stops as it does at any other
 // time: every plug-in it loaded unloaded, exit code 0, the stored lists left as they were.
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -87,6 +89,80 @@ private slots:
         }
         s.endArray();
         QCOMPARE(stored, entries);
+    }
+
+    // A daemon run on a relative settings folder with a non-ASCII name, stopped, started
+    // again with "-i" (nothing loaded, the list kept as stored), then started once more: the
+    // list is loaded again from the same folder each time, never from the program's folder.
+    void restartsOnTheStoredList()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folderName = QString::fromUtf8("Einstellungen-\xc3\xa4\xc3\xb6");
+        QVERIFY(QDir(dir.path()).mkdir(folderName));
+        const QString folder = dir.filePath(folderName);
+        const QStringList entries = {pluginFile("testpublisher") + "<pub><" + folder + "/pub.db>",
+                                     pluginFile("testsubscriber") + "<sub><" + folder + "/sub.db>"};
+        {
+            // The platform keeps its settings files in UTF-8.
+            QSettings s(folder + "/PlugPath", QSettings::IniFormat);
+            s.setIniCodec("UTF-8");
+            s.beginWriteArray("DaemonPlugins");
+            for (int i = 0; i < entries.size(); ++i) {
+                s.setArrayIndex(i);
+                s.setValue("plugin", entries.at(i));
+            }
+            s.endArray();
+        }
+        const struct {
+            QStringList options;
+            bool loads;
+        } runs[] = {{{"-d"}, true}, {{"-d", "-i"}, false}, {{"-d"}, true}};
+        for (const auto& run : runs) {
+            QFile::remove(folder + "/pub.db");
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.setWorkingDirectory(dir.path());
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("QT_QPA_PLATFORM", "offscreen");
+            env.insert("LC_ALL", "C.UTF-8");
+            p.setProcessEnvironment(env);
+            p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", run.options + QStringList{"-c", folderName});
+            QVERIFY(p.waitForStarted(5000));
+            QByteArray out;
+            // Loaded: the publisher has opened its database and the subscriber receives its
+            // values. Not loading: the loader has read the settings folder and gone on.
+            QVERIFY2(QTest::qWaitFor(
+                         [&] {
+                             out += p.readAll();
+                             if (run.loads)
+                                 return QFile::exists(folder + "/pub.db") && out.contains("testsubscriber sub received pub.");
+                             return out.contains("tarn daemon loader config path:");
+                         },
+                         30000),
+                     out.constData());
+            ::kill(pid_t(p.processId()), SIGTERM);
+            QVERIFY(p.waitForFinished(30000));
+            out += p.readAll();
+            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(p.exitCode(), 0);
+            QVERIFY2(out.contains("every plug-in unloaded, core shut down"), out.constData());
+            QCOMPARE(out.contains("tarn daemon loader plugin:"), run.loads);
+            if (!run.loads)
+                QVERIFY(!QFile::exists(folder + "/pub.db"));
+            // Nothing was stored beside the program.
+            QVERIFY(!QFile::exists(qEnvironmentVariable("TARN_BUILD_DIR") + "/" + folderName));
+            QSettings s(folder + "/PlugPath", QSettings::IniFormat);
+            s.setIniCodec("UTF-8");
+            const int size = s.beginReadArray("DaemonPlugins");
+            QStringList stored;
+            for (int i = 0; i < size; ++i) {
+                s.setArrayIndex(i);
+                stored << s.value("plugin").toString();
+            }
+            s.endArray();
+            QCOMPARE(stored, entries);
+        }
     }
 };
 

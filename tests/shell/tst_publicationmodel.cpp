@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <climits>
 #include <memory>
 
 using tarl::PLUGINID;
@@ -256,6 +257,105 @@ private slots:
         QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P00000"));
         model.forgetPlugin();
         QCOMPARE(sorted.rowCount(), 0);
+        platform.unload(id);
+    }
+
+    // Two tables on one plug-in (the window's and another's). A publication with a shape at
+    // the ends of its type and a description holding "%1" and non-ASCII text is shown as it
+    // stands; it then goes and comes back under its name while one table is told to forget
+    // the plug-in with a notice still queued: that table stays empty, the other shows the
+    // publication once, with its new TarnId and shape.
+    void twoTablesWhilePublisherGoesAndComesBack()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        auto made = std::make_shared<QList<tarl::Publication*>>();
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel shown(plugin);
+        TarnQAbstractTableModel other(plugin);
+        tarl::PublicationSortModel sorted;
+        sorted.setSourceModel(&shown);
+        sorted.sort(2, Qt::DescendingOrder);
+        const QString description = QString::fromUtf8("Ma\xc3\x9f %1 %2 \xc2\xb0" "C");
+        tarl::test::runIn(plugin, [&] {
+            made->append(new tarl::Publication(plugin, "p.Wide",
+                                               tarl::UserDataProperty(description, INT_MAX, 0, QVariant::Double)));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(other.rowCount(), 1, 30000);
+        const QString wide = QStringLiteral("Col=[%1] Rows=[0] ").arg(INT_MAX) + description;
+        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(), wide);
+        QCOMPARE(other.data(other.index(0, 3)).toString(), wide);
+        const QString oldId = sorted.data(sorted.index(0, 2)).toString();
+
+        QSignalSpy shownReset(&shown, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&shown, &QAbstractItemModel::rowsInserted);
+        // Gone and back in the plug-in's thread; the notices wait in this thread's queue.
+        tarl::test::runIn(plugin, [&] {
+            delete made->takeLast();
+            made->append(new tarl::Publication(plugin, "p.Wide",
+                                               tarl::UserDataProperty("narrow", 1, INT_MAX, QVariant::Int)));
+        });
+        other.forgetPlugin();
+        QTRY_VERIFY_WITH_TIMEOUT(shownReset.count() >= 1, 30000);
+        QCOMPARE(sorted.rowCount(), 1);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.Wide"));
+        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(),
+                 QStringLiteral("Col=[1] Rows=[%1] narrow").arg(INT_MAX));
+        QVERIFY(sorted.data(sorted.index(0, 2)).toString() != oldId);
+        QCOMPARE(sorted.data(sorted.index(0, 0)).toString(), QString::number(id));
+        QCOMPARE(inserted.count(), 0);
+        QCOMPARE(other.rowCount(), 0);
+        QCOMPARE(other.data(other.index(0, 1)).toString(), QString(".."));
+
+        // Unloaded while shown: the table forgets the plug-in first, as the window does, and a
+        // notice of the unload that still arrives brings no rows back.
+        QSignalSpy otherReset(&other, &QAbstractItemModel::modelReset);
+        shown.forgetPlugin();
+        platform.unload(id);
+        QTRY_COMPARE_WITH_TIMEOUT(plugin->trace().contains("unload"), true, 30000);
+        QCoreApplication::processEvents();
+        QCOMPARE(sorted.rowCount(), 0);
+        QCOMPARE(other.rowCount(), 0);
+        QCOMPARE(otherReset.count(), 0);
+    }
+
+    // A publication that grows in place (a link whose host writes further than the size it
+    // had) and announces itself again under its own name: the table and its sort show the new
+    // shape, in one row.
+    void publicationGrownInPlace()
+    {
+        PlatformHarness platform;
+        auto* plugin = new RecordingPlugin;
+        auto made = std::make_shared<QList<tarl::Publication*>>();
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        const PLUGINID id = platform.registerPlugin(plugin, "p");
+        TarnQAbstractTableModel model(plugin);
+        tarl::PublicationSortModel sorted;
+        sorted.setSourceModel(&model);
+        sorted.sort(3, Qt::AscendingOrder);
+        tarl::test::runIn(plugin, [&] {
+            made->append(new tarl::Publication(plugin, "p.A", tarl::UserDataProperty("a", 2, 1, QVariant::Double)));
+            made->append(new tarl::Publication(plugin, "p.B", tarl::UserDataProperty("b", 1, 1, QVariant::Double)));
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 30000);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.B"));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        tarl::test::runIn(plugin, [&] {
+            tarl::Publication* b = made->last();
+            tarl::UserDataProperty grown = b->getDataProperty();
+            grown.columns = 3;
+            b->setDataProperty(grown);
+            b->Rename(b->getName());
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
+        QCOMPARE(sorted.rowCount(), 2);
+        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.A"));
+        QCOMPARE(sorted.data(sorted.index(1, 1)).toString(), QString("p.B"));
+        QCOMPARE(sorted.data(sorted.index(1, 3)).toString(), QString("Col=[3] Rows=[1] b"));
+        QCOMPARE(sorted.data(sorted.index(1, 0)).toString(), QString::number(id));
+        model.forgetPlugin();
         platform.unload(id);
     }
 };
