@@ -3,7 +3,9 @@
 // simulated time and its input image is polled. The operator presses on-sheet; the head finds the preset
 // switch (first crossed the wrong way, then turned back), is calibrated, standardizes at 220 mm,
 // scans between the turn-around positions and publishes whole profiles; then it goes off sheet and
-// takes a sample. Time is simulated: the clock is a fake and the single shots run when due.
+// takes a sample. Back on sheet, the whole platform is shut down while it scans: the drive must be
+// left unpowered and the shutter closed. Time is simulated: the clock is a fake and the single
+// shots run when due.
 
 #include "headmodel.h"
 #include "time/monotonicclock.h"
@@ -48,6 +50,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void scanCycle();
+    void shutDownWhileScanning();
 
 private:
     QString name(SC::Pub p) const { return QStringLiteral("loop") + QLatin1String(SC::publicationName(p)); }
@@ -213,6 +216,30 @@ void TestScannerLoop::scanCycle()
     QCOMPARE(commandBits() & 0x08, 0x08);
     QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::OffSheet; }));
     QCOMPARE(state(SC::MajorStateTarget), int(SC::OffSheet));
+}
+
+void TestScannerLoop::shutDownWhileScanning()
+{
+    // Back on sheet from the sample position: standardize, then scan with the drive powered.
+    head->setButtons(1u << HeadModel::OnSheetBtn);
+    step();
+    head->setButtons(0);
+    QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Scanning; }));
+    step();
+    QCOMPARE(commandBits() & 0x02, 0x02);
+    SimulatedUnit::clearSentImages();
+
+    // The whole platform shut down as at SIGTERM, the I/O plug-in registered before the
+    // controller: what the controller asks at its Unload reaches the unit before the I/O
+    // plug-in goes, so the last image sent has the drive off and the shutter closed.
+    harness.reset();
+    ctl = nullptr;
+    beckhoff = nullptr;
+    const QList<QByteArray> sent = SimulatedUnit::sentImages();
+    QVERIFY(!sent.isEmpty());
+    QVERIFY(sent.last().size() > 8);
+    QCOMPARE(uchar(sent.last().at(8)) & 0x0a, 0x00);
+    QVERIFY(!SimulatedUnit::isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestScannerLoop)
