@@ -17,6 +17,7 @@
 
 #include "tarnanalogplotwidget.h"
 #include "tarncolormapwidget.h"
+#include "chartmouse.h"
 #include "tarnhistogramwidget.h"
 #include <qwt_scale_div.h>
 
@@ -57,17 +58,6 @@ QStringList firstColumn(const QTableWidget* table)
     for (int r = 0; r < table->rowCount(); ++r)
         cells << (table->item(r, 0) ? table->item(r, 0)->text() : QString());
     return cells;
-}
-
-// The operator's mouse on a chart's canvas, at plot coordinates.
-void mouseOn(TarnHistogramWidget* h, QEvent::Type type, double x, double y)
-{
-    QWidget* canvas = h->canvas();
-    const QPoint at(qRound(h->transform(QwtPlot::xBottom, x)), qRound(h->transform(QwtPlot::yLeft, y)));
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &e);
 }
 
 bool anyLineContains(const TarnVArray& lines, const QString& text)
@@ -2847,11 +2837,11 @@ void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
     bothShow(2);
     showChart();
     // Zone 4 dragged from 40 up to 63.4: 63 lands in set 2.
-    mouseOn(chart, QEvent::MouseButtonPress, 4.0, 38.0);
-    mouseOn(chart, QEvent::MouseMove, 4.0, 41.0);
-    mouseOn(chart, QEvent::MouseMove, 4.0, 50.0);
-    mouseOn(chart, QEvent::MouseMove, 4.0, 63.4);
-    mouseOn(chart, QEvent::MouseButtonRelease, 4.0, 63.4);
+    windowtest::chartMouse(chart, QEvent::MouseButtonPress, 4.0, 38.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 4.0, 41.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 4.0, 50.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 4.0, 63.4);
+    windowtest::chartMouse(chart, QEvent::MouseButtonRelease, 4.0, 63.4);
     settled();
     TarnVArray held = all();
     QVERIFY(ok);
@@ -2860,13 +2850,13 @@ void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
     bothShow(2);
 
     // Zone 6 grabbed in the second window; the first selects set 4 before the release.
-    mouseOn(chart, QEvent::MouseButtonPress, 6.0, 38.0);
-    mouseOn(chart, QEvent::MouseMove, 6.0, 41.0);
-    mouseOn(chart, QEvent::MouseMove, 6.0, 55.0);
+    windowtest::chartMouse(chart, QEvent::MouseButtonPress, 6.0, 38.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 6.0, 41.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 6.0, 55.0);
     select(first, 4);
     QTRY_COMPARE_WITH_TIMEOUT(chart->shownRow(), 4, 30000);
-    mouseOn(chart, QEvent::MouseMove, 6.0, 75.0);
-    mouseOn(chart, QEvent::MouseButtonRelease, 6.0, 75.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 6.0, 75.0);
+    windowtest::chartMouse(chart, QEvent::MouseButtonRelease, 6.0, 75.0);
     settled();
     held = all();
     QVERIFY(ok);
@@ -2875,11 +2865,11 @@ void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
     bothShow(4);
 
     // Dragged again now: it goes into set 4.
-    mouseOn(chart, QEvent::MouseButtonPress, 6.0, 38.0);
-    mouseOn(chart, QEvent::MouseMove, 6.0, 41.0);
-    mouseOn(chart, QEvent::MouseMove, 6.0, 60.0);
-    mouseOn(chart, QEvent::MouseMove, 6.0, 80.2);
-    mouseOn(chart, QEvent::MouseButtonRelease, 6.0, 80.2);
+    windowtest::chartMouse(chart, QEvent::MouseButtonPress, 6.0, 38.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 6.0, 41.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 6.0, 60.0);
+    windowtest::chartMouse(chart, QEvent::MouseMove, 6.0, 80.2);
+    windowtest::chartMouse(chart, QEvent::MouseButtonRelease, 6.0, 80.2);
     settled();
     held = all();
     QVERIFY(ok);

@@ -58,6 +58,28 @@ bool resolved(const tarl::test::BoundWidget& b)
     return !b.widget->toolTip().startsWith("*** ") && b.widget->toolTip().contains(b.boundNames.value(0));
 }
 
+// The operator types text into the field of window w and presses Return.
+void typeInto(QWidget* w, QLineEdit* field, const QString& text)
+{
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    field->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// The identifiers of the zones the line was asked to calibrate, in the order asked.
+QStringList calibratedZones(desim::DeLineSimulator& dil)
+{
+    QStringList ids;
+    for (const QString& r : dil.requestTexts())
+        if (r.endsWith(QLatin1String(":EDGE]")))
+            ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
+    return ids;
+}
+
 } // namespace
 
 class TestDe485GuiLink : public QObject {
@@ -658,22 +680,8 @@ void TestDe485GuiLink::dilutionCalibrationOfABankOverALinkRestart()
         QCOMPARE(lower->horizontalHeaderItem(1)->text(), QStringLiteral("bank #2"));
         QCOMPARE(lower->verticalHeaderItem(3)->text(), QStringLiteral("zone #4"));
     };
-    const auto type = [&](QLineEdit* field, const QString& text) {
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        field->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    };
-    const auto calibrated = [&] {
-        QStringList ids;
-        for (const QString& r : dil.requestTexts())
-            if (r.endsWith(QLatin1String(":EDGE]")))
-                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
-        return ids;
-    };
+    const auto type = [&](QLineEdit* field, const QString& text) { typeInto(w, field, text); };
+    const auto calibrated = [&] { return calibratedZones(dil); };
     // One command: the selection typed, the box ticked; taken up, everything clears itself.
     const auto calibrate = [&](const QString& zoneText, const QString& bankText) {
         QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == "0" && bank->text() == "0", 30000);
@@ -955,13 +963,7 @@ void TestDe485GuiLink::dilutionPageReshapedByARestartOnFewerZones()
                                   adc->item(0, 0)->text().toDouble() > 0,
                               qPrintable(shape(adc)), 30000);
 
-    const auto calibrated = [&] {
-        QStringList ids;
-        for (const QString& r : dil.requestTexts())
-            if (r.endsWith(QLatin1String(":EDGE]")))
-                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
-        return ids;
-    };
+    const auto calibrated = [&] { return calibratedZones(dil); };
     const auto calibrate = [&](const QString& zoneText) {
         QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == "0", 30000);
         dil.clearLog();
@@ -1034,22 +1036,8 @@ void TestDe485GuiLink::dilutionCommandsFromTwoWindowsAndAnotherWriter()
         QTRY_VERIFY_WITH_TIMEOUT(!p.group->isHidden(), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(p.lower->rowCount(), 4, 30000);
     }
-    const auto type = [](QWidget* w, QLineEdit* field, const QString& text) {
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        field->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(field->hasFocus(), 30000);
-        field->selectAll();
-        QTest::keyClicks(field, text);
-        QTest::keyClick(field, Qt::Key_Return);
-    };
-    const auto calibrated = [&] {
-        QStringList ids;
-        for (const QString& r : dil.requestTexts())
-            if (r.endsWith(QLatin1String(":EDGE]")))
-                ids << r.mid(1, r.indexOf(QLatin1Char(':')) - 1);
-        return ids;
-    };
+    const auto type = typeInto;
+    const auto calibrated = [&] { return calibratedZones(dil); };
     const auto allClear = [&](const QList<Page>& pages) {
         for (const Page& p : pages) {
             QTRY_VERIFY_WITH_TIMEOUT(!p.box->isChecked(), 30000);

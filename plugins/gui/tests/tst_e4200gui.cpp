@@ -7,6 +7,7 @@
 #include "guiharness.h"
 #include "showonly.h"
 #include "windowtestutil.h"
+#include "chartmouse.h"
 #include "tarnhistogramwidget.h"
 
 #include <qwt_plot_canvas.h>
@@ -58,17 +59,6 @@ double bar(TarnHistogramWidget* h, int i)
 bool connected(QWidget* w, const QString& full)
 {
     return !w->toolTip().startsWith(QLatin1String("*** ")) && w->toolTip().contains(full);
-}
-
-// The operator's mouse on the chart's canvas, at plot coordinates.
-void mouse(TarnHistogramWidget* h, QEvent::Type type, double x, double y)
-{
-    QWidget* canvas = h->canvas();
-    const QPoint at(qRound(h->transform(QwtPlot::xBottom, x)), qRound(h->transform(QwtPlot::yLeft, y)));
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &e);
 }
 
 } // namespace
@@ -718,11 +708,11 @@ void TestE4200Gui::draggingBars()
     bars->setMinMaxY(0.0, 100.0);
     bars->replot();
     // Press below the top of bar 4, drag across its top up to 65, release there.
-    mouse(bars, QEvent::MouseButtonPress, 4.0, 30.0);
-    mouse(bars, QEvent::MouseMove, 4.0, 35.0);
-    mouse(bars, QEvent::MouseMove, 4.0, 45.0);
-    mouse(bars, QEvent::MouseMove, 4.0, 65.0);
-    mouse(bars, QEvent::MouseButtonRelease, 4.0, 65.0);
+    windowtest::chartMouse(bars, QEvent::MouseButtonPress, 4.0, 30.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 4.0, 35.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 4.0, 45.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 4.0, 65.0);
+    windowtest::chartMouse(bars, QEvent::MouseButtonRelease, 4.0, 65.0);
     fake->settle();
     tabs->setCurrentIndex(0);
     const QList<FakeRequest> r = fake->requests();
@@ -758,20 +748,20 @@ void TestE4200Gui::dragCutShortByAPageSwitch()
     bars->setMinMaxY(0.0, 100.0);
     bars->replot();
     fake->clearRequests();
-    mouse(bars, QEvent::MouseButtonPress, 4.0, 40.0);
-    mouse(bars, QEvent::MouseMove, 4.0, 40.0);
-    mouse(bars, QEvent::MouseMove, 4.0, 60.0);
+    windowtest::chartMouse(bars, QEvent::MouseButtonPress, 4.0, 40.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 4.0, 40.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 4.0, 60.0);
     QVERIFY(qAbs(bar(bars, 3) - 60.0) <= 1.0);
     tabs->setCurrentIndex(0);
     QTRY_VERIFY_WITH_TIMEOUT(!bars->canvas()->isVisible(), 30000);
     QCOMPARE(bar(bars, 3), 40.0);
     tabs->setCurrentWidget(bars->parentWidget());
     QTRY_VERIFY_WITH_TIMEOUT(bars->canvas()->isVisible(), 30000);
-    mouse(bars, QEvent::MouseButtonPress, 5.0, 40.0);
-    mouse(bars, QEvent::MouseMove, 5.0, 45.0);
-    mouse(bars, QEvent::MouseMove, 5.0, 55.0);
-    mouse(bars, QEvent::MouseMove, 5.0, 70.0);
-    mouse(bars, QEvent::MouseButtonRelease, 5.0, 70.0);
+    windowtest::chartMouse(bars, QEvent::MouseButtonPress, 5.0, 40.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 5.0, 45.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 5.0, 55.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 5.0, 70.0);
+    windowtest::chartMouse(bars, QEvent::MouseButtonRelease, 5.0, 70.0);
     fake->settle();
     tabs->setCurrentIndex(0);
     const QList<FakeRequest> r = fake->requests();
@@ -815,10 +805,10 @@ void TestE4200Gui::dragWhileTheDriverReloads()
     bars->setMinMaxY(0.0, 100.0);
     bars->replot();
     publisher->clearRequests();
-    mouse(bars, QEvent::MouseButtonPress, 7.0, 60.0);
-    mouse(bars, QEvent::MouseMove, 7.0, 65.0);
-    mouse(bars, QEvent::MouseMove, 7.0, 75.0);
-    mouse(bars, QEvent::MouseMove, 7.0, 85.0);
+    windowtest::chartMouse(bars, QEvent::MouseButtonPress, 7.0, 60.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 7.0, 65.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 7.0, 75.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 7.0, 85.0);
 
     const QString name = QStringLiteral(".Actuator.Setpoints");
     QVariantList values;
@@ -834,8 +824,8 @@ void TestE4200Gui::dragWhileTheDriverReloads()
         else
             QTRY_VERIFY_WITH_TIMEOUT(bars->toolTip().startsWith(QLatin1String("***")), 30000);
     }
-    mouse(bars, QEvent::MouseMove, 7.0, 86.0);
-    mouse(bars, QEvent::MouseButtonRelease, 7.0, 86.0);
+    windowtest::chartMouse(bars, QEvent::MouseMove, 7.0, 86.0);
+    windowtest::chartMouse(bars, QEvent::MouseButtonRelease, 7.0, 86.0);
     publisher->settle();
     const QList<FakeRequest> r = publisher->requests();
     if (driver == QLatin1String("stays")) {

@@ -4,6 +4,7 @@
 // bind the names they publish and leave the others waiting, with tables in their own shapes.
 
 #include "guiharness.h"
+#include "chartmouse.h"
 #include "tarnhistogramwidget.h"
 
 #include <QApplication>
@@ -50,17 +51,6 @@ QStringList numbered(const QString& stem, int n)
 bool waiting(QWidget* w)
 {
     return w->toolTip().startsWith(QLatin1String("*** "));
-}
-
-// The operator's mouse on a chart's canvas, at plot coordinates.
-void mouse(TarnHistogramWidget* h, QEvent::Type type, double x, double y)
-{
-    QWidget* canvas = h->canvas();
-    const QPoint at(qRound(h->transform(QwtPlot::xBottom, x)), qRound(h->transform(QwtPlot::yLeft, y)));
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent e(type, at, canvas->mapToGlobal(at), button, held, Qt::NoModifier);
-    QCoreApplication::sendEvent(canvas, &e);
 }
 
 // Every value a driver holds (or a chart draws) is a finite number.
@@ -490,11 +480,11 @@ void TestE4200GuiStories::setpointsOfTwoWindowsThroughUnusableValuesAndARestart(
     QTRY_COMPARE_WITH_TIMEOUT(barsB->seriesValues(0).value(4), 40.0, 30000);
     barsB->setMinMaxY(0.0, 100.0);
     barsB->replot();
-    mouse(barsB, QEvent::MouseButtonPress, 5.0, 38.0);
-    mouse(barsB, QEvent::MouseMove, 5.0, 41.0);
-    mouse(barsB, QEvent::MouseMove, 5.0, 50.0);
-    mouse(barsB, QEvent::MouseMove, 5.0, 65.0);
-    mouse(barsB, QEvent::MouseButtonRelease, 5.0, 65.0);
+    windowtest::chartMouse(barsB, QEvent::MouseButtonPress, 5.0, 38.0);
+    windowtest::chartMouse(barsB, QEvent::MouseMove, 5.0, 41.0);
+    windowtest::chartMouse(barsB, QEvent::MouseMove, 5.0, 50.0);
+    windowtest::chartMouse(barsB, QEvent::MouseMove, 5.0, 65.0);
+    windowtest::chartMouse(barsB, QEvent::MouseButtonRelease, 5.0, 65.0);
     QTRY_VERIFY_WITH_TIMEOUT(qAbs(held(setpointsName).value(4) - 65.0) <= 1.0, 30000);
     sp = held(setpointsName);
     raw = held(rawName);
