@@ -452,7 +452,7 @@ void TarnHistogramWidget::endPick()
 {
     if (dragging && pickedElement >= 0 && pickedElement < series[0].size()) {
         series[0][pickedElement] = pickedValue;
-        setRowSamples(0, currentRow * pickColumns(), pickColumns());
+        drawPickedRow();
         replot();
     }
     dragging = false;
@@ -462,6 +462,17 @@ void TarnHistogramWidget::endPick()
         picker->pickedBar = -1;
     watchWindow(false);
     canvas()->setCursor(savedCursor);
+}
+
+// The row drawn again once a pick ends. A centred row drawn anew during the drag (an update of
+// another element came) stands on a mean that held the dragged value: the baseline and the
+// axis follow the values in force again, not a value the drag left behind.
+void TarnHistogramWidget::drawPickedRow()
+{
+    if (centeredOn)
+        drawSeries(0);
+    else
+        setRowSamples(0, currentRow * pickColumns(), pickColumns());
 }
 
 void TarnHistogramWidget::watchWindow(bool on)
@@ -557,7 +568,6 @@ void TarnHistogramWidget::moved(const QPointF& pos)
 
 void TarnHistogramWidget::selected(const QPointF& pos)
 {
-    const int columns = pickColumns();
     const int element = pickElement();
     if (dragging) {
         dragging = false;
@@ -567,7 +577,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
         if (pickedElement >= 0 && pickedElement < series[0].size() && element != pickedElement) {
             // The bar grabbed is no longer shown: its element goes back and nothing is written.
             series[0][pickedElement] = pickedValue;
-            setRowSamples(0, currentRow * columns, columns);
+            drawPickedRow();
             replot();
         }
         else if (pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement) {
@@ -580,7 +590,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
                 series[0][element] = c;
             else
                 series[0][element] = pickedValue;
-            setRowSamples(0, currentRow * columns, columns);
+            drawPickedRow();
             replot();
         }
     }

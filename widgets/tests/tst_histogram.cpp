@@ -84,6 +84,8 @@ private slots:
     void centredAxisAfterAFarMean_data();
     void centredAxisAfterAFarMean();
     void centredAxisOfNoWidth();
+    void centredRowChangedElsewhereDuringADrag_data();
+    void centredRowChangedElsewhereDuringADrag();
     void seriesGrowsToTheUpdatesEnd();
     void publicationMadeWithoutValues_data();
     void publicationMadeWithoutValues();
@@ -1170,6 +1172,51 @@ void TestHistogram::centredBaseline()
     QCOMPARE(barsOf(w.histogram(0)), bars);
     QCOMPARE(w.minimumY(), yMin);
     QCOMPARE(w.maximumY() - w.minimumY(), 100.0);
+}
+
+void TestHistogram::centredRowChangedElsewhereDuringADrag_data()
+{
+    QTest::addColumn<double>("releaseX");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("released on the bar") << 1.0 << true;
+    QTest::newRow("released three bars away") << 4.0 << false;
+}
+
+// A centred row whose bar 1 the operator drags while another client writes element 4: the row
+// is drawn anew around a mean that holds the dragged, unwritten value. Once the pick ends,
+// the baseline and the axis stand on the values in force, whether the drag was written or
+// cancelled.
+void TestHistogram::centredRowChangedElsewhereDuringADrag()
+{
+    QFETCH(double, releaseX);
+    QFETCH(bool, written);
+    const QString p = publish({10.0, 20.0, 30.0, 40.0, 50.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setBaselineCentered(true);
+    bindPicker(w, p);
+    fixture->update(p, {10.0, 20.0, 30.0, 40.0, 50.0});
+    QCOMPARE(w.baseline(), 30.0);
+    const double span = w.maximumY() - w.minimumY();
+    fixture->clearWrites();
+    pointer(w, "moved", 1.0, 10.3);
+    pointer(w, "moved", 1.0, 60.0);
+    QCOMPARE(w.seriesValues(0)[0], 60.0);
+    // Another client writes element 4 while the bar is held.
+    fixture->update(p, {45.0}, 4);
+    pointer(w, "selected", releaseX, 60.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), written ? 1 : 0);
+    const QVector<double> inForce = written ? QVector<double>{60, 20, 30, 40, 45} : QVector<double>{10, 20, 30, 40, 45};
+    if (written)
+        fixture->update(p, {60.0}, 0);
+    double mean = 0.0;
+    for (double v : inForce)
+        mean += v / inForce.size();
+    QCOMPARE(barsOf(w.histogram(0)), inForce);
+    QCOMPARE(QVector<double>(w.seriesValues(0).begin(), w.seriesValues(0).end()), inForce);
+    QCOMPARE(w.baseline(), mean);
+    QCOMPARE(w.minimumY() + span / 2, mean);
+    QCOMPARE(w.maximumY() - w.minimumY(), span);
 }
 
 void TestHistogram::centredAxisAfterAFarMean_data()
