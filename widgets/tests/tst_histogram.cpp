@@ -1177,9 +1177,11 @@ void TestHistogram::centredBaseline()
 void TestHistogram::centredRowChangedElsewhereDuringADrag_data()
 {
     QTest::addColumn<double>("releaseX");
+    QTest::addColumn<bool>("hidden");
     QTest::addColumn<bool>("written");
-    QTest::newRow("released on the bar") << 1.0 << true;
-    QTest::newRow("released three bars away") << 4.0 << false;
+    QTest::newRow("released on the bar") << 1.0 << false << true;
+    QTest::newRow("released three bars away") << 4.0 << false << false;
+    QTest::newRow("hidden before the release") << 1.0 << true << false;
 }
 
 // A centred row whose bar 1 the operator drags while another client writes element 4: the row
@@ -1189,11 +1191,13 @@ void TestHistogram::centredRowChangedElsewhereDuringADrag_data()
 void TestHistogram::centredRowChangedElsewhereDuringADrag()
 {
     QFETCH(double, releaseX);
+    QFETCH(bool, hidden);
     QFETCH(bool, written);
     const QString p = publish({10.0, 20.0, 30.0, 40.0, 50.0}, 5, 1);
     TarnHistogramWidget w;
     w.setBaselineCentered(true);
     bindPicker(w, p);
+    w.show();
     fixture->update(p, {10.0, 20.0, 30.0, 40.0, 50.0});
     QCOMPARE(w.baseline(), 30.0);
     const double span = w.maximumY() - w.minimumY();
@@ -1203,6 +1207,9 @@ void TestHistogram::centredRowChangedElsewhereDuringADrag()
     QCOMPARE(w.seriesValues(0)[0], 60.0);
     // Another client writes element 4 while the bar is held.
     fixture->update(p, {45.0}, 4);
+    // A page switched away ends the pick without a release.
+    if (hidden)
+        w.hide();
     pointer(w, "selected", releaseX, 60.0);
     fixture->settle();
     QCOMPARE(fixture->writes().size(), written ? 1 : 0);
