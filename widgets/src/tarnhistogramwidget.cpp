@@ -419,8 +419,12 @@ void TarnHistogramWidget::setRowSamples(int c, int start, int cols)
         return;
     const Drawn& d = drawn[c];
     QVarLengthArray<double, 256> bars(cols);
+    // The bar the operator drags follows the pointer, also where the row's ends are drawn at the
+    // baseline (zeros left out of a centred row).
+    const qint64 held = c == 0 && dragging ? pickedElement : -1;
     for (qint64 j = start; j < qint64(start) + cols; ++j)
-        bars[int(j - start)] = (j >= d.first && j <= d.last && j < series[c].size()) ? series[c][j] : d.fill;
+        bars[int(j - start)] =
+            ((j >= d.first && j <= d.last) || j == held) && j < series[c].size() ? series[c][j] : d.fill;
     histograms[c]->setValues(bars.constData(), cols);
 }
 
@@ -450,12 +454,13 @@ int TarnHistogramWidget::pickRowOffset() const
 
 void TarnHistogramWidget::endPick()
 {
-    if (dragging && pickedElement >= 0 && pickedElement < series[0].size()) {
+    const bool wasDragging = dragging;
+    dragging = false;
+    if (wasDragging && pickedElement >= 0 && pickedElement < series[0].size()) {
         series[0][pickedElement] = pickedValue;
         drawPickedRow();
         replot();
     }
-    dragging = false;
     pickBar = -1;
     pickedElement = -1;
     if (picker)

@@ -86,6 +86,8 @@ private slots:
     void centredAxisOfNoWidth();
     void centredRowChangedElsewhereDuringADrag_data();
     void centredRowChangedElsewhereDuringADrag();
+    void ignoredZeroBarFollowsTheDrag_data();
+    void ignoredZeroBarFollowsTheDrag();
     void seriesGrowsToTheUpdatesEnd();
     void publicationMadeWithoutValues_data();
     void publicationMadeWithoutValues();
@@ -1224,6 +1226,53 @@ void TestHistogram::centredRowChangedElsewhereDuringADrag()
     QCOMPARE(w.baseline(), mean);
     QCOMPARE(w.minimumY() + span / 2, mean);
     QCOMPARE(w.maximumY() - w.minimumY(), span);
+}
+
+void TestHistogram::ignoredZeroBarFollowsTheDrag_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("released on the bar") << "released";
+    QTest::newRow("released three bars away") << "away";
+    QTest::newRow("hidden before the release") << "hidden";
+}
+
+// A centred row that leaves its zero ends out of the mean draws them at the baseline. The operator
+// drags such an end bar: it follows the pointer like any other; the value written comes back
+// into the mean, and a drag ended unwritten draws the bar at the baseline again.
+void TestHistogram::ignoredZeroBarFollowsTheDrag()
+{
+    QFETCH(QString, end);
+    const QString p = publish({0.0, 0.0, 4.0, 6.0, 0.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setBaselineCentered(true);
+    w.setIgnoreZeros(true);
+    bindPicker(w, p);
+    w.show();
+    fixture->update(p, {0.0, 0.0, 4.0, 6.0, 0.0});
+    QCOMPARE(w.baseline(), 5.0);
+    const QVector<double> before{5, 5, 4, 6, 5};
+    QCOMPARE(barsOf(w.histogram(0)), before);
+    fixture->clearWrites();
+    pointer(w, "moved", 1.0, 0.3);
+    pointer(w, "moved", 1.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[0], 30.0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{30, 5, 4, 6, 5}));
+    if (end == QLatin1String("hidden"))
+        w.hide();
+    pointer(w, "selected", end == QLatin1String("away") ? 4.0 : 1.0, 30.0);
+    fixture->settle();
+    if (end != QLatin1String("released")) {
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(w.seriesValues(0)[0], 0.0);
+        QCOMPARE(w.baseline(), 5.0);
+        QCOMPARE(barsOf(w.histogram(0)), before);
+        return;
+    }
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(p).at(0).toDouble(), 30.0);
+    fixture->update(p, {30.0}, 0);
+    QCOMPARE(w.baseline(), 10.0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{30, 0, 4, 6, 10}));
 }
 
 void TestHistogram::centredAxisAfterAFarMean_data()
