@@ -419,8 +419,12 @@ void TarnHistogramWidget::setRowSamples(int c, int start, int cols)
         return;
     const Drawn& d = drawn[c];
     QVarLengthArray<double, 256> bars(cols);
+    // The bar the operator drags follows the pointer, also where the row's ends are drawn at the
+    // baseline (zeros left out of a centred row).
+    const qint64 held = c == 0 && dragging ? pickedElement : -1;
     for (qint64 j = start; j < qint64(start) + cols; ++j)
-        bars[int(j - start)] = (j >= d.first && j <= d.last && j < series[c].size()) ? series[c][j] : d.fill;
+        bars[int(j - start)] =
+            ((j >= d.first && j <= d.last) || j == held) && j < series[c].size() ? series[c][j] : d.fill;
     histograms[c]->setValues(bars.constData(), cols);
 }
 
@@ -450,18 +454,30 @@ int TarnHistogramWidget::pickRowOffset() const
 
 void TarnHistogramWidget::endPick()
 {
-    if (dragging && pickedElement >= 0 && pickedElement < series[0].size()) {
+    const bool wasDragging = dragging;
+    dragging = false;
+    if (wasDragging && pickedElement >= 0 && pickedElement < series[0].size()) {
         series[0][pickedElement] = pickedValue;
-        setRowSamples(0, currentRow * pickColumns(), pickColumns());
+        drawPickedRow();
         replot();
     }
-    dragging = false;
     pickBar = -1;
     pickedElement = -1;
     if (picker)
         picker->pickedBar = -1;
     watchWindow(false);
     canvas()->setCursor(savedCursor);
+}
+
+// The row drawn again once a pick ends. A centred row drawn anew during the drag (an update of
+// another element came) stands on a mean that held the dragged value: the baseline and the
+// axis follow the values in force again, not a value the drag left behind.
+void TarnHistogramWidget::drawPickedRow()
+{
+    if (centeredOn)
+        drawSeries(0);
+    else
+        setRowSamples(0, currentRow * pickColumns(), pickColumns());
 }
 
 void TarnHistogramWidget::watchWindow(bool on)
@@ -557,7 +573,6 @@ void TarnHistogramWidget::moved(const QPointF& pos)
 
 void TarnHistogramWidget::selected(const QPointF& pos)
 {
-    const int columns = pickColumns();
     const int element = pickElement();
     if (dragging) {
         dragging = false;
@@ -567,7 +582,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
         if (pickedElement >= 0 && pickedElement < series[0].size() && element != pickedElement) {
             // The bar grabbed is no longer shown: its element goes back and nothing is written.
             series[0][pickedElement] = pickedValue;
-            setRowSamples(0, currentRow * columns, columns);
+            drawPickedRow();
             replot();
         }
         else if (pickBar >= 0 && element >= 0 && element < series[0].size() && element == pickedElement) {
@@ -580,7 +595,7 @@ void TarnHistogramWidget::selected(const QPointF& pos)
                 series[0][element] = c;
             else
                 series[0][element] = pickedValue;
-            setRowSamples(0, currentRow * columns, columns);
+            drawPickedRow();
             replot();
         }
     }

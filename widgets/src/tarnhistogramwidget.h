@@ -126,6 +126,7 @@ private:
     // The first element of the row shown, for the picker's tracker.
     int pickRowOffset() const;
     // Ends a pick under way without writing: the picked element shows its start value again.
+    void drawPickedRow();
     void endPick();
     // Ends the pick and the picker's selection under way: moves before the next press pick
     // nothing.

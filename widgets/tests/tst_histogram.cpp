@@ -84,6 +84,10 @@ private slots:
     void centredAxisAfterAFarMean_data();
     void centredAxisAfterAFarMean();
     void centredAxisOfNoWidth();
+    void centredRowChangedElsewhereDuringADrag_data();
+    void centredRowChangedElsewhereDuringADrag();
+    void ignoredZeroBarFollowsTheDrag_data();
+    void ignoredZeroBarFollowsTheDrag();
     void seriesGrowsToTheUpdatesEnd();
     void publicationMadeWithoutValues_data();
     void publicationMadeWithoutValues();
@@ -1170,6 +1174,105 @@ void TestHistogram::centredBaseline()
     QCOMPARE(barsOf(w.histogram(0)), bars);
     QCOMPARE(w.minimumY(), yMin);
     QCOMPARE(w.maximumY() - w.minimumY(), 100.0);
+}
+
+void TestHistogram::centredRowChangedElsewhereDuringADrag_data()
+{
+    QTest::addColumn<double>("releaseX");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("released on the bar") << 1.0 << false << true;
+    QTest::newRow("released three bars away") << 4.0 << false << false;
+    QTest::newRow("hidden before the release") << 1.0 << true << false;
+}
+
+// A centred row whose bar 1 the operator drags while another client writes element 4: the row
+// is drawn anew around a mean that holds the dragged, unwritten value. Once the pick ends,
+// the baseline and the axis stand on the values in force, whether the drag was written or
+// cancelled.
+void TestHistogram::centredRowChangedElsewhereDuringADrag()
+{
+    QFETCH(double, releaseX);
+    QFETCH(bool, hidden);
+    QFETCH(bool, written);
+    const QString p = publish({10.0, 20.0, 30.0, 40.0, 50.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setBaselineCentered(true);
+    bindPicker(w, p);
+    w.show();
+    fixture->update(p, {10.0, 20.0, 30.0, 40.0, 50.0});
+    QCOMPARE(w.baseline(), 30.0);
+    const double span = w.maximumY() - w.minimumY();
+    fixture->clearWrites();
+    pointer(w, "moved", 1.0, 10.3);
+    pointer(w, "moved", 1.0, 60.0);
+    QCOMPARE(w.seriesValues(0)[0], 60.0);
+    // Another client writes element 4 while the bar is held.
+    fixture->update(p, {45.0}, 4);
+    // A page switched away ends the pick without a release.
+    if (hidden)
+        w.hide();
+    pointer(w, "selected", releaseX, 60.0);
+    fixture->settle();
+    QCOMPARE(fixture->writes().size(), written ? 1 : 0);
+    const QVector<double> inForce = written ? QVector<double>{60, 20, 30, 40, 45} : QVector<double>{10, 20, 30, 40, 45};
+    if (written)
+        fixture->update(p, {60.0}, 0);
+    double mean = 0.0;
+    for (double v : inForce)
+        mean += v / inForce.size();
+    QCOMPARE(barsOf(w.histogram(0)), inForce);
+    QCOMPARE(QVector<double>(w.seriesValues(0).begin(), w.seriesValues(0).end()), inForce);
+    QCOMPARE(w.baseline(), mean);
+    QCOMPARE(w.minimumY() + span / 2, mean);
+    QCOMPARE(w.maximumY() - w.minimumY(), span);
+}
+
+void TestHistogram::ignoredZeroBarFollowsTheDrag_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("released on the bar") << "released";
+    QTest::newRow("released three bars away") << "away";
+    QTest::newRow("hidden before the release") << "hidden";
+}
+
+// A centred row that leaves its zero ends out of the mean draws them at the baseline. The operator
+// drags such an end bar: it follows the pointer like any other; the value written comes back
+// into the mean, and a drag ended unwritten draws the bar at the baseline again.
+void TestHistogram::ignoredZeroBarFollowsTheDrag()
+{
+    QFETCH(QString, end);
+    const QString p = publish({0.0, 0.0, 4.0, 6.0, 0.0}, 5, 1);
+    TarnHistogramWidget w;
+    w.setBaselineCentered(true);
+    w.setIgnoreZeros(true);
+    bindPicker(w, p);
+    w.show();
+    fixture->update(p, {0.0, 0.0, 4.0, 6.0, 0.0});
+    QCOMPARE(w.baseline(), 5.0);
+    const QVector<double> before{5, 5, 4, 6, 5};
+    QCOMPARE(barsOf(w.histogram(0)), before);
+    fixture->clearWrites();
+    pointer(w, "moved", 1.0, 0.3);
+    pointer(w, "moved", 1.0, 30.0);
+    QCOMPARE(w.seriesValues(0)[0], 30.0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{30, 5, 4, 6, 5}));
+    if (end == QLatin1String("hidden"))
+        w.hide();
+    pointer(w, "selected", end == QLatin1String("away") ? 4.0 : 1.0, 30.0);
+    fixture->settle();
+    if (end != QLatin1String("released")) {
+        QVERIFY(fixture->writes().isEmpty());
+        QCOMPARE(w.seriesValues(0)[0], 0.0);
+        QCOMPARE(w.baseline(), 5.0);
+        QCOMPARE(barsOf(w.histogram(0)), before);
+        return;
+    }
+    QCOMPARE(fixture->writes().size(), 1);
+    QCOMPARE(fixture->stored(p).at(0).toDouble(), 30.0);
+    fixture->update(p, {30.0}, 0);
+    QCOMPARE(w.baseline(), 10.0);
+    QCOMPARE(barsOf(w.histogram(0)), (QVector<double>{30, 0, 4, 6, 10}));
 }
 
 void TestHistogram::centredAxisAfterAFarMean_data()
