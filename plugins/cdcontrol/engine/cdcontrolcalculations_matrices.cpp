@@ -86,8 +86,12 @@ void CdControlCalculations::CalculateCdControlMatrices()
     // the ones kept. Compared bit for bit, so NaN never matches.
     const QVector<double> inputs = matricesInputs();
     if (!matricesBuiltFrom.isEmpty() && inputs.size() == matricesBuiltFrom.size() &&
-        std::memcmp(inputs.constData(), matricesBuiltFrom.constData(), size_t(inputs.size()) * sizeof(double)) == 0)
+        std::memcmp(inputs.constData(), matricesBuiltFrom.constData(), size_t(inputs.size()) * sizeof(double)) == 0) {
+        // Back to the inputs of the matrices in force (after a failure that kept them): they are
+        // sound again, so the next failure is told again.
+        lastMatricesError.clear();
         return;
+    }
     const bool verbose = VerboseLevel >= 1;
     const bool print = VerboseLevel >= 3;
     const unsigned n = unsigned(zones);

@@ -411,8 +411,19 @@ void TestCdControlMatrices::mappingFarBeyondKeepsTheMatrices()
     QCOMPARE(engine.ControlMatrix.RowCount(), before.RowCount());
     QCOMPARE(engine.ControlMatrix.ColumnCount(), before.ColumnCount());
     QCOMPARE(maxDifference(engine.ControlMatrix, before), 0.0);
-    QCOMPARE(engine.logLines,
-             QStringList{"*** CD control matrices: the mapping lies far beyond the databoxes, matrices kept ***"});
+    const QString refused("*** CD control matrices: the mapping lies far beyond the databoxes, matrices kept ***");
+    QCOMPARE(engine.logLines, QStringList{refused});
+
+    // The mapping goes back to the one the matrices were built from, then off again between two
+    // polls: the matrices in force are sound again in between, so the second failure is told too.
+    engine.CdControlMapping[2] = 35;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(maxDifference(engine.ControlMatrix, before), 0.0);
+    QCOMPARE(engine.logLines.size(), 1);
+    engine.CdControlMapping[2] = centre;
+    engine.CalculateCdControlMatrices();
+    QCOMPARE(maxDifference(engine.ControlMatrix, before), 0.0);
+    QCOMPARE(engine.logLines, (QStringList{refused, refused}));
 }
 
 void TestCdControlMatrices::verboseLevel3PrintsEveryMatrix()
