@@ -201,6 +201,7 @@ private slots:
     void alarmDataTakesWholeNumbers_data();
     void alarmDataTakesWholeNumbers();
     void shapeFollowsZoneCount();
+    void layoutChangedWhileRunning();
     void prefixWord_data();
     void prefixWord();
     void prefixWordOfTwoHolders_data();
@@ -800,6 +801,59 @@ void TestTModBusPublications::shapeFollowsZoneCount()
     load();
     QCOMPARE(in()->zoneCount, 496);
     QCOMPARE(in()->slaveCount, 1);
+}
+
+// The operator asks for another layout while the link runs, with a count that is no whole number
+// in between: the layout in force stays as loaded until the next load, which then settles the
+// asked one in every table; a setting that is no table (the offset) set meanwhile comes along, and
+// zones set in the new layout are kept from then on.
+void TestTModBusPublications::layoutChangedWhileRunning()
+{
+    store(noLink);
+    load();
+    request(QStringLiteral(".Setup.PositionOffset"), varray({2.0}));
+    request(QStringLiteral(".Setup.NbrZones"), varray({20}));
+    request(QStringLiteral(".Setup.GroupSize"), varray({4}));
+    request(QStringLiteral(".Setup.NbrZones"), varray({std::nan("")}));
+    request(QStringLiteral(".Set.Position"), varray({42.5}), 7);
+    inPlugin([](TModBusInstance* i) {
+        QCOMPARE(i->zoneCount, 8);
+        QCOMPARE(i->groupSize, 8);
+        QCOMPARE(i->slaveCount, 1);
+        QCOMPARE(i->setPosition.size(), 8);
+        QCOMPARE(i->setPosition.value(7), 42.5);
+    });
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 8);
+    QCOMPARE(value(QStringLiteral(".Setup.NbrZones")).toInt(), 20);
+    unload();
+
+    load();
+    inPlugin([](TModBusInstance* i) {
+        QCOMPARE(i->zoneCount, 20);
+        QCOMPARE(i->groupSize, 4);
+        QCOMPARE(i->slaveCount, 5);
+        QCOMPARE(i->positionOffset, 2.0);
+        QCOMPARE(i->setPosition.size(), 20);
+        QCOMPARE(i->addressTable.size(), 20);
+        QCOMPARE(i->parameter17.size(), 5);
+    });
+    QCOMPARE(value(QStringLiteral(".Setup.NbrZones")).toInt(), 20);
+    QCOMPARE(observe(QStringLiteral(".Set.Position")).property.columns, 20);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 20);
+    QCOMPARE(values(QStringLiteral(".Set.Parameter.17")).size(), 5);
+    QCOMPARE(values(QStringLiteral(".Setup.AddressTable")).size(), 20);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).size(), 20);
+
+    // Set in the new layout, kept at the load after.
+    request(QStringLiteral(".Set.Position"), varray({33.0}), 19);
+    request(QStringLiteral(".Set.Parameter.17"), varray({75}), 4);
+    unload();
+    load();
+    inPlugin([](TModBusInstance* i) {
+        QCOMPARE(i->zoneCount, 20);
+        QCOMPARE(i->setPosition.value(19), 33.0);
+        QCOMPARE(i->parameter17.value(4), 75);
+    });
 }
 
 void TestTModBusPublications::prefixWord_data()

@@ -1021,6 +1021,61 @@ private slots:
         h.unload(partyId);
     }
 
+    // A party that stays loaded drops its watchdog and makes it again, holding nothing, while its
+    // heartbeat goes on: a beat echoed into the old watchdog, then one that is no number, then the
+    // same beat again. The refused beat is not echoed, and the repeated one reaches the watchdog
+    // made again, once.
+    void watchdogMadeAgainWhileThePartyStays()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto watchdogPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+        const auto makeWatchdog = [watchdogPub, seen, property](test::RecordingPlugin* p) {
+            *watchdogPub = new Publication(p, "g.Watchdog", property);
+            QObject::connect(*watchdogPub, &Publication::RequestedUpdateCompleted, p,
+                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+        };
+        auto* party = new test::RecordingPlugin;
+        party->onLoad = [heartbeatPub, makeWatchdog, property](test::RecordingPlugin* p) {
+            makeWatchdog(p);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        const auto beat = [&](double v) {
+            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(v), 0, QStringLiteral("party")); });
+        };
+        beat(5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
+        beat(std::numeric_limits<double>::quiet_NaN());
+
+        runIn(party, [&] {
+            delete *watchdogPub;
+            seen->clear();
+            makeWatchdog(party);
+        });
+        QVERIFY(h.waitForPublication("g.Watchdog", 30000));
+        beat(5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
+        QCOMPARE(asList(valueOf(h, "g.Watchdog")), (QVariantList{5.0}));
+        // A later beat goes on as before, and the refused one was never carried.
+        beat(6.0);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0, 6.0}), 30000);
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
     // Feedbacks of a party that unloads and loads again with fewer of them are moved as they are
     // now: the values kept from the party that went are not handed to the new publication.
     void feedbacksOfAPartyLoadedAgainWithFewer()
