@@ -9,9 +9,12 @@
 
 #include <QtTest>
 
+#include <memory>
+
 class CopyProbe : public ibsg4::IbsG4IbDdiWnt {
 public:
     using IbsG4IbDdiWnt::DDI_DevOpenNode;
+    using IbsG4IbDdiWnt::DDI_DevCloseNode;
     using IbsG4IbDdiWnt::DDI_DTI_ReadData;
     using IbsG4IbDdiWnt::dllHandle;
 };
@@ -21,6 +24,7 @@ class TestIbsG4Library : public QObject {
 
 private slots:
     void copySharesLibrary();
+    void copyOutlivesTheOriginal();
     void programFolder_data();
     void programFolder();
     void faultFile();
@@ -48,6 +52,31 @@ void TestIbsG4Library::copySharesLibrary()
     QCOMPARE(copy.DDI_DevOpenNode("IBB1N1_D", DDI_RW, &handle), ERR_OK);
     QVERIFY(handle != 0);
     QVERIFY(board.report("status") != before);
+}
+
+// The binding the copy came from goes first (a driver object deleted while another goes on): the
+// library stays loaded, and the copy, and a binding assigned from it, go on opening and closing
+// nodes of the same board.
+void TestIbsG4Library::copyOutlivesTheOriginal()
+{
+    auto original = std::make_unique<CopyProbe>();
+    QVERIFY(original->dllHandle);
+    const QString file = original->libraryFileName();
+    const CopyProbe copy(*original);
+    original.reset();
+    QCOMPARE(copy.libraryFileName(), file);
+    CopyProbe assigned;
+    assigned = copy;
+    QCOMPARE(assigned.dllHandle.get(), copy.dllHandle.get());
+    BoardControl board(file);
+    for (const CopyProbe* b : {&copy, static_cast<const CopyProbe*>(&assigned)}) {
+        const QString before = board.report("status");
+        int handle = 0;
+        QCOMPARE(b->DDI_DevOpenNode("IBB1N1_D", DDI_RW, &handle), ERR_OK);
+        QVERIFY(handle != 0);
+        QVERIFY(board.report("status") != before);
+        QCOMPARE(b->DDI_DevCloseNode(handle), ERR_OK);
+    }
 }
 
 int TestIbsG4Library::runTool(const QString& dir, const QStringList& args, QString& out,

@@ -116,6 +116,7 @@ private slots:
     void oneShotTakenBeforeACutNotSentAgain();
     void oneShotAskedAgainAfterACutGoesOut();
     void deviceGoneAndBack();
+    void simulatedThroughARestartWhileTheDeviceIsGone();
     void settingsOfASecondBoardOverARestart();
     void scaleChangedBetweenCyclesAndOverARestart();
     void simulatedRunEndedOnABoard();
@@ -1008,6 +1009,50 @@ void TestTModBusCycle::deviceGoneAndBack()
     }
     QCOMPARE(values(QStringLiteral(".Set.ResetFaults")).value(2).toInt(), 0);
     QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), 42.5);
+}
+
+// The device goes away, the operator switches the simulation on and sets a zone, the link is
+// loaded again on the stored settings (simulated, no device needed), then the device comes back
+// and the simulation is switched off: the link made again first only reads and takes the
+// positions the board reports over, and writes them from the cycle after; nothing of the
+// simulated run goes out to the board.
+void TestTModBusCycle::simulatedThroughARestartWhileTheDeviceIsGone()
+{
+    start(8, 8, {{QStringLiteral(".Link.Timeout"), 60000}});
+    pollOnce();
+    const int port = sim->port();
+    sim->stop();
+    pollOnce();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+
+    // Switched on while running, the simulation is taken for the next load: the link stays down.
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{true});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    request(QStringLiteral(".Set.Position"), TarnVArray{42.5}, 3);
+    pollOnce();
+    unload();
+    load();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    QVERIFY(!in()->GetModbusContext());
+    QCOMPARE(values(QStringLiteral(".Set.Position")).value(3).toDouble(), 42.5);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).value(3).toDouble(), 42.5);
+
+    QVERIFY(sim->startTcp(1, 8, 8, port));
+    request(QStringLiteral(".Setup.SimulationMode"), TarnVArray{false});
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), false);
+    reconnect();
+    QCOMPARE(value(QStringLiteral(".Link.Connected")).toBool(), true);
+    sim->clearRequests();
+    pollOnce();
+    QCOMPARE(heads(sim->requests()), blocksOf(1, false));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(values(QStringLiteral(".Set.Position")).value(i).toDouble(), 10.0 + i);
+    sim->clearRequests();
+    pollOnce();
+    const QVector<SteamBoxSim::Request> rs = sim->requests();
+    QCOMPARE(heads(rs), blocksOf(1, true));
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(rs.at(0).values.at(i), 1000 + 100 * i);
 }
 
 // Settings of the zones and of the board behind the first one, changed between two cycles, go

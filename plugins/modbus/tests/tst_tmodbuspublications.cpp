@@ -201,6 +201,8 @@ private slots:
     void alarmDataTakesWholeNumbers_data();
     void alarmDataTakesWholeNumbers();
     void shapeFollowsZoneCount();
+    void layoutChangedWhileRunning();
+    void twoLinksSideBySide();
     void prefixWord_data();
     void prefixWord();
     void prefixWordOfTwoHolders_data();
@@ -800,6 +802,106 @@ void TestTModBusPublications::shapeFollowsZoneCount()
     load();
     QCOMPARE(in()->zoneCount, 496);
     QCOMPARE(in()->slaveCount, 1);
+}
+
+// The operator asks for another layout while the link runs, with a count that is no whole number
+// in between: the layout in force stays as loaded until the next load, which then settles the
+// asked one in every table; a setting that is no table (the offset) set meanwhile comes along, and
+// zones set in the new layout are kept from then on.
+void TestTModBusPublications::layoutChangedWhileRunning()
+{
+    store(noLink);
+    load();
+    request(QStringLiteral(".Setup.PositionOffset"), varray({2.0}));
+    request(QStringLiteral(".Setup.NbrZones"), varray({20}));
+    request(QStringLiteral(".Setup.GroupSize"), varray({4}));
+    request(QStringLiteral(".Setup.NbrZones"), varray({std::nan("")}));
+    request(QStringLiteral(".Set.Position"), varray({42.5}), 7);
+    inPlugin([](TModBusInstance* i) {
+        QCOMPARE(i->zoneCount, 8);
+        QCOMPARE(i->groupSize, 8);
+        QCOMPARE(i->slaveCount, 1);
+        QCOMPARE(i->setPosition.size(), 8);
+        QCOMPARE(i->setPosition.value(7), 42.5);
+    });
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 8);
+    QCOMPARE(value(QStringLiteral(".Setup.NbrZones")).toInt(), 20);
+    unload();
+
+    load();
+    inPlugin([](TModBusInstance* i) {
+        QCOMPARE(i->zoneCount, 20);
+        QCOMPARE(i->groupSize, 4);
+        QCOMPARE(i->slaveCount, 5);
+        QCOMPARE(i->positionOffset, 2.0);
+        QCOMPARE(i->setPosition.size(), 20);
+        QCOMPARE(i->addressTable.size(), 20);
+        QCOMPARE(i->parameter17.size(), 5);
+    });
+    QCOMPARE(value(QStringLiteral(".Setup.NbrZones")).toInt(), 20);
+    QCOMPARE(observe(QStringLiteral(".Set.Position")).property.columns, 20);
+    QCOMPARE(values(QStringLiteral(".Set.Position")).size(), 20);
+    QCOMPARE(values(QStringLiteral(".Set.Parameter.17")).size(), 5);
+    QCOMPARE(values(QStringLiteral(".Setup.AddressTable")).size(), 20);
+    QCOMPARE(values(QStringLiteral(".Act.Position")).size(), 20);
+
+    // Set in the new layout, kept at the load after.
+    request(QStringLiteral(".Set.Position"), varray({33.0}), 19);
+    request(QStringLiteral(".Set.Parameter.17"), varray({75}), 4);
+    unload();
+    load();
+    inPlugin([](TModBusInstance* i) {
+        QCOMPARE(i->zoneCount, 20);
+        QCOMPARE(i->setPosition.value(19), 33.0);
+        QCOMPARE(i->parameter17.value(4), 75);
+    });
+}
+
+// Two links of one process, each with its own database, set up apart, one unloaded and loaded
+// again while the other runs: neither takes the other's settings, and the one left running keeps
+// its publications and what was asked of it for its own next load.
+void TestTModBusPublications::twoLinksSideBySide()
+{
+    tarl::test::PlatformHarness& h = *harness;
+    const auto loadLink = [&h](const QString& name) {
+        auto* link = new TModBus;
+        link->SetLocalPluginFileName(QStringLiteral("tarntmodbus.so"));
+        const tarl::PLUGINID id = h.registerPlugin(link, name, h.tempPath() + QLatin1Char('/') + name + ".tmodbus.db");
+        return std::make_pair(link, id);
+    };
+    const auto zonesOf = [](TModBus* link) {
+        int zones = -1;
+        runIn(link, [&] { zones = link->instance() ? link->instance()->zoneCount : -2; });
+        return zones;
+    };
+    auto a = loadLink(QStringLiteral("one"));
+    auto b = loadLink(QStringLiteral("two"));
+    for (const char* n : {"one", "two"})
+        QVERIFY(h.requestUpdate(QStringLiteral("%1.TModBus.Link.Settings").arg(QLatin1String(n)), varray({QString()}), 0));
+    QVERIFY(h.requestUpdate(QStringLiteral("one.TModBus.Setup.NbrZones"), varray({12}), 0));
+    QVERIFY(h.requestUpdate(QStringLiteral("two.TModBus.Setup.NbrZones"), varray({3}), 0));
+    QVERIFY(h.requestUpdate(QStringLiteral("two.TModBus.Setup.PositionOffset"), varray({4.0}), 0));
+    QVERIFY(h.waitForValue(QStringLiteral("two.TModBus.Setup.PositionOffset"),
+                           [](const TarnVArray& v, int) { return v.value(0).toDouble() == 4.0; }).size());
+    QVERIFY(h.waitForValue(QStringLiteral("one.TModBus.Setup.NbrZones"),
+                           [](const TarnVArray& v, int) { return v.value(0).toInt() == 12; }).size());
+    h.unload(b.second);
+    b = loadLink(QStringLiteral("two"));
+    QCOMPARE(zonesOf(a.first), 8);
+    QCOMPARE(zonesOf(b.first), 3);
+    double offset = -1;
+    runIn(b.first, [&] { offset = b.first->instance()->positionOffset; });
+    QCOMPARE(offset, 4.0);
+    runIn(a.first, [&] { offset = a.first->instance()->positionOffset; });
+    QCOMPARE(offset, 0.0);
+    QCOMPARE(tarl::test::observe(b.first, QStringLiteral("two.TModBus.Set.Position")).values.size(), 3);
+    QCOMPARE(tarl::test::observe(a.first, QStringLiteral("one.TModBus.Set.Position")).values.size(), 8);
+    QCOMPARE(tarl::test::observe(a.first, QStringLiteral("one.TModBus.Setup.NbrZones")).values.value(0).toInt(), 12);
+    h.unload(a.second);
+    h.unload(b.second);
+    a = loadLink(QStringLiteral("one"));
+    QCOMPARE(zonesOf(a.first), 12);
+    h.unload(a.second);
 }
 
 void TestTModBusPublications::prefixWord_data()

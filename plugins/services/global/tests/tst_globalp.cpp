@@ -272,6 +272,17 @@ private slots:
         QTest::newRow("test number whole") << true << "g.pubtest.07" << QVariantList{3} << 0 << QVariantList{3};
         QTest::newRow("test number whole as real") << true << "g.pubtest.07" << QVariantList{3.0} << 0
                                                    << QVariantList{3};
+        // Numbers at the edges of the publication's integer: what it cannot hold is refused whole.
+        QTest::newRow("test number beyond int") << true << "g.pubtest.07" << QVariantList{qlonglong(1) << 40} << 0
+                                                << QVariantList{7};
+        QTest::newRow("test number NaN") << true << "g.pubtest.07"
+                                         << QVariantList{std::numeric_limits<double>::quiet_NaN()} << 0
+                                         << QVariantList{7};
+        QTest::newRow("test number huge real") << true << "g.pubtest.07" << QVariantList{1e300} << 0
+                                               << QVariantList{7};
+        QTest::newRow("test number lowest int") << true << "g.pubtest.07"
+                                                << QVariantList{std::numeric_limits<int>::min()} << 0
+                                                << QVariantList{std::numeric_limits<int>::min()};
     }
     void changesStayWithinWhatIsDescribed()
     {
@@ -1017,6 +1028,111 @@ private slots:
         runIn(party, [&] { (*heartbeatPub)->Update(QVariant(5.0), 0, QStringLiteral("party")); });
         QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
         QCOMPARE(asList(valueOf(h, "g.Watchdog")), (QVariantList{5.0}));
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
+    // A party that stays loaded drops its watchdog and makes it again, holding nothing, while its
+    // heartbeat goes on: a beat echoed into the old watchdog, then one that is no number, then the
+    // same beat again. The refused beat is not echoed, and the repeated one reaches the watchdog
+    // made again, once.
+    void watchdogMadeAgainWhileThePartyStays()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto watchdogPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
+        const auto makeWatchdog = [watchdogPub, seen, property](test::RecordingPlugin* p) {
+            *watchdogPub = new Publication(p, "g.Watchdog", property);
+            QObject::connect(*watchdogPub, &Publication::RequestedUpdateCompleted, p,
+                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+        };
+        auto* party = new test::RecordingPlugin;
+        party->onLoad = [heartbeatPub, makeWatchdog, property](test::RecordingPlugin* p) {
+            makeWatchdog(p);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, property);
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        const auto beat = [&](double v) {
+            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(v), 0, QStringLiteral("party")); });
+        };
+        beat(5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
+        beat(std::numeric_limits<double>::quiet_NaN());
+
+        runIn(party, [&] {
+            delete *watchdogPub;
+            seen->clear();
+            makeWatchdog(party);
+        });
+        QVERIFY(h.waitForPublication("g.Watchdog", 30000));
+        beat(5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
+        QCOMPARE(asList(valueOf(h, "g.Watchdog")), (QVariantList{5.0}));
+        // A later beat goes on as before, and the refused one was never carried.
+        beat(6.0);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0, 6.0}), 30000);
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
+    // The party makes its watchdog again in another type while it stays loaded: a fraction that the
+    // watchdog of whole numbers could not hold is refused there, and reaches the one of reals.
+    void watchdogMadeAgainOfAnotherType()
+    {
+        test::PlatformHarness h;
+        const QString db = h.tempPath() + "/g.global.db";
+        QVERIFY(storeTestModeOn(h, db));
+        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
+        auto watchdogPub = std::make_shared<Publication*>(nullptr);
+        auto seen = std::make_shared<QVariantList>();
+        const auto makeWatchdog = [watchdogPub, seen](test::RecordingPlugin* p, QVariant::Type type) {
+            *watchdogPub = new Publication(p, "g.Watchdog", UserDataProperty(QStringLiteral("party"), 0, 0, type));
+            QObject::connect(*watchdogPub, &Publication::RequestedUpdateCompleted, p,
+                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
+        };
+        auto* party = new test::RecordingPlugin;
+        party->onLoad = [heartbeatPub, makeWatchdog](test::RecordingPlugin* p) {
+            makeWatchdog(p, QVariant::Int);
+            const UserDataProperty reals(QStringLiteral("party"), 0, 0, QVariant::Double);
+            *heartbeatPub = new Publication(p, "g.Heartbeat", reals);
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, reals);
+        };
+        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
+        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+        const auto echoes = [&] {
+            QVariantList carried;
+            runIn(party, [&] { carried = *seen; });
+            return carried;
+        };
+        const auto beat = [&](double v) {
+            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(v), 0, QStringLiteral("party")); });
+        };
+        beat(5.5);
+        beat(6.0);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{6}), 30000);
+        QCOMPARE(echoes().value(0).userType(), int(QMetaType::Int));
+
+        runIn(party, [&] {
+            delete *watchdogPub;
+            seen->clear();
+            makeWatchdog(party, QVariant::Double);
+        });
+        QVERIFY(h.waitForPublication("g.Watchdog", 30000));
+        beat(5.5);
+        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.5}), 30000);
         h.unload(globalId);
         h.unload(partyId);
     }
