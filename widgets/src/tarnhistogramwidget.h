@@ -125,8 +125,9 @@ private:
     int pickElement() const;
     // The first element of the row shown, for the picker's tracker.
     int pickRowOffset() const;
-    // Ends a pick under way without writing: the picked element shows its start value again.
+    // The row drawn again once a pick ends, a centred row on the values in force.
     void drawPickedRow();
+    // Ends a pick under way without writing: the picked element shows its start value again.
     void endPick();
     // Ends the pick and the picker's selection under way: moves before the next press pick
     // nothing.
