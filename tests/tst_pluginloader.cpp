@@ -117,6 +117,43 @@ private slots:
         QVERIFY(ok);
     }
 
+    // The publisher's file is unloaded while updates flow to a loaded subscriber, and loaded
+    // again under the same instance: the subscriber hears it go, joins it again when it comes
+    // back and receives its updates once more, each publisher update once.
+    void subscriberFollowsAPublisherGoneAndBack()
+    {
+        PlatformHarness harness;
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("testpublisher/back/interval", 20);
+            settings.scfg()->setValue("testsubscriber/follower/name", "back.Counter");
+        }
+        PluginInterface* sub = harness.loadPlugin(PlatformHarness::pluginFile("testsubscriber"), "follower");
+        QVERIFY(sub);
+        QSignalSpy received(sub, SIGNAL(Received(QString, TarnVArray, int, int, QVariant)));
+        QVERIFY(received.isValid());
+        const QString entry = PlatformHarness::pluginFile("testpublisher") + "<back>";
+        for (int round = 0; round < 3; ++round) {
+            std::unique_ptr<PluginLoader> loader(LoadPluginEntry(entry, nullptr));
+            QVERIFY(loader);
+            QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 3, 30000);
+            QCOMPARE(received.at(0).at(3).toInt(), 1); // joined
+            for (int i = 1; i < received.count(); ++i) {
+                QCOMPARE(received.at(i).at(0).toString(), QString("back.Counter"));
+                QVERIFY2(received.at(i).at(3).toInt() == 0, qPrintable(QString::number(i)));
+                // The counter goes up with every update: none doubled or out of order while it runs.
+                const int before = received.at(i - 1).at(1).value<TarnVArray>().value(0).toInt();
+                const int now = received.at(i).at(1).value<TarnVArray>().value(0).toInt();
+                if (i > 1)
+                    QVERIFY2(now > before, qPrintable(QString("%1 after %2").arg(now).arg(before)));
+            }
+            loader.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(received.last().at(3).toInt() < 0, 30000);
+            QVERIFY(!harness.waitForPublication("back.Counter", 0));
+            received.clear();
+        }
+    }
+
     // A driver loaded a second time under an instance name it already runs under would find its
     // database held by the first and run on its built-in defaults as if they were its settings:
     // the entry is refused with a line, and the first keeps its database. Another plug-in may

@@ -412,6 +412,58 @@ private slots:
         QVERIFY2(last.at - r.askedAt >= 49, qPrintable(QString::number(last.at - r.askedAt)));
     }
 
+    // A delayed job asked from another thread reaches the owner's event loop only later; the
+    // owner stops the worker meanwhile, and may destroy it too. The job is never processed, and
+    // nothing keeps what it carries once its timer has run or the object is gone.
+    void delayedRequestInFlightWhileStopped_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("stopped and destroyed") << true;
+    }
+    void delayedRequestInFlightWhileStopped()
+    {
+        QFETCH(bool, destroy);
+        struct Counting : ReplyBlock {
+            std::atomic<int>* processed;
+            std::atomic<int>* timersRun;
+            Counting(std::atomic<int>* p, std::atomic<int>* t) : processed(p), timersRun(t) {}
+            ~Counting() override { cleanExit(2000); }
+            void UserProcess(ReplyJob&) override { ++*processed; }
+            void timerEvent(QTimerEvent* event) override
+            {
+                ReplyBlock::timerEvent(event);
+                ++*timersRun;
+            }
+        };
+        std::atomic<int> processed{0};
+        std::atomic<int> timersRun{0};
+        auto* r = new Counting(&processed, &timersRun);
+        QSharedPointer<int> token = QSharedPointer<int>::create(0);
+        QWeakPointer<int> watched = token;
+        QThread* poster = QThread::create([&] {
+            ReplyJob j;
+            j.append(QVariant::fromValue(token));
+            r->ProcessThis(j, 20);
+        });
+        poster->start();
+        QVERIFY(poster->wait(30000));
+        delete poster;
+        token.reset();
+        QVERIFY(!watched.isNull()); // held by the request, not yet taken by this thread
+        QVERIFY(r->cleanExit(30000));
+        if (destroy) {
+            delete r;
+            r = nullptr;
+        }
+        else {
+            QTRY_COMPARE_WITH_TIMEOUT(timersRun.load(), 1, 30000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 30000);
+        QCOMPARE(processed.load(), 0);
+        delete r;
+    }
+
     void cleanExitTerminatesAStuckWorker()
     {
 #if defined(__SANITIZE_ADDRESS__)
