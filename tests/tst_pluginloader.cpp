@@ -89,6 +89,45 @@ private slots:
         QVERIFY(harness.waitForPublication("pb.Counter"));
     }
 
+    // Two entries of one file: one is unloaded and loaded again while the other goes on
+    // publishing from the same library, which stays loaded under it.
+    void oneOfTwoEntriesOfAFileUnloadedWhileTheOtherRuns()
+    {
+        PlatformHarness harness;
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("testpublisher/twa/interval", 20);
+            settings.scfg()->setValue("testpublisher/twb/interval", 20);
+        }
+        const QString file = PlatformHarness::pluginFile("testpublisher");
+        std::unique_ptr<PluginLoader> a(LoadPluginEntry(file + "<twa>", nullptr));
+        std::unique_ptr<PluginLoader> b(LoadPluginEntry(file + "<twb>", nullptr));
+        QVERIFY(a && b);
+        QVERIFY(harness.waitForPublication("twa.Counter"));
+        QVERIFY(harness.waitForPublication("twb.Counter"));
+        for (int round = 0; round < 2; ++round) {
+            a.reset();
+            QVERIFY(!harness.waitForPublication("twa.Counter", 0));
+            bool ok = false;
+            const int seen = harness.waitForValue("twb.Counter", [](const TarnVArray& v, int) { return !v.isEmpty(); },
+                                                  30000, &ok).value(0).toInt();
+            QVERIFY(ok);
+            harness.waitForValue(
+                "twb.Counter", [seen](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > seen; },
+                30000, &ok);
+            QVERIFY2(ok, "the other entry stopped publishing");
+            a.reset(LoadPluginEntry(file + "<twa>", nullptr));
+            QVERIFY(a);
+            QVERIFY(harness.waitForPublication("twa.Counter"));
+            harness.waitForValue(
+                "twa.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1; }, 30000, &ok);
+            QVERIFY(ok);
+        }
+        b.reset();
+        a.reset();
+        QVERIFY(!harness.waitForPublication("twb.Counter", 0));
+    }
+
     void publisherToSubscriberThroughLoadedFiles()
     {
         PlatformHarness harness;
