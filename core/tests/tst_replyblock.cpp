@@ -73,6 +73,7 @@ private slots:
         QTest::addColumn<int>("delay");
         QTest::newRow("0") << 0;
         QTest::newRow("negative") << -5;
+        QTest::newRow("lowest int") << std::numeric_limits<int>::min();
     }
     void immediateJobs()
     {
@@ -462,6 +463,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 30000);
         QCOMPARE(processed.load(), 0);
         delete r;
+    }
+
+    // A job delayed by the longest interval waits for its timer while later jobs go on; the
+    // worker is stopped and destroyed with it still waiting: it is never processed, and what it
+    // carries is let go with the object.
+    void longestDelayStillWaitingAtTheEnd()
+    {
+        auto* r = new Recorder;
+        QSharedPointer<int> token = QSharedPointer<int>::create(0);
+        QWeakPointer<int> watched = token;
+        ReplyJob far;
+        far.append(QStringLiteral("far"));
+        far.append(QVariant::fromValue(token));
+        r->ProcessThis(far, std::numeric_limits<int>::max());
+        far.clear();
+        token.reset();
+        for (int i = 0; i < 3; ++i) {
+            auto j = job(i);
+            r->ProcessThis(j, i == 1 ? 1 : 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(r->count(), 3, 30000);
+        QVERIFY(!watched.isNull());
+        QVERIFY(r->cleanExit(30000));
+        {
+            QMutexLocker l(&r->lock);
+            for (const auto& d : r->done)
+                QVERIFY(d.value.toString() != QStringLiteral("far"));
+        }
+        delete r;
+        QVERIFY(watched.isNull());
     }
 
     void cleanExitTerminatesAStuckWorker()
