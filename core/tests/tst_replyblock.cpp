@@ -495,6 +495,32 @@ private slots:
         QVERIFY(watched.isNull());
     }
 
+    // Two owners stop the worker at once while it processes a batch (a window closing while
+    // the process shuts down): the batch is finished once, both stops return true in time.
+    void twoStopsAtOnceDuringABatch()
+    {
+        Recorder r;
+        r.gate[0] = false;
+        auto first = job(0, 0);
+        r.ProcessThis(first, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 30000);
+        std::atomic<bool> otherResult{false};
+        QThread* other = QThread::create([&] {
+            otherResult = r.cleanExit(30000);
+        });
+        other->start();
+        // The other stop has cleared the flag and waits for the batch.
+        QTRY_VERIFY_WITH_TIMEOUT(!r.ContinueToRun(), 30000);
+        QVERIFY(r.isRunning());
+        r.gate[0] = true;
+        QVERIFY(r.cleanExit(30000));
+        QVERIFY(other->wait(30000));
+        delete other;
+        QVERIFY(otherResult.load());
+        QVERIFY(r.isFinished());
+        QCOMPARE(r.count(), 1);
+    }
+
     void cleanExitTerminatesAStuckWorker()
     {
 #if defined(__SANITIZE_ADDRESS__)
