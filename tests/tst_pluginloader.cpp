@@ -89,6 +89,45 @@ private slots:
         QVERIFY(harness.waitForPublication("pb.Counter"));
     }
 
+    // Two entries of one file: one is unloaded and loaded again while the other goes on
+    // publishing from the same library, which stays loaded under it.
+    void oneOfTwoEntriesOfAFileUnloadedWhileTheOtherRuns()
+    {
+        PlatformHarness harness;
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("testpublisher/twa/interval", 20);
+            settings.scfg()->setValue("testpublisher/twb/interval", 20);
+        }
+        const QString file = PlatformHarness::pluginFile("testpublisher");
+        std::unique_ptr<PluginLoader> a(LoadPluginEntry(file + "<twa>", nullptr));
+        std::unique_ptr<PluginLoader> b(LoadPluginEntry(file + "<twb>", nullptr));
+        QVERIFY(a && b);
+        QVERIFY(harness.waitForPublication("twa.Counter"));
+        QVERIFY(harness.waitForPublication("twb.Counter"));
+        for (int round = 0; round < 2; ++round) {
+            a.reset();
+            QVERIFY(!harness.waitForPublication("twa.Counter", 0));
+            bool ok = false;
+            const int seen = harness.waitForValue("twb.Counter", [](const TarnVArray& v, int) { return !v.isEmpty(); },
+                                                  30000, &ok).value(0).toInt();
+            QVERIFY(ok);
+            harness.waitForValue(
+                "twb.Counter", [seen](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > seen; },
+                30000, &ok);
+            QVERIFY2(ok, "the other entry stopped publishing");
+            a.reset(LoadPluginEntry(file + "<twa>", nullptr));
+            QVERIFY(a);
+            QVERIFY(harness.waitForPublication("twa.Counter"));
+            harness.waitForValue(
+                "twa.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1; }, 30000, &ok);
+            QVERIFY(ok);
+        }
+        b.reset();
+        a.reset();
+        QVERIFY(!harness.waitForPublication("twb.Counter", 0));
+    }
+
     void publisherToSubscriberThroughLoadedFiles()
     {
         PlatformHarness harness;
@@ -115,6 +154,43 @@ private slots:
             "fast.Counter", [](const TarnVArray& v, int) { return !v.isEmpty() && v.at(0).toInt() > 1000; },
             30000, &ok);
         QVERIFY(ok);
+    }
+
+    // The publisher's file is unloaded while updates flow to a loaded subscriber, and loaded
+    // again under the same instance: the subscriber hears it go, joins it again when it comes
+    // back and receives its updates once more, each publisher update once.
+    void subscriberFollowsAPublisherGoneAndBack()
+    {
+        PlatformHarness harness;
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("testpublisher/back/interval", 20);
+            settings.scfg()->setValue("testsubscriber/follower/name", "back.Counter");
+        }
+        PluginInterface* sub = harness.loadPlugin(PlatformHarness::pluginFile("testsubscriber"), "follower");
+        QVERIFY(sub);
+        QSignalSpy received(sub, SIGNAL(Received(QString, TarnVArray, int, int, QVariant)));
+        QVERIFY(received.isValid());
+        const QString entry = PlatformHarness::pluginFile("testpublisher") + "<back>";
+        for (int round = 0; round < 3; ++round) {
+            std::unique_ptr<PluginLoader> loader(LoadPluginEntry(entry, nullptr));
+            QVERIFY(loader);
+            QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 3, 30000);
+            QCOMPARE(received.at(0).at(3).toInt(), 1); // joined
+            for (int i = 1; i < received.count(); ++i) {
+                QCOMPARE(received.at(i).at(0).toString(), QString("back.Counter"));
+                QVERIFY2(received.at(i).at(3).toInt() == 0, qPrintable(QString::number(i)));
+                // The counter goes up with every update: none doubled or out of order while it runs.
+                const int before = received.at(i - 1).at(1).value<TarnVArray>().value(0).toInt();
+                const int now = received.at(i).at(1).value<TarnVArray>().value(0).toInt();
+                if (i > 1)
+                    QVERIFY2(now > before, qPrintable(QString("%1 after %2").arg(now).arg(before)));
+            }
+            loader.reset();
+            QTRY_VERIFY_WITH_TIMEOUT(received.last().at(3).toInt() < 0, 30000);
+            QVERIFY(!harness.waitForPublication("back.Counter", 0));
+            received.clear();
+        }
     }
 
     // A driver loaded a second time under an instance name it already runs under would find its

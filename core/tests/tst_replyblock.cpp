@@ -73,6 +73,7 @@ private slots:
         QTest::addColumn<int>("delay");
         QTest::newRow("0") << 0;
         QTest::newRow("negative") << -5;
+        QTest::newRow("lowest int") << std::numeric_limits<int>::min();
     }
     void immediateJobs()
     {
@@ -410,6 +411,114 @@ private slots:
         QCOMPARE(last.value.toString(), QStringLiteral("again"));
         QCOMPARE(last.thread, static_cast<QThread*>(&r));
         QVERIFY2(last.at - r.askedAt >= 49, qPrintable(QString::number(last.at - r.askedAt)));
+    }
+
+    // A delayed job asked from another thread reaches the owner's event loop only later; the
+    // owner stops the worker meanwhile, and may destroy it too. The job is never processed, and
+    // nothing keeps what it carries once its timer has run or the object is gone.
+    void delayedRequestInFlightWhileStopped_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("stopped") << false;
+        QTest::newRow("stopped and destroyed") << true;
+    }
+    void delayedRequestInFlightWhileStopped()
+    {
+        QFETCH(bool, destroy);
+        struct Counting : ReplyBlock {
+            std::atomic<int>* processed;
+            std::atomic<int>* timersRun;
+            Counting(std::atomic<int>* p, std::atomic<int>* t) : processed(p), timersRun(t) {}
+            ~Counting() override { cleanExit(2000); }
+            void UserProcess(ReplyJob&) override { ++*processed; }
+            void timerEvent(QTimerEvent* event) override
+            {
+                ReplyBlock::timerEvent(event);
+                ++*timersRun;
+            }
+        };
+        std::atomic<int> processed{0};
+        std::atomic<int> timersRun{0};
+        auto* r = new Counting(&processed, &timersRun);
+        QSharedPointer<int> token = QSharedPointer<int>::create(0);
+        QWeakPointer<int> watched = token;
+        QThread* poster = QThread::create([&] {
+            ReplyJob j;
+            j.append(QVariant::fromValue(token));
+            r->ProcessThis(j, 20);
+        });
+        poster->start();
+        QVERIFY(poster->wait(30000));
+        delete poster;
+        token.reset();
+        QVERIFY(!watched.isNull()); // held by the request, not yet taken by this thread
+        QVERIFY(r->cleanExit(30000));
+        if (destroy) {
+            delete r;
+            r = nullptr;
+        }
+        else {
+            QTRY_COMPARE_WITH_TIMEOUT(timersRun.load(), 1, 30000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), 30000);
+        QCOMPARE(processed.load(), 0);
+        delete r;
+    }
+
+    // A job delayed by the longest interval waits for its timer while later jobs go on; the
+    // worker is stopped and destroyed with it still waiting: it is never processed, and what it
+    // carries is let go with the object.
+    void longestDelayStillWaitingAtTheEnd()
+    {
+        auto* r = new Recorder;
+        QSharedPointer<int> token = QSharedPointer<int>::create(0);
+        QWeakPointer<int> watched = token;
+        ReplyJob far;
+        far.append(QStringLiteral("far"));
+        far.append(QVariant::fromValue(token));
+        r->ProcessThis(far, std::numeric_limits<int>::max());
+        far.clear();
+        token.reset();
+        for (int i = 0; i < 3; ++i) {
+            auto j = job(i);
+            r->ProcessThis(j, i == 1 ? 1 : 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(r->count(), 3, 30000);
+        QVERIFY(!watched.isNull());
+        QVERIFY(r->cleanExit(30000));
+        {
+            QMutexLocker l(&r->lock);
+            for (const auto& d : r->done)
+                QVERIFY(d.value.toString() != QStringLiteral("far"));
+        }
+        delete r;
+        QVERIFY(watched.isNull());
+    }
+
+    // Two owners stop the worker at once while it processes a batch (a window closing while
+    // the process shuts down): the batch is finished once, both stops return true in time.
+    void twoStopsAtOnceDuringABatch()
+    {
+        Recorder r;
+        r.gate[0] = false;
+        auto first = job(0, 0);
+        r.ProcessThis(first, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(r.entered.load(), 0, 30000);
+        std::atomic<bool> otherResult{false};
+        QThread* other = QThread::create([&] {
+            otherResult = r.cleanExit(30000);
+        });
+        other->start();
+        // The other stop has cleared the flag and waits for the batch.
+        QTRY_VERIFY_WITH_TIMEOUT(!r.ContinueToRun(), 30000);
+        QVERIFY(r.isRunning());
+        r.gate[0] = true;
+        QVERIFY(r.cleanExit(30000));
+        QVERIFY(other->wait(30000));
+        delete other;
+        QVERIFY(otherResult.load());
+        QVERIFY(r.isFinished());
+        QCOMPARE(r.count(), 1);
     }
 
     void cleanExitTerminatesAStuckWorker()
