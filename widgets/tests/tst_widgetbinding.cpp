@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <climits>
+
 namespace {
 
 struct Received {
@@ -116,6 +118,8 @@ private slots:
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
     void publicationBackFromAnotherPublisher();
+    void publicationBackInAnExtremeShape_data();
+    void publicationBackInAnExtremeShape();
     void slotRebound_data();
     void slotRebound();
     void elementNotHeldNamesThePublicationAsItIs();
@@ -629,6 +633,82 @@ void TestWidgetBinding::publicationBackFromAnotherPublisher()
     QVERIFY(w.toolTip().contains(QStringLiteral("<p>profile of 5</p>")));
     fixture->harness().unload(secondId);
     QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 4, 30000);
+}
+
+void TestWidgetBinding::publicationBackInAnExtremeShape_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("negative shape") << -1 << -5 << int(QVariant::Int) << "int";
+    QTest::newRow("widest shape") << INT_MAX << 1 << int(QVariant::Double) << "double";
+    QTest::newRow("type code no name") << 2 << INT_MIN << 65000 << "";
+}
+
+// A form stays open while its publisher goes, and the name comes back from another plug-in
+// with a shape at the type's edges or a type code without a name: the subscription takes the
+// new description whole, tables still get at least one row and column, and the texts show the
+// values as they came.
+void TestWidgetBinding::publicationBackInAnExtremeShape()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, type);
+    QFETCH(QString, typeName);
+    static int round = 0;
+    ++round;
+    const QString name = QStringLiteral("wext%1.Shape").arg(round);
+    tarl::Publication* pub = nullptr;
+    auto makePublisher = [&](const tarl::UserDataProperty& property, const QVariantList& initial) {
+        auto* plugin = new tarl::test::RecordingPlugin;
+        plugin->onLoad = [&pub, name, property, initial](tarl::test::RecordingPlugin* self) {
+            pub = new tarl::Publication(self, name, property);
+            tarl::TarnVArray v = values(initial);
+            pub->Update(v, 0, QStringLiteral("publisher"));
+        };
+        plugin->onUnload = [&pub](tarl::test::RecordingPlugin*) {
+            delete pub;
+            pub = nullptr;
+        };
+        return plugin;
+    };
+    const tarl::PLUGINID firstId = fixture->harness().registerPlugin(
+        makePublisher(tarl::UserDataProperty(QStringLiteral("plain"), 2, 3, QVariant::Int), {1, 2, 3, 4, 5, 6}),
+        QStringLiteral("wext%1a").arg(round));
+    ProbeWidget w;
+    w.setObjectName(QStringLiteral("tblShape"));
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, name);
+    QCOMPARE(s->pubPluginId(), firstId);
+    QCOMPARE(s->pubNbrRows(), 3);
+    fixture->harness().unload(firstId);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 2, 30000);
+    QCOMPARE(w.received.at(1).status, -1);
+
+    const tarl::PLUGINID secondId = fixture->harness().registerPlugin(
+        makePublisher(tarl::UserDataProperty(QStringLiteral("edge <b>"), columns, rows, QVariant::Type(type)), {7}),
+        QStringLiteral("wext%1b").arg(round));
+    QTRY_VERIFY_WITH_TIMEOUT(w.received.size() >= 3 && s->pubPluginId() == secondId, 30000);
+    QCOMPARE(int(s->pubType()), type);
+    QCOMPARE(s->pubProperty().columns, columns);
+    QCOMPARE(s->pubProperty().rows, rows);
+    QCOMPARE(s->pubNbrCols(), columns < 2 ? 1 : columns);
+    QCOMPARE(s->pubNbrRows(), rows < 2 ? 1 : rows);
+    const QString text = s->pubWhatsThis(w.objectName());
+    QVERIFY(text.contains(QStringLiteral("PluginId:\t%1</p>").arg(secondId)));
+    QVERIFY(text.contains(QStringLiteral("Type:\t%1</p>").arg(typeName)));
+    QVERIFY(text.contains(QStringLiteral("Columns:\t%1</p>").arg(columns)));
+    QVERIFY(text.contains(QStringLiteral("Rows:\t%1</p>").arg(rows)));
+    QVERIFY(text.contains(QStringLiteral("<p>edge &lt;b&gt;</p>")));
+    QVERIFY(text.contains(QStringLiteral("Widget:\ttarn[%1:").arg(QCoreApplication::applicationPid())));
+    QTextDocument shown;
+    shown.setHtml(s->pubToolTip());
+    QVERIFY(shown.toPlainText().contains(QStringLiteral("edge <b>")));
+    fixture->harness().unload(secondId);
+    QTRY_VERIFY_WITH_TIMEOUT(w.received.last().status == -1, 30000);
+    // Gone again: the last description is kept.
+    QCOMPARE(s->pubPluginId(), secondId);
+    QCOMPARE(s->pubProperty().rows, rows);
 }
 
 void TestWidgetBinding::slotRebound_data()
