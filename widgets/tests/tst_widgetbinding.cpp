@@ -5,6 +5,7 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTest>
@@ -120,6 +121,7 @@ private slots:
     void publicationBackFromAnotherPublisher();
     void publicationBackInAnExtremeShape_data();
     void publicationBackInAnExtremeShape();
+    void ownerGoneBeforeItsForm();
     void slotRebound_data();
     void slotRebound();
     void elementNotHeldNamesThePublicationAsItIs();
@@ -709,6 +711,52 @@ void TestWidgetBinding::publicationBackInAnExtremeShape()
     // Gone again: the last description is kept.
     QCOMPARE(s->pubPluginId(), secondId);
     QCOMPARE(s->pubProperty().rows, rows);
+}
+
+// The plug-in that owns a form's subscription unloads while the form is still open (a widget
+// kept under the process-wide parent): the publication goes on sending and a write is still
+// asked for; the texts keep their publisher, and the form goes later without harm.
+void TestWidgetBinding::ownerGoneBeforeItsForm()
+{
+    const QString name = QStringLiteral("wpub.OwnerGone");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("kept"), 1, 2, QVariant::Int), {1, 2});
+    auto* owner = new tarl::test::RecordingPlugin;
+    const tarl::PLUGINID ownerId = fixture->harness().registerPlugin(owner, QStringLiteral("wform"));
+    auto* w = new ProbeWidget;
+    w->setObjectName(QStringLiteral("lblKept"));
+    QPointer<TarnWidgetSubscription> s = new TarnWidgetSubscription(owner, w->objectName(), name, 0, 0, w);
+    w->setTarnSubscription(s, 0);
+    s->Subscribe(QStringLiteral("form<test>::lblKept"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->received.isEmpty(), 30000);
+    QVERIFY(s->pubWhatsThis(w->objectName())
+                .contains(QStringLiteral("Widget:\ttarn[%1:%2].lblKept</p>")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(ownerId)));
+
+    fixture->harness().unload(ownerId);
+    QVERIFY(s);
+    // The unloaded plug-in object still exists (its loader releases it later): the line
+    // still names it.
+    QVERIFY(s->pubWhatsThis(w->objectName())
+                .contains(QStringLiteral("Widget:\ttarn[%1:%2].lblKept</p>")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(ownerId)));
+    QCOMPARE(s->pubPluginId(), fixture->publisherId());
+    QCOMPARE(s->pubNbrRows(), 2);
+    fixture->update(name, {3, 4});
+    fixture->clearWrites();
+    requestIntUpdate(s, 9, 1);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{9});
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(fixture->stored(name), (QVariantList{3, 9}));
+    QTRY_COMPARE_WITH_TIMEOUT(w->received.last().values, (QVariantList{9}), 30000);
+    delete w;
+    QVERIFY(s.isNull());
+    fixture->update(name, {5, 6});
+    fixture->settle();
+    QCOMPARE(fixture->stored(name), (QVariantList{5, 6}));
 }
 
 void TestWidgetBinding::slotRebound_data()
