@@ -33,8 +33,11 @@ private:
 void TestCompatibilityParent::boundChildrenGoWithTheClose_data()
 {
     QTest::addColumn<bool>("withdrawAfter");
-    QTest::newRow("updated after the close") << false;
-    QTest::newRow("withdrawn after the close") << true;
+    QTest::addColumn<bool>("writeBefore");
+    QTest::newRow("updated after the close") << false << false;
+    QTest::newRow("withdrawn after the close") << true << false;
+    QTest::newRow("write under way, updated after the close") << false << true;
+    QTest::newRow("write under way, withdrawn after the close") << true << true;
 }
 
 // Closing deletes the widgets under it together with their subscriptions: what the publication
@@ -42,6 +45,7 @@ void TestCompatibilityParent::boundChildrenGoWithTheClose_data()
 void TestCompatibilityParent::boundChildrenGoWithTheClose()
 {
     QFETCH(bool, withdrawAfter);
+    QFETCH(bool, writeBefore);
     CreateWidgetPluginCompatibility(nullptr);
     QVERIFY(TarnPluginCompatibility);
     const QString name = publication({11});
@@ -53,6 +57,11 @@ void TestCompatibilityParent::boundChildrenGoWithTheClose()
     QPointer<QWidget> editAlive(edit);
     QCOMPARE(label->text(), QStringLiteral("11"));
     QCOMPARE(edit->text(), QStringLiteral("11"));
+    fixture->clearWrites();
+    // A write the operator asked for just before the close is on its way to the publisher:
+    // it still arrives there whole, and its answer finds no deleted widget.
+    if (writeBefore)
+        requestIntUpdate(editSub, 12, 0);
 
     CloseWidgetPluginCompatibility();
     QVERIFY(!TarnPluginCompatibility);
@@ -66,7 +75,18 @@ void TestCompatibilityParent::boundChildrenGoWithTheClose()
     else
         fixture->update(name, {2});
     fixture->settle();
-    QVERIFY(fixture->settledWrites().isEmpty());
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    if (writeBefore) {
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.at(0).name, name);
+        QCOMPARE(writes.at(0).values, QVariantList{12});
+        QCOMPARE(writes.at(0).index, 0);
+        if (!withdrawAfter)
+            QCOMPARE(fixture->stored(name), QVariantList{2});
+    }
+    else {
+        QVERIFY(writes.isEmpty());
+    }
 
     CreateWidgetPluginCompatibility(nullptr);
     QVERIFY(TarnPluginCompatibility);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QPluginLoader>
+#include <QPointer>
 #include <QBuffer>
 #include <QMetaProperty>
 #include <QComboBox>
@@ -17,6 +18,10 @@
 #include <QUiLoader>
 #include <QWidget>
 #include <QXmlStreamReader>
+
+#include <climits>
+#include <cmath>
+#include <limits>
 #include <QtUiPlugin/QDesignerCustomWidgetCollectionInterface>
 
 namespace {
@@ -134,6 +139,8 @@ private slots:
     void formLoaderBuildsEachWidget_data();
     void formLoaderBuildsEachWidget();
     void opensADrawnForm();
+    void editedInDesigner_data();
+    void editedInDesigner();
 
 private:
     QPluginLoader loader;
@@ -343,6 +350,79 @@ void TestDesignerPlugins::opensADrawnForm()
     QCOMPARE(device->text(), QStringLiteral("/dev/rfcomm1"));
     type->setCurrentIndex(2);
     QCOMPARE(type->currentIndex(), 2);
+}
+
+void TestDesignerPlugins::editedInDesigner_data()
+{
+    eachPlugin_data();
+}
+
+// A widget dropped on a form, in a process where the platform never started, is edited in the
+// property editor through values at the edges of their types while it is drawn between the
+// edits, then deleted and dropped again: it stays drawable and unbound, and keeps the names
+// it is given as they are.
+void TestDesignerPlugins::editedInDesigner()
+{
+    QFETCH(int, position);
+    QDesignerCustomWidgetInterface* plugin = collection->customWidgets().at(position);
+    QWidget form;
+    form.resize(320, 240);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (int drop = 0; drop < 2; ++drop) {
+        QPointer<QWidget> w = plugin->createWidget(&form);
+        QVERIFY(w);
+        w->setGeometry(10, 10, 200, 120);
+        w->show();
+        const QMetaObject* meta = w->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!property.isWritable() || property.isEnumType())
+                continue;
+            QVariantList edges;
+            switch (int(property.type())) {
+            case QVariant::Int:
+                edges = {INT_MAX, INT_MIN, -1, 0, 1};
+                break;
+            case QVariant::Double:
+                edges = {nan, inf, -inf, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 0.0};
+                break;
+            case QVariant::Bool:
+                edges = {true, false};
+                break;
+            case QVariant::String:
+                edges = {QString(), QStringLiteral("x.Y;;z.W;"), QString(300, QLatin1Char(';')),
+                         QStringLiteral("\u00e4\u00f6.%1")};
+                break;
+            default:
+                continue;
+            }
+            const QVariant before = w->property(property.name());
+            for (const QVariant& edge : edges) {
+                w->setProperty(property.name(), edge);
+                QVERIFY2(!w->grab().isNull(), property.name());
+                // A scale limit or a base line is never made NaN or infinite by an edit.
+                const QString key = QString::fromLatin1(property.name());
+                if (property.type() == QVariant::Double &&
+                    (key.startsWith(QLatin1String("minimum")) || key.startsWith(QLatin1String("maximum")) ||
+                     key == QLatin1String("baseline")))
+                    QVERIFY2(std::isfinite(w->property(property.name()).toDouble()), property.name());
+            }
+            w->setProperty(property.name(), before);
+            QVERIFY2(!w->grab().isNull(), property.name());
+        }
+        if (meta->indexOfProperty("name") >= 0) {
+            w->setProperty("name", QStringLiteral("dpub.A;dpub.B"));
+            QCOMPARE(w->property("name").toString(), QStringLiteral("dpub.A;dpub.B"));
+        }
+        if (auto* base = dynamic_cast<TarnWidgetBase*>(w.data()))
+            QVERIFY(base->getTarnSubscription(0) == nullptr);
+        form.grab();
+        delete w;
+        QVERIFY(w.isNull());
+    }
 }
 
 QTEST_MAIN(TestDesignerPlugins)

@@ -5,10 +5,13 @@
 #include "widgetfixture.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QTest>
 #include <QWidget>
+
+#include <climits>
 
 namespace {
 
@@ -116,6 +119,9 @@ private slots:
     void repeatedAlarmRestoresNormalColours();
     void publisherPlugInUnloads();
     void publicationBackFromAnotherPublisher();
+    void publicationBackInAnExtremeShape_data();
+    void publicationBackInAnExtremeShape();
+    void ownerGoneBeforeItsForm();
     void slotRebound_data();
     void slotRebound();
     void elementNotHeldNamesThePublicationAsItIs();
@@ -629,6 +635,128 @@ void TestWidgetBinding::publicationBackFromAnotherPublisher()
     QVERIFY(w.toolTip().contains(QStringLiteral("<p>profile of 5</p>")));
     fixture->harness().unload(secondId);
     QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 4, 30000);
+}
+
+void TestWidgetBinding::publicationBackInAnExtremeShape_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("negative shape") << -1 << -5 << int(QVariant::Int) << "int";
+    QTest::newRow("widest shape") << INT_MAX << 1 << int(QVariant::Double) << "double";
+    QTest::newRow("type code no name") << 2 << INT_MIN << 65000 << "";
+}
+
+// A form stays open while its publisher goes, and the name comes back from another plug-in
+// with a shape at the type's edges or a type code without a name: the subscription takes the
+// new description whole, tables still get at least one row and column, and the texts show the
+// values as they came.
+void TestWidgetBinding::publicationBackInAnExtremeShape()
+{
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(int, type);
+    QFETCH(QString, typeName);
+    static int round = 0;
+    ++round;
+    const QString name = QStringLiteral("wext%1.Shape").arg(round);
+    tarl::Publication* pub = nullptr;
+    auto makePublisher = [&](const tarl::UserDataProperty& property, const QVariantList& initial) {
+        auto* plugin = new tarl::test::RecordingPlugin;
+        plugin->onLoad = [&pub, name, property, initial](tarl::test::RecordingPlugin* self) {
+            pub = new tarl::Publication(self, name, property);
+            tarl::TarnVArray v = values(initial);
+            pub->Update(v, 0, QStringLiteral("publisher"));
+        };
+        plugin->onUnload = [&pub](tarl::test::RecordingPlugin*) {
+            delete pub;
+            pub = nullptr;
+        };
+        return plugin;
+    };
+    const tarl::PLUGINID firstId = fixture->harness().registerPlugin(
+        makePublisher(tarl::UserDataProperty(QStringLiteral("plain"), 2, 3, QVariant::Int), {1, 2, 3, 4, 5, 6}),
+        QStringLiteral("wext%1a").arg(round));
+    ProbeWidget w;
+    w.setObjectName(QStringLiteral("tblShape"));
+    TarnWidgetSubscription* s = fixture->bind(&w, &w, name);
+    QCOMPARE(s->pubPluginId(), firstId);
+    QCOMPARE(s->pubNbrRows(), 3);
+    fixture->harness().unload(firstId);
+    QTRY_COMPARE_WITH_TIMEOUT(w.received.size(), 2, 30000);
+    QCOMPARE(w.received.at(1).status, -1);
+
+    const tarl::PLUGINID secondId = fixture->harness().registerPlugin(
+        makePublisher(tarl::UserDataProperty(QStringLiteral("edge <b>"), columns, rows, QVariant::Type(type)), {7}),
+        QStringLiteral("wext%1b").arg(round));
+    QTRY_VERIFY_WITH_TIMEOUT(w.received.size() >= 3 && s->pubPluginId() == secondId, 30000);
+    QCOMPARE(int(s->pubType()), type);
+    QCOMPARE(s->pubProperty().columns, columns);
+    QCOMPARE(s->pubProperty().rows, rows);
+    QCOMPARE(s->pubNbrCols(), columns < 2 ? 1 : columns);
+    QCOMPARE(s->pubNbrRows(), rows < 2 ? 1 : rows);
+    const QString text = s->pubWhatsThis(w.objectName());
+    QVERIFY(text.contains(QStringLiteral("PluginId:\t%1</p>").arg(secondId)));
+    QVERIFY(text.contains(QStringLiteral("Type:\t%1</p>").arg(typeName)));
+    QVERIFY(text.contains(QStringLiteral("Columns:\t%1</p>").arg(columns)));
+    QVERIFY(text.contains(QStringLiteral("Rows:\t%1</p>").arg(rows)));
+    QVERIFY(text.contains(QStringLiteral("<p>edge &lt;b&gt;</p>")));
+    QVERIFY(text.contains(QStringLiteral("Widget:\ttarn[%1:").arg(QCoreApplication::applicationPid())));
+    QTextDocument shown;
+    shown.setHtml(s->pubToolTip());
+    QVERIFY(shown.toPlainText().contains(QStringLiteral("edge <b>")));
+    fixture->harness().unload(secondId);
+    QTRY_VERIFY_WITH_TIMEOUT(w.received.last().status == -1, 30000);
+    // Gone again: the last description is kept.
+    QCOMPARE(s->pubPluginId(), secondId);
+    QCOMPARE(s->pubProperty().rows, rows);
+}
+
+// The plug-in that owns a form's subscription unloads while the form is still open (a widget
+// kept under the process-wide parent): the publication goes on sending and a write is still
+// asked for; the texts keep their publisher, and the form goes later without harm.
+void TestWidgetBinding::ownerGoneBeforeItsForm()
+{
+    const QString name = QStringLiteral("wpub.OwnerGone");
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("kept"), 1, 2, QVariant::Int), {1, 2});
+    auto* owner = new tarl::test::RecordingPlugin;
+    const tarl::PLUGINID ownerId = fixture->harness().registerPlugin(owner, QStringLiteral("wform"));
+    auto* w = new ProbeWidget;
+    w->setObjectName(QStringLiteral("lblKept"));
+    QPointer<TarnWidgetSubscription> s = new TarnWidgetSubscription(owner, w->objectName(), name, 0, 0, w);
+    w->setTarnSubscription(s, 0);
+    s->Subscribe(QStringLiteral("form<test>::lblKept"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->received.isEmpty(), 30000);
+    QVERIFY(s->pubWhatsThis(w->objectName())
+                .contains(QStringLiteral("Widget:\ttarn[%1:%2].lblKept</p>")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(ownerId)));
+
+    fixture->harness().unload(ownerId);
+    QVERIFY(s);
+    // The unloaded plug-in object still exists (its loader releases it later): the line
+    // still names it.
+    QVERIFY(s->pubWhatsThis(w->objectName())
+                .contains(QStringLiteral("Widget:\ttarn[%1:%2].lblKept</p>")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(ownerId)));
+    QCOMPARE(s->pubPluginId(), fixture->publisherId());
+    QCOMPARE(s->pubNbrRows(), 2);
+    fixture->update(name, {3, 4});
+    fixture->clearWrites();
+    requestIntUpdate(s, 9, 1);
+    const QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{9});
+    QCOMPARE(writes.at(0).index, 1);
+    QCOMPARE(fixture->stored(name), (QVariantList{3, 9}));
+    QTRY_COMPARE_WITH_TIMEOUT(w->received.last().values, (QVariantList{9}), 30000);
+    delete w;
+    QVERIFY(s.isNull());
+    fixture->update(name, {5, 6});
+    fixture->settle();
+    QCOMPARE(fixture->stored(name), (QVariantList{5, 6}));
 }
 
 void TestWidgetBinding::slotRebound_data()
