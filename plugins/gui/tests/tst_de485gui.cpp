@@ -21,6 +21,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <limits>
+
 using tarl::test::BoundWidget;
 using tarl::test::FakeEntry;
 using tarl::test::FakePublisher;
@@ -124,6 +126,8 @@ private slots:
     void bankZoneTablesFollowAnotherShape();
     void entryTypedAcrossALanguageChange_data();
     void entryTypedAcrossALanguageChange();
+    void setpointTypedWhileTheLinkMovesOtherZones_data();
+    void setpointTypedWhileTheLinkMovesOtherZones();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -916,6 +920,72 @@ void TestDe485Gui::entryTypedAtUnloadIsSent()
     QCOMPARE(requests, sent ? QStringList{written} : QStringList());
     GuiHarness::flushDeferredDeletes();
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
+}
+
+// The link publishes new setpoints of neighbouring zones and a feedback that is no number while the
+// operator is typing a setpoint: the typed entry stays, the neighbours show the link's values, and
+// on Return exactly the typed zone is written, once, with the typed value.
+void TestDe485Gui::setpointTypedWhileTheLinkMovesOtherZones_data()
+{
+    QTest::addColumn<bool>("sameZone");
+    QTest::newRow("neighbours only") << false;
+    // Another station sets the very zone being typed: the operator's entry is still the one sent.
+    QTest::newRow("the typed zone too") << true;
+}
+
+void TestDe485Gui::setpointTypedWhileTheLinkMovesOtherZones()
+{
+    QFETCH(bool, sameZone);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabPositions")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    auto* f = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    QVERIFY(t && f);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 10 && t->item(2, 0) && f->rowCount() == 10 && f->item(1, 0), 30000);
+    const QVariantList setpoints = fake->stored(QStringLiteral(".Actuator.Setpoints"));
+    const QVariantList feedbacks = fake->stored(QStringLiteral(".Actuator.Feedbacks"));
+    fake->settle();
+    fake->clearRequests();
+    // Zone 2 of bank 1 is element 1.
+    t->setCurrentCell(1, 0);
+    t->editItem(t->item(1, 0));
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("4321"));
+
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {111.0}, 0);
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {333.0}, 2);
+    if (sameZone)
+        fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {222.0}, 1);
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {1e300}, 12);
+    fake->publishValues(QStringLiteral(".Actuator.Feedbacks"), {std::numeric_limits<double>::quiet_NaN()}, 1);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("111"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(2, 0)->text(), QStringLiteral("333"), 30000);
+    QCOMPARE(fake->requests().size(), 0);
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("4321"));
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("de1.Actuator.Setpoints"));
+    QCOMPARE(r.at(0).index, 1);
+    QCOMPARE(r.at(0).values, QVariantList{4321.0});
+    // The neighbours keep the link's values, not the ones shown when the edit began.
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("111"));
+    QCOMPARE(t->item(2, 0)->text(), QStringLiteral("333"));
+
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), setpoints);
+    fake->publishValues(QStringLiteral(".Actuator.Feedbacks"), feedbacks);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), setpoints.at(1).toString(), 30000);
+    tabs->setCurrentIndex(0);
 }
 
 QTEST_MAIN(TestDe485Gui)
