@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -128,6 +129,8 @@ private slots:
     void entryTypedAcrossALanguageChange();
     void setpointTypedWhileTheLinkMovesOtherZones_data();
     void setpointTypedWhileTheLinkMovesOtherZones();
+    void entryTypedWhileTheLinkIsAway_data();
+    void entryTypedWhileTheLinkIsAway();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -985,6 +988,81 @@ void TestDe485Gui::setpointTypedWhileTheLinkMovesOtherZones()
     fake->publishValues(QStringLiteral(".Actuator.Feedbacks"), feedbacks);
     fake->settle();
     QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), setpoints.at(1).toString(), 30000);
+    tabs->setCurrentIndex(0);
+}
+
+void TestDe485Gui::entryTypedWhileTheLinkIsAway_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("scaling slope") << "tarnTableActuatorScalingSlopes" << "tabActuatorScaling"
+                                   << ".Actuator.Scaling.Slopes" << "2.5" << QVariant(2.5);
+    QTest::newRow("scaling offset") << "tarnTableActuatorScalingOffsets" << "tabActuatorScaling"
+                                    << ".Actuator.Scaling.Offsets" << "-7" << QVariant(-7.0);
+    QTest::newRow("address") << "tarnTableActuatorAddressMapping" << "tabAddressVersion"
+                             << ".Actuator.Mapping" << "B07:2" << QVariant(QStringLiteral("B07:2"));
+}
+
+// The link goes down while the operator types into a cell: the entry completed while it is away
+// is not taken (the cell shows its held value again) and nothing is written, not even once the
+// link is back; typed again after the return, the entry is written once to the zone typed.
+void TestDe485Gui::entryTypedWhileTheLinkIsAway()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, page);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(page));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 10 && t->columnCount() == 2 && t->item(3, 1), 30000);
+    FakeEntry held;
+    for (const FakeEntry& e : fake->table())
+        if (e.name.endsWith(name))
+            held = e;
+    QVERIFY(!held.name.isEmpty());
+    const QString shown = t->item(3, 1)->text();
+    fake->settle();
+    fake->clearRequests();
+    const auto typeInto = [&](bool linkAway) {
+        t->setCurrentCell(3, 1);
+        t->editItem(t->item(3, 1));
+        QPointer<QLineEdit> editor;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = t->viewport()->findChild<QLineEdit*>()) && editor->hasFocus(), 30000);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (linkAway) {
+            fake->withdraw(held.name);
+            fake->settle();
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        fake->settle();
+    };
+    typeInto(true);
+    QCOMPARE(fake->requests().size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(3, 1)->text(), shown, 30000);
+    fake->addEntry(held);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(3, 1)->text(), shown, 30000);
+    QCOMPARE(fake->requests().size(), 0);
+
+    // Zone 4 of bank 2 is element 13.
+    typeInto(false);
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, "de1" + name);
+    QCOMPARE(r.at(0).index, 13);
+    QCOMPARE(r.at(0).values, QVariantList{written});
+    fake->addEntry(held);
+    fake->settle();
     tabs->setCurrentIndex(0);
 }
 
