@@ -131,6 +131,7 @@ private slots:
     void setpointTypedWhileTheLinkMovesOtherZones();
     void entryTypedWhileTheLinkIsAway_data();
     void entryTypedWhileTheLinkIsAway();
+    void zoneTypedWhileTheLinkClearsTheLastCommand();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -1062,6 +1063,53 @@ void TestDe485Gui::entryTypedWhileTheLinkIsAway()
     QCOMPARE(r.at(0).index, 13);
     QCOMPARE(r.at(0).values, QVariantList{written});
     fake->addEntry(held);
+    fake->settle();
+    tabs->setCurrentIndex(0);
+}
+
+// The operator ticks an operation, then types the next zone while the link takes the first one up
+// and clears the command and the selection: the box clears itself, the zone being typed stays as
+// typed, and on Return that zone is written once.
+void TestDe485Gui::zoneTypedWhileTheLinkClearsTheLastCommand()
+{
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    fake->publishValues(QStringLiteral(".System.Type"), {1});
+    fake->settle();
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetSlopeAndOffset"));
+    QVERIFY(zone && box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 30000);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {3});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("3"), 30000);
+    fake->clearRequests();
+    box->click();
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).name, QStringLiteral("de1.Actuator.SetSlopeOffset"));
+
+    fake->clearRequests();
+    zone->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
+    zone->selectAll();
+    QTest::keyClicks(zone, QStringLiteral("999"));
+    // The link takes the operation up.
+    fake->publishValues(QStringLiteral(".Actuator.SetSlopeOffset"), {false});
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {0});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QCOMPARE(zone->text(), QStringLiteral("999"));
+    QCOMPARE(fake->requests().size(), 0);
+    QTest::keyClick(zone, Qt::Key_Return);
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("de1.Actuator.ZoneSelection"));
+    QCOMPARE(r.at(0).values.value(0).toInt(), 999);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {0});
     fake->settle();
     tabs->setCurrentIndex(0);
 }
