@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
+#include <qwt_plot_curve.h>
 #include <qwt_scale_div.h>
 #include <qwt_scale_widget.h>
 
@@ -116,6 +117,7 @@ private slots:
     void switchesKeepTheirStateOnAValueThatNamesNone_data();
     void switchesKeepTheirStateOnAValueThatNamesNone();
     void bendingCurves();
+    void bendingPageThroughNonNumbersAndAReshapedControl();
     void accelerators_data();
     void accelerators();
     void scannerProfileAxisCentresOnTheAverage_data();
@@ -1439,6 +1441,108 @@ void TestCdTuningActions::bendingCurves()
     fake->settle();
     QTRY_VERIFY_WITH_TIMEOUT(!find(QStringLiteral("labelBendingHeaderTitle"))->isVisible(), 30000);
     QVERIFY(!geometry->isVisible());
+}
+
+// A longer run of the bending page: values that are no numbers arrive in both curves, the
+// actuator type goes away and comes back as another type and then as the slice lip again, and
+// the control comes back with fewer zones. The axes stay finite and span the finite values, the
+// group keeps its visibility while the type is away, and the curves take the new lengths.
+void TestCdTuningActions::bendingPageThroughNonNumbersAndAReshapedControl()
+{
+    const QString geometryName = kInstance + ".Actuator.SliceLip.Geometry";
+    const QString bendingName = kInstance + ".Actuator.SliceLip.Bending";
+    const QString typeName = QStringLiteral(".CdControl.ActuatorType");
+    QHash<QString, FakeEntry> original;
+    for (const FakeEntry& e : table)
+        original.insert(e.name, e);
+    QVERIFY(original.contains(typeName) && original.contains(QStringLiteral(".Actuator.SliceLip.Bending")));
+    auto restore = qScopeGuard([&] {
+        for (const QString& name : {typeName, QStringLiteral(".Actuator.SliceLip.Geometry"),
+                                    QStringLiteral(".Actuator.SliceLip.Bending")}) {
+            fake->withdraw(name);
+            fake->addEntry(original.value(name));
+        }
+        fake->settle();
+    });
+    fake->publishValues(typeName, {4});
+    fake->settle();
+    showPage(QStringLiteral("tabBending"));
+    auto* box = find(QStringLiteral("tarnGroupBoxSliceLipBending"));
+    auto* geometry = find<TarnAnalogPlotWidget>(QStringLiteral("tarnAnalogPlotSliceLipGeometry"));
+    auto* bending = find<TarnAnalogPlotWidget>(QStringLiteral("tarnAnalogPlotSliceLipBending"));
+    const auto points = [](TarnAnalogPlotWidget* plot, const QString& name) {
+        const QwtPlotCurve* c = plot->curve(name);
+        return c ? int(c->dataSize()) : -1;
+    };
+    const auto spans = [](TarnAnalogPlotWidget* plot, double low, double high) {
+        const QwtScaleDiv y = plot->axisScaleDiv(QwtPlot::yLeft);
+        return std::isfinite(y.lowerBound()) && std::isfinite(y.upperBound()) && y.lowerBound() <= low &&
+               high <= y.upperBound();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(points(geometry, geometryName), 110, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(points(bending, bendingName), 10, 30000);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QVariantList g;
+    for (int i = 0; i < 110; ++i)
+        g << (i == 7 ? nan : i == 50 ? inf : i == 80 ? -inf : 2.0 + 0.1 * i);
+    QVariantList b;
+    for (int i = 0; i < 10; ++i)
+        b << (i == 3 ? nan : i == 6 ? -inf : -3.0 + i);
+    fake->publishValues(QStringLiteral(".Actuator.SliceLip.Geometry"), g);
+    fake->publishValues(QStringLiteral(".Actuator.SliceLip.Bending"), b);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(spans(geometry, 2.0, 2.0 + 0.1 * 109), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(spans(bending, -3.0, 6.0), 30000);
+    QVERIFY(box->isVisible());
+    // The elements that are no numbers are left out of the curves, the others keep their places.
+    QCOMPARE(points(geometry, geometryName), 107);
+    QCOMPARE(points(bending, bendingName), 8);
+    QCOMPARE(geometry->curve(geometryName)->sample(7), QPointF(9.0, 2.8));
+    QCOMPARE(bending->curve(bendingName)->sample(3), QPointF(5.0, 1.0));
+
+    // The control goes away: the group keeps showing and the plots their last curves. The type
+    // comes back as a dilution head box: hidden; as the slice lip: shown with its header.
+    for (const QString& name : {typeName, QStringLiteral(".Actuator.SliceLip.Geometry"),
+                                QStringLiteral(".Actuator.SliceLip.Bending")})
+        fake->withdraw(name);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(bending->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(box->isVisible());
+    QCOMPARE(points(geometry, geometryName), 107);
+    QCOMPARE(points(bending, bendingName), 8);
+    QVERIFY(spans(bending, -3.0, 6.0));
+    FakeEntry type = original.value(typeName);
+    type.values = {5};
+    fake->addEntry(type);
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isVisible(), 30000);
+    fake->publishValues(typeName, {4});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 30000);
+    QVERIFY(find(QStringLiteral("labelBendingHeaderTitle"))->isVisible());
+
+    // The control comes back with 5 zones.
+    FakeEntry ge = original.value(QStringLiteral(".Actuator.SliceLip.Geometry"));
+    FakeEntry be = original.value(QStringLiteral(".Actuator.SliceLip.Bending"));
+    ge.columns = 60;
+    be.columns = 5;
+    ge.values.clear();
+    be.values.clear();
+    for (int i = 0; i < 60; ++i)
+        ge.values << -1.0 - 0.5 * i;
+    for (int i = 0; i < 5; ++i)
+        be.values << 10.0 * i;
+    for (const FakeEntry& e : {ge, be})
+        fake->addEntry(e);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(points(geometry, geometryName), 60, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(points(bending, bendingName), 5, 30000);
+    QCOMPARE(bending->curve(bendingName)->sample(4), QPointF(5.0, 40.0));
+    QTRY_VERIFY_WITH_TIMEOUT(spans(geometry, -30.5, -1.0), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(spans(bending, 0.0, 40.0), 30000);
+    QCOMPARE(describe(fake->requests()), QStringList());
 }
 
 void TestCdTuningActions::scannerProfileAxisCentresOnTheAverage_data()

@@ -15,11 +15,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
+
+#include <limits>
 
 using tarl::test::BoundWidget;
 using tarl::test::FakeEntry;
@@ -124,6 +127,11 @@ private slots:
     void bankZoneTablesFollowAnotherShape();
     void entryTypedAcrossALanguageChange_data();
     void entryTypedAcrossALanguageChange();
+    void setpointTypedWhileTheLinkMovesOtherZones_data();
+    void setpointTypedWhileTheLinkMovesOtherZones();
+    void entryTypedWhileTheLinkIsAway_data();
+    void entryTypedWhileTheLinkIsAway();
+    void zoneTypedWhileTheLinkClearsTheLastCommand();
 
 private:
     QWidget* openWith(const QString& instance, const QString& file, FakePublisher** fake);
@@ -916,6 +924,194 @@ void TestDe485Gui::entryTypedAtUnloadIsSent()
     QCOMPARE(requests, sent ? QStringList{written} : QStringList());
     GuiHarness::flushDeferredDeletes();
     QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
+}
+
+// The link publishes new setpoints of neighbouring zones and a feedback that is no number while the
+// operator is typing a setpoint: the typed entry stays, the neighbours show the link's values, and
+// on Return exactly the typed zone is written, once, with the typed value.
+void TestDe485Gui::setpointTypedWhileTheLinkMovesOtherZones_data()
+{
+    QTest::addColumn<bool>("sameZone");
+    QTest::newRow("neighbours only") << false;
+    // Another station sets the very zone being typed: the operator's entry is still the one sent.
+    QTest::newRow("the typed zone too") << true;
+}
+
+void TestDe485Gui::setpointTypedWhileTheLinkMovesOtherZones()
+{
+    QFETCH(bool, sameZone);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabPositions")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    auto* f = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    QVERIFY(t && f);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 10 && t->item(2, 0) && f->rowCount() == 10 && f->item(1, 0), 30000);
+    const QVariantList setpoints = fake->stored(QStringLiteral(".Actuator.Setpoints"));
+    const QVariantList feedbacks = fake->stored(QStringLiteral(".Actuator.Feedbacks"));
+    fake->settle();
+    fake->clearRequests();
+    // Zone 2 of bank 1 is element 1.
+    t->setCurrentCell(1, 0);
+    t->editItem(t->item(1, 0));
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("4321"));
+
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {111.0}, 0);
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {333.0}, 2);
+    if (sameZone)
+        fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {222.0}, 1);
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), {1e300}, 12);
+    fake->publishValues(QStringLiteral(".Actuator.Feedbacks"), {std::numeric_limits<double>::quiet_NaN()}, 1);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(0, 0)->text(), QStringLiteral("111"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(2, 0)->text(), QStringLiteral("333"), 30000);
+    QCOMPARE(fake->requests().size(), 0);
+    QVERIFY(editor->hasFocus());
+    QCOMPARE(editor->text(), QStringLiteral("4321"));
+
+    QTest::keyClick(editor, Qt::Key_Return);
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("de1.Actuator.Setpoints"));
+    QCOMPARE(r.at(0).index, 1);
+    QCOMPARE(r.at(0).values, QVariantList{4321.0});
+    // The neighbours keep the link's values, not the ones shown when the edit began.
+    QCOMPARE(t->item(0, 0)->text(), QStringLiteral("111"));
+    QCOMPARE(t->item(2, 0)->text(), QStringLiteral("333"));
+
+    fake->publishValues(QStringLiteral(".Actuator.Setpoints"), setpoints);
+    fake->publishValues(QStringLiteral(".Actuator.Feedbacks"), feedbacks);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(1, 0)->text(), setpoints.at(1).toString(), 30000);
+    tabs->setCurrentIndex(0);
+}
+
+void TestDe485Gui::entryTypedWhileTheLinkIsAway_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("written");
+    QTest::newRow("scaling slope") << "tarnTableActuatorScalingSlopes" << "tabActuatorScaling"
+                                   << ".Actuator.Scaling.Slopes" << "2.5" << QVariant(2.5);
+    QTest::newRow("scaling offset") << "tarnTableActuatorScalingOffsets" << "tabActuatorScaling"
+                                    << ".Actuator.Scaling.Offsets" << "-7" << QVariant(-7.0);
+    QTest::newRow("address") << "tarnTableActuatorAddressMapping" << "tabAddressVersion"
+                             << ".Actuator.Mapping" << "B07:2" << QVariant(QStringLiteral("B07:2"));
+}
+
+// The link goes down while the operator types into a cell: the entry completed while it is away
+// is not taken (the cell shows its held value again) and nothing is written, not even once the
+// link is back; typed again after the return, the entry is written once to the zone typed.
+void TestDe485Gui::entryTypedWhileTheLinkIsAway()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, page);
+    QFETCH(QString, name);
+    QFETCH(QString, typed);
+    QFETCH(QVariant, written);
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    tabs->setCurrentWidget(window->findChild<QWidget*>(page));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* t = window->findChild<QTableWidget*>(object);
+    QVERIFY(t);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 10 && t->columnCount() == 2 && t->item(3, 1), 30000);
+    FakeEntry held;
+    for (const FakeEntry& e : fake->table())
+        if (e.name.endsWith(name))
+            held = e;
+    QVERIFY(!held.name.isEmpty());
+    const QString shown = t->item(3, 1)->text();
+    fake->settle();
+    fake->clearRequests();
+    const auto typeInto = [&](bool linkAway) {
+        t->setCurrentCell(3, 1);
+        t->editItem(t->item(3, 1));
+        QPointer<QLineEdit> editor;
+        QTRY_VERIFY_WITH_TIMEOUT((editor = t->viewport()->findChild<QLineEdit*>()) && editor->hasFocus(), 30000);
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (linkAway) {
+            fake->withdraw(held.name);
+            fake->settle();
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        fake->settle();
+    };
+    typeInto(true);
+    QCOMPARE(fake->requests().size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(3, 1)->text(), shown, 30000);
+    fake->addEntry(held);
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 10, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(3, 1)->text(), shown, 30000);
+    QCOMPARE(fake->requests().size(), 0);
+
+    // Zone 4 of bank 2 is element 13.
+    typeInto(false);
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, "de1" + name);
+    QCOMPARE(r.at(0).index, 13);
+    QCOMPARE(r.at(0).values, QVariantList{written});
+    fake->addEntry(held);
+    fake->settle();
+    tabs->setCurrentIndex(0);
+}
+
+// The operator ticks an operation, then types the next zone while the link takes the first one up
+// and clears the command and the selection: the box clears itself, the zone being typed stays as
+// typed, and on Return that zone is written once.
+void TestDe485Gui::zoneTypedWhileTheLinkClearsTheLastCommand()
+{
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    fake->publishValues(QStringLiteral(".System.Type"), {1});
+    fake->settle();
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetSlopeAndOffset"));
+    QVERIFY(zone && box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 30000);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {3});
+    fake->settle();
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("3"), 30000);
+    fake->clearRequests();
+    box->click();
+    fake->settle();
+    QCOMPARE(fake->requests().size(), 1);
+    QCOMPARE(fake->requests().at(0).name, QStringLiteral("de1.Actuator.SetSlopeOffset"));
+
+    fake->clearRequests();
+    zone->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(zone->hasFocus(), 30000);
+    zone->selectAll();
+    QTest::keyClicks(zone, QStringLiteral("999"));
+    // The link takes the operation up.
+    fake->publishValues(QStringLiteral(".Actuator.SetSlopeOffset"), {false});
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {0});
+    fake->settle();
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 30000);
+    QCOMPARE(zone->text(), QStringLiteral("999"));
+    QCOMPARE(fake->requests().size(), 0);
+    QTest::keyClick(zone, Qt::Key_Return);
+    fake->settle();
+    const QList<FakeRequest> r = fake->requests();
+    QCOMPARE(r.size(), 1);
+    QCOMPARE(r.at(0).name, QStringLiteral("de1.Actuator.ZoneSelection"));
+    QCOMPARE(r.at(0).values.value(0).toInt(), 999);
+    fake->publishValues(QStringLiteral(".Actuator.ZoneSelection"), {0});
+    fake->settle();
+    tabs->setCurrentIndex(0);
 }
 
 QTEST_MAIN(TestDe485Gui)
