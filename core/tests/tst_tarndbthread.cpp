@@ -62,6 +62,43 @@ TarnVArray range(int from, int count)
         v.append(double(from + i));
     return v;
 }
+// A tracked publication of `count` reals from 0 that writes its description and values; made in
+// the plug-in's thread, after its database.
+SQLPublication* writtenTrack(RecordingPlugin* p, const QString& name, const QString& owner, int count)
+{
+    TarnVArray values = range(0, count);
+    return new SQLPublication(p, name, UserDataProperty("t", count, 1, QVariant::Double), values, true, true,
+                              owner, TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+}
+
+// An installer's client holding the file's write lock (an open write transaction) until it lets
+// go of it.
+class InstallerLock {
+public:
+    explicit InstallerLock(const QString& path) : name(TarnGlobalSql::UniqueConnectionName("installer"))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", name);
+        db.setDatabaseName(path);
+        held = db.open() && QSqlQuery(db).exec("BEGIN IMMEDIATE");
+    }
+    ~InstallerLock()
+    {
+        letGo();
+        QSqlDatabase::removeDatabase(name);
+    }
+    bool isHeld() const { return held; }
+    bool letGo()
+    {
+        if (!held)
+            return false;
+        held = false;
+        return QSqlQuery(QSqlDatabase::database(name, false)).exec("ROLLBACK");
+    }
+
+private:
+    const QString name;
+    bool held = false;
+};
 } // namespace
 
 class TestTarnDBThread : public QObject {
@@ -138,26 +175,18 @@ private slots:
         SQLPublication* pub = nullptr;
         runIn(p, [&] {
             p->CreateDatabaseFile(p->GetPluginDatabaseName());
-            TarnVArray values = range(0, 4);
-            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
-                                     true, "lck", TarnQSqlDatabase::PropertyWrite,
-                                     TarnQSqlDatabase::ValueWrite);
+            pub = writtenTrack(p, ".Track", "lck", 4);
         });
-        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
         {
-            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
-            installer.setDatabaseName(path);
-            QVERIFY(installer.open());
-            QSqlQuery hold(installer);
-            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            InstallerLock installer(path);
+            QVERIFY(installer.isHeld());
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not store an update of _Track"));
             runIn(p, [&] {
                 TarnVArray update = range(100, 1);
                 pub->Update(update, 0, QStringLiteral("locked out"));
             });
-            QVERIFY(hold.exec("ROLLBACK"));
+            QVERIFY(installer.letGo());
         }
-        QSqlDatabase::removeDatabase(name);
         if (laterUpdate) {
             runIn(p, [&] {
                 TarnVArray update = range(200, 1);
@@ -190,26 +219,18 @@ private slots:
         SQLPublication* pub = nullptr;
         runIn(p, [&] {
             p->CreateDatabaseFile(p->GetPluginDatabaseName());
-            TarnVArray values = range(0, 4);
-            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
-                                     true, "again", TarnQSqlDatabase::PropertyWrite,
-                                     TarnQSqlDatabase::ValueWrite);
+            pub = writtenTrack(p, ".Track", "again", 4);
         });
-        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
         {
-            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
-            installer.setDatabaseName(path);
-            QVERIFY(installer.open());
-            QSqlQuery hold(installer);
-            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            InstallerLock installer(path);
+            QVERIFY(installer.isHeld());
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not store an update of _Track"));
             runIn(p, [&] {
                 TarnVArray update = range(100, 1);
                 pub->Update(update, 0, QStringLiteral("locked out"));
             });
-            QVERIFY(hold.exec("ROLLBACK"));
+            QVERIFY(installer.letGo());
         }
-        QSqlDatabase::removeDatabase(name);
         QVariant first;
         runIn(p, [&] {
             delete pub;
@@ -240,21 +261,13 @@ private slots:
         QList<SQLPublication*> pubs;
         runIn(p, [&] {
             p->CreateDatabaseFile(p->GetPluginDatabaseName());
-            for (const char* name : {".A", ".B"}) {
-                TarnVArray values = range(0, 2);
-                pubs << new SQLPublication(p, name, UserDataProperty("t", 2, 1, QVariant::Double), values,
-                                           true, true, "lck", TarnQSqlDatabase::PropertyWrite,
-                                           TarnQSqlDatabase::ValueWrite);
-            }
+            for (const char* name : {".A", ".B"})
+                pubs << writtenTrack(p, name, "lck", 2);
         });
         MessageCapture log("tarn.core.sql");
-        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
         {
-            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
-            installer.setDatabaseName(path);
-            QVERIFY(installer.open());
-            QSqlQuery hold(installer);
-            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            InstallerLock installer(path);
+            QVERIFY(installer.isHeld());
             runIn(p, [&] {
                 for (SQLPublication* pub : pubs) {
                     TarnVArray update = range(100, 1);
@@ -264,9 +277,8 @@ private slots:
             QCOMPARE(log.containing("could not store an update of").size(), 2);
             p->onUnload = [&](RecordingPlugin*) { qDeleteAll(pubs); };
             h.unload(id);
-            QVERIFY(hold.exec("ROLLBACK"));
+            QVERIFY(installer.letGo());
         }
-        QSqlDatabase::removeDatabase(name);
         QCOMPARE(log.containing("before closing").size(), 1);
     }
 
@@ -283,19 +295,13 @@ private slots:
         SQLPublication* pub = nullptr;
         runIn(p, [&] {
             p->CreateDatabaseFile(path);
-            TarnVArray values = range(0, 4);
-            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
-                                     true, "held", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+            pub = writtenTrack(p, ".Track", "held", 4);
         });
         MessageCapture log("tarn.core.sql");
         qint64 laterUpdatesMs = -1;
-        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
         {
-            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
-            installer.setDatabaseName(path);
-            QVERIFY(installer.open());
-            QSqlQuery hold(installer);
-            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            InstallerLock installer(path);
+            QVERIFY(installer.isHeld());
             runIn(p, [&] {
                 TarnVArray first = range(100, 1);
                 pub->Update(first, 0, QStringLiteral("held"));
@@ -307,9 +313,8 @@ private slots:
                 }
                 laterUpdatesMs = clock.elapsed();
             });
-            QVERIFY(hold.exec("ROLLBACK"));
+            QVERIFY(installer.letGo());
         }
-        QSqlDatabase::removeDatabase(name);
         // Three updates that do not wait take a few ms; each that waits takes the 5 s time-out.
         QVERIFY2(laterUpdatesMs >= 0 && laterUpdatesMs < 4000, qPrintable(QString::number(laterUpdatesMs)));
         QCOMPARE(log.containing("could not store an update of _Track").size(), 1);
@@ -347,9 +352,7 @@ private slots:
         SQLPublication* pub = nullptr;
         runIn(p, [&] {
             p->CreateDatabaseFile(path);
-            TarnVArray values = range(0, 2);
-            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 2, 1, QVariant::Double), values, true,
-                                     true, "gone", TarnQSqlDatabase::PropertyWrite, TarnQSqlDatabase::ValueWrite);
+            pub = writtenTrack(p, ".Track", "gone", 2);
         });
         MessageCapture log("tarn.core.sql");
         if (replaced) {
@@ -393,28 +396,20 @@ private slots:
         SQLPublication* pub = nullptr;
         runIn(p, [&] {
             p->CreateDatabaseFile(path);
-            TarnVArray values = range(0, 4);
-            pub = new SQLPublication(p, ".Track", UserDataProperty("t", 4, 1, QVariant::Double), values, true,
-                                     true, "relck", TarnQSqlDatabase::PropertyWrite,
-                                     TarnQSqlDatabase::ValueWrite);
+            pub = writtenTrack(p, ".Track", "relck", 4);
         });
         MessageCapture log("tarn.core.sql");
-        const QString name = TarnGlobalSql::UniqueConnectionName("installer");
         {
-            QSqlDatabase installer = QSqlDatabase::addDatabase("QSQLITE", name);
-            installer.setDatabaseName(path);
-            QVERIFY(installer.open());
-            QSqlQuery hold(installer);
-            QVERIFY(hold.exec("BEGIN IMMEDIATE"));
+            InstallerLock installer(path);
+            QVERIFY(installer.isHeld());
             runIn(p, [&] {
                 TarnVArray update = range(100, 1);
                 pub->Update(update, 0, QStringLiteral("locked out"));
                 p->CreateDatabaseFile(path);
             });
             QCOMPARE(log.containing("before closing").size(), 1);
-            QVERIFY(hold.exec("ROLLBACK"));
+            QVERIFY(installer.letGo());
         }
-        QSqlDatabase::removeDatabase(name);
         if (laterUpdate) {
             runIn(p, [&] {
                 TarnVArray update = range(200, 1);

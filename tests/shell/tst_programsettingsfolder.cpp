@@ -1,6 +1,8 @@
 // The real "tarn" program started on a settings folder that is no usable folder: it says what
 // stands there, runs with empty lists, leaves the path as it found it and stops cleanly.
 
+#include "programrun.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -65,18 +67,10 @@ private slots:
         QVERIFY(p.waitForStarted(5000));
         QByteArray out;
         // Running: the current folder is changed once the application object exists, after the line.
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         out += p.readAll();
-                         return out.contains("setting new current path:");
-                     },
-                     30000),
+        QVERIFY2(programrun::waitForOutput(
+                     p, out, [](const QByteArray& o) { return o.contains("setting new current path:"); }),
                  out.constData());
-        ::kill(pid_t(p.processId()), SIGTERM);
-        QVERIFY(p.waitForFinished(30000));
-        out += p.readAll();
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(programrun::stopCleanly(p, out), out.constData());
         const QByteArray expected = "tarn: settings folder " + path.toLocal8Bit() + " " + line.toLocal8Bit();
         QVERIFY2(out.contains(expected), out.constData());
         QVERIFY2(out.contains("every plug-in unloaded"), out.constData());

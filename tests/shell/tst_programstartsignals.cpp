@@ -3,6 +3,8 @@
 // signal comes before the event loop or in it, the program stops as it does at any other
 // time: every plug-in it loaded unloaded, exit code 0, the stored lists left as they were.
 
+#include "programrun.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -47,15 +49,7 @@ private slots:
         const QStringList entries = {pluginFile("testpublisher") + "<pub><" + dir.filePath("pub.db") + ">",
                                      pluginFile("testsubscriber") + "<sub><" + dir.filePath("sub.db") + ">",
                                      pluginFile("testpublisher") + "<pub2><" + dir.filePath("pub2.db") + ">"};
-        {
-            QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
-            s.beginWriteArray(array);
-            for (int i = 0; i < entries.size(); ++i) {
-                s.setArrayIndex(i);
-                s.setValue("plugin", entries.at(i));
-            }
-            s.endArray();
-        }
+        programrun::writeList(dir.filePath("PlugPath"), array, entries);
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -64,31 +58,15 @@ private slots:
         p.start(qEnvironmentVariable("TARN_BUILD_DIR") + "/tarn", {mode, "-c", dir.path()});
         QVERIFY(p.waitForStarted(5000));
         QByteArray out;
-        QVERIFY2(QTest::qWaitFor(
-                     [&] {
-                         out += p.readAll();
-                         return out.contains(startLine);
-                     },
-                     30000),
-                 out.constData());
-        ::kill(pid_t(p.processId()), signalNumber);
-        QVERIFY(p.waitForFinished(30000));
-        out += p.readAll();
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(
+            programrun::waitForOutput(p, out, [&](const QByteArray& o) { return o.contains(startLine); }),
+            out.constData());
+        QVERIFY2(programrun::stopCleanly(p, out, signalNumber), out.constData());
         QVERIFY2(out.contains("every plug-in unloaded, core shut down"), out.constData());
         QVERIFY2(out.contains("restoring current path:"), out.constData());
         QVERIFY2(!out.contains("Destroyed while thread is still running"), out.constData());
         // Stopping early stores nothing of its own: the lists are as they were written.
-        QSettings s(dir.filePath("PlugPath"), QSettings::IniFormat);
-        const int size = s.beginReadArray(array);
-        QStringList stored;
-        for (int i = 0; i < size; ++i) {
-            s.setArrayIndex(i);
-            stored << s.value("plugin").toString();
-        }
-        s.endArray();
-        QCOMPARE(stored, entries);
+        QCOMPARE(programrun::storedList(dir.filePath("PlugPath"), array), entries);
     }
 
     // A daemon run on a relative settings folder with a non-ASCII name, stopped, started
@@ -103,17 +81,7 @@ private slots:
         const QString folder = dir.filePath(folderName);
         const QStringList entries = {pluginFile("testpublisher") + "<pub><" + folder + "/pub.db>",
                                      pluginFile("testsubscriber") + "<sub><" + folder + "/sub.db>"};
-        {
-            // The platform keeps its settings files in UTF-8.
-            QSettings s(folder + "/PlugPath", QSettings::IniFormat);
-            s.setIniCodec("UTF-8");
-            s.beginWriteArray("DaemonPlugins");
-            for (int i = 0; i < entries.size(); ++i) {
-                s.setArrayIndex(i);
-                s.setValue("plugin", entries.at(i));
-            }
-            s.endArray();
-        }
+        programrun::writeList(folder + "/PlugPath", "DaemonPlugins", entries);
         const struct {
             QStringList options;
             bool loads;
@@ -132,36 +100,22 @@ private slots:
             QByteArray out;
             // Loaded: the publisher has opened its database and the subscriber receives its
             // values. Not loading: the loader has read the settings folder and gone on.
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             out += p.readAll();
-                             if (run.loads)
-                                 return QFile::exists(folder + "/pub.db") && out.contains("testsubscriber sub received pub.");
-                             return out.contains("tarn daemon loader config path:");
-                         },
-                         30000),
+            QVERIFY2(programrun::waitForOutput(p, out,
+                                               [&](const QByteArray& o) {
+                                                   if (run.loads)
+                                                       return QFile::exists(folder + "/pub.db") &&
+                                                              o.contains("testsubscriber sub received pub.");
+                                                   return o.contains("tarn daemon loader config path:");
+                                               }),
                      out.constData());
-            ::kill(pid_t(p.processId()), SIGTERM);
-            QVERIFY(p.waitForFinished(30000));
-            out += p.readAll();
-            QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(p.exitCode(), 0);
+            QVERIFY2(programrun::stopCleanly(p, out), out.constData());
             QVERIFY2(out.contains("every plug-in unloaded, core shut down"), out.constData());
             QCOMPARE(out.contains("tarn daemon loader plugin:"), run.loads);
             if (!run.loads)
                 QVERIFY(!QFile::exists(folder + "/pub.db"));
             // Nothing was stored beside the program.
             QVERIFY(!QFile::exists(qEnvironmentVariable("TARN_BUILD_DIR") + "/" + folderName));
-            QSettings s(folder + "/PlugPath", QSettings::IniFormat);
-            s.setIniCodec("UTF-8");
-            const int size = s.beginReadArray("DaemonPlugins");
-            QStringList stored;
-            for (int i = 0; i < size; ++i) {
-                s.setArrayIndex(i);
-                stored << s.value("plugin").toString();
-            }
-            s.endArray();
-            QCOMPARE(stored, entries);
+            QCOMPARE(programrun::storedList(folder + "/PlugPath", "DaemonPlugins"), entries);
         }
     }
 };

@@ -17,6 +17,38 @@ using tarl::TarnQAbstractTableModel;
 using tarl::test::PlatformHarness;
 using tarl::test::RecordingPlugin;
 
+// A plug-in of its own, whose publications are made in its thread and deleted at its unload,
+// shown in a table sorted by the column given.
+struct ShownPlugin {
+    ShownPlugin(int column, Qt::SortOrder order)
+    {
+        sorted.setSourceModel(&model);
+        sorted.sort(column, order);
+    }
+
+    // Called in the plug-in's thread.
+    void publish(const QString& name, const tarl::UserDataProperty& property)
+    {
+        made->append(new tarl::Publication(plugin, name, property));
+    }
+
+    QString cell(int row, int column) const { return sorted.data(sorted.index(row, column)).toString(); }
+
+    static RecordingPlugin* deletingAtUnload(const std::shared_ptr<QList<tarl::Publication*>>& made)
+    {
+        auto* plugin = new RecordingPlugin;
+        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
+        return plugin;
+    }
+
+    PlatformHarness platform;
+    std::shared_ptr<QList<tarl::Publication*>> made = std::make_shared<QList<tarl::Publication*>>();
+    RecordingPlugin* plugin = deletingAtUnload(made);
+    const PLUGINID id = platform.registerPlugin(plugin, "p");
+    TarnQAbstractTableModel model{plugin};
+    tarl::PublicationSortModel sorted;
+};
+
 class TestPublicationModel : public QObject {
     Q_OBJECT
 private slots:
@@ -142,71 +174,55 @@ private slots:
     // the count stays as it was, and the table and its sort show the new shape.
     void publicationMadeAgainWithAnotherShape()
     {
-        PlatformHarness platform;
-        auto* plugin = new RecordingPlugin;
-        auto made = std::make_shared<QList<tarl::Publication*>>();
-        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
-        const PLUGINID id = platform.registerPlugin(plugin, "p");
-        TarnQAbstractTableModel model(plugin);
-        tarl::PublicationSortModel sorted;
-        sorted.setSourceModel(&model);
-        sorted.sort(3, Qt::AscendingOrder);
-        tarl::test::runIn(plugin, [&] {
-            made->append(new tarl::Publication(plugin, "p.A", tarl::UserDataProperty("Zeta", 1, 1, QVariant::Double)));
-            made->append(new tarl::Publication(plugin, "p.B", tarl::UserDataProperty("Alpha", 1, 1, QVariant::Double)));
+        ShownPlugin t(3, Qt::AscendingOrder);
+        tarl::test::runIn(t.plugin, [&] {
+            t.publish("p.A", tarl::UserDataProperty("Zeta", 1, 1, QVariant::Double));
+            t.publish("p.B", tarl::UserDataProperty("Alpha", 1, 1, QVariant::Double));
         });
-        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 30000);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.B"));
-        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(), QString("Col=[1] Rows=[1] Alpha"));
-        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        tarl::test::runIn(plugin, [&] {
-            delete made->takeLast();
-            made->append(new tarl::Publication(plugin, "p.B", tarl::UserDataProperty("Alpha", 2, 8, QVariant::Int)));
+        QTRY_COMPARE_WITH_TIMEOUT(t.sorted.rowCount(), 2, 30000);
+        QCOMPARE(t.cell(0, 1), QString("p.B"));
+        QCOMPARE(t.cell(0, 3), QString("Col=[1] Rows=[1] Alpha"));
+        QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+        tarl::test::runIn(t.plugin, [&] {
+            delete t.made->takeLast();
+            t.publish("p.B", tarl::UserDataProperty("Alpha", 2, 8, QVariant::Int));
         });
         QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
-        QCOMPARE(sorted.rowCount(), 2);
+        QCOMPARE(t.sorted.rowCount(), 2);
         // "Col=[2]..." now sorts after "Col=[1]...".
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.A"));
-        QCOMPARE(sorted.data(sorted.index(1, 1)).toString(), QString("p.B"));
-        QCOMPARE(sorted.data(sorted.index(1, 3)).toString(), QString("Col=[2] Rows=[8] Alpha"));
-        QCOMPARE(sorted.data(sorted.index(1, 0)).toString(), QString::number(id));
-        model.forgetPlugin();
-        platform.unload(id);
+        QCOMPARE(t.cell(0, 1), QString("p.A"));
+        QCOMPARE(t.cell(1, 1), QString("p.B"));
+        QCOMPARE(t.cell(1, 3), QString("Col=[2] Rows=[8] Alpha"));
+        QCOMPARE(t.cell(1, 0), QString::number(t.id));
+        t.model.forgetPlugin();
+        t.platform.unload(t.id);
     }
 
     // A publication given another name while the table is shown sorted by name: one row under
     // its new name, in its new place, with a new TarnId, and never under the old one.
     void publicationRenamedWhileShown()
     {
-        PlatformHarness platform;
-        auto* plugin = new RecordingPlugin;
-        auto made = std::make_shared<QList<tarl::Publication*>>();
-        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
-        const PLUGINID id = platform.registerPlugin(plugin, "p");
-        TarnQAbstractTableModel model(plugin);
-        tarl::PublicationSortModel sorted;
-        sorted.setSourceModel(&model);
-        sorted.sort(1, Qt::AscendingOrder);
-        tarl::test::runIn(plugin, [&] {
-            made->append(new tarl::Publication(plugin, "p.A", tarl::UserDataProperty("first", 1, 1, QVariant::Double)));
-            made->append(new tarl::Publication(plugin, "p.M", tarl::UserDataProperty("middle", 1, 1, QVariant::Double)));
+        ShownPlugin t(1, Qt::AscendingOrder);
+        tarl::test::runIn(t.plugin, [&] {
+            t.publish("p.A", tarl::UserDataProperty("first", 1, 1, QVariant::Double));
+            t.publish("p.M", tarl::UserDataProperty("middle", 1, 1, QVariant::Double));
         });
-        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 30000);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.A"));
-        const QString oldId = sorted.data(sorted.index(0, 2)).toString();
-        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        tarl::test::runIn(plugin, [&] { made->first()->Rename("p.Z"); });
+        QTRY_COMPARE_WITH_TIMEOUT(t.sorted.rowCount(), 2, 30000);
+        QCOMPARE(t.cell(0, 1), QString("p.A"));
+        const QString oldId = t.cell(0, 2);
+        QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+        tarl::test::runIn(t.plugin, [&] { t.made->first()->Rename("p.Z"); });
         QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(sorted.data(sorted.index(1, 1)).toString(), QString("p.Z"), 30000);
-        QCOMPARE(sorted.rowCount(), 2);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.M"));
-        QCOMPARE(sorted.data(sorted.index(1, 3)).toString(), QString("Col=[1] Rows=[1] first"));
-        QVERIFY(sorted.data(sorted.index(1, 2)).toString() != oldId);
+        QTRY_COMPARE_WITH_TIMEOUT(t.cell(1, 1), QString("p.Z"), 30000);
+        QCOMPARE(t.sorted.rowCount(), 2);
+        QCOMPARE(t.cell(0, 1), QString("p.M"));
+        QCOMPARE(t.cell(1, 3), QString("Col=[1] Rows=[1] first"));
+        QVERIFY(t.cell(1, 2) != oldId);
         // The sort follows the new name too, the other way round.
-        sorted.sort(1, Qt::DescendingOrder);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.Z"));
-        model.forgetPlugin();
-        platform.unload(id);
+        t.sorted.sort(1, Qt::DescendingOrder);
+        QCOMPARE(t.cell(0, 1), QString("p.Z"));
+        t.model.forgetPlugin();
+        t.platform.unload(t.id);
     }
 
     // A plug-in that publishes many names at once (a peer link's mirror holds tens of
@@ -216,48 +232,40 @@ private slots:
     // as long as the rows before it: 16,000 names held the window for over a minute.
     void aBurstOfPublicationsIsShownAtOnce()
     {
-        PlatformHarness platform;
-        auto* plugin = new RecordingPlugin;
-        auto made = std::make_shared<QList<tarl::Publication*>>();
-        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
-        const PLUGINID id = platform.registerPlugin(plugin, "p");
-        TarnQAbstractTableModel model(plugin);
-        tarl::PublicationSortModel sorted;
-        sorted.setSourceModel(&model);
-        sorted.sort(1, Qt::DescendingOrder);
-        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        ShownPlugin t(1, Qt::DescendingOrder);
+        QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
         const int n = 16000;
         // The plug-in's thread makes them all before this thread sees the first notice.
-        tarl::test::runIn(plugin, [&] {
+        tarl::test::runIn(t.plugin, [&] {
             for (int i = 0; i < n; ++i)
-                made->append(new tarl::Publication(plugin, QString("p.P%1").arg(i, 5, 10, QChar('0')),
-                                                   tarl::UserDataProperty("x", 1, 1, QVariant::Double)));
+                t.publish(QString("p.P%1").arg(i, 5, 10, QChar('0')),
+                          tarl::UserDataProperty("x", 1, 1, QVariant::Double));
         });
         QElapsedTimer shown;
         shown.start();
-        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), n, 300000);
+        QTRY_COMPARE_WITH_TIMEOUT(t.sorted.rowCount(), n, 300000);
         // Well over ten times what it takes; the old code took more than three times this.
         QVERIFY2(shown.elapsed() < 20000, qPrintable(QString::number(shown.elapsed())));
         QCOMPARE(reset.count(), 1);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P15999"));
-        QCOMPARE(sorted.data(sorted.index(n - 1, 1)).toString(), QString("p.P00000"));
-        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(), QString("Col=[1] Rows=[1] x"));
+        QCOMPARE(t.cell(0, 1), QString("p.P15999"));
+        QCOMPARE(t.cell(n - 1, 1), QString("p.P00000"));
+        QCOMPARE(t.cell(0, 3), QString("Col=[1] Rows=[1] x"));
 
         // Going away in a burst as well.
         reset.clear();
-        tarl::test::runIn(plugin, [&] {
-            while (made->size() > 2)
-                delete made->takeLast();
+        tarl::test::runIn(t.plugin, [&] {
+            while (t.made->size() > 2)
+                delete t.made->takeLast();
         });
-        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(t.sorted.rowCount(), 2, 60000);
         QCOMPARE(reset.count(), 1);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P00001"));
+        QCOMPARE(t.cell(0, 1), QString("p.P00001"));
         // The identifier column sorts by number.
-        sorted.sort(2, Qt::AscendingOrder);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.P00000"));
-        model.forgetPlugin();
-        QCOMPARE(sorted.rowCount(), 0);
-        platform.unload(id);
+        t.sorted.sort(2, Qt::AscendingOrder);
+        QCOMPARE(t.cell(0, 1), QString("p.P00000"));
+        t.model.forgetPlugin();
+        QCOMPARE(t.sorted.rowCount(), 0);
+        t.platform.unload(t.id);
     }
 
     // Two tables on one plug-in (the window's and another's). A publication with a shape at
@@ -267,56 +275,46 @@ private slots:
     // publication once, with its new TarnId and shape.
     void twoTablesWhilePublisherGoesAndComesBack()
     {
-        PlatformHarness platform;
-        auto* plugin = new RecordingPlugin;
-        auto made = std::make_shared<QList<tarl::Publication*>>();
-        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
-        const PLUGINID id = platform.registerPlugin(plugin, "p");
-        TarnQAbstractTableModel shown(plugin);
-        TarnQAbstractTableModel other(plugin);
-        tarl::PublicationSortModel sorted;
-        sorted.setSourceModel(&shown);
-        sorted.sort(2, Qt::DescendingOrder);
+        ShownPlugin t(2, Qt::DescendingOrder);
+        TarnQAbstractTableModel other(t.plugin);
         const QString description = QString::fromUtf8("Ma\xc3\x9f %1 %2 \xc2\xb0" "C");
-        tarl::test::runIn(plugin, [&] {
-            made->append(new tarl::Publication(plugin, "p.Wide",
-                                               tarl::UserDataProperty(description, INT_MAX, 0, QVariant::Double)));
+        tarl::test::runIn(t.plugin, [&] {
+            t.publish("p.Wide", tarl::UserDataProperty(description, INT_MAX, 0, QVariant::Double));
         });
-        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(t.sorted.rowCount(), 1, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(other.rowCount(), 1, 30000);
         const QString wide = QStringLiteral("Col=[%1] Rows=[0] ").arg(INT_MAX) + description;
-        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(), wide);
+        QCOMPARE(t.cell(0, 3), wide);
         QCOMPARE(other.data(other.index(0, 3)).toString(), wide);
-        const QString oldId = sorted.data(sorted.index(0, 2)).toString();
+        const QString oldId = t.cell(0, 2);
 
-        QSignalSpy shownReset(&shown, &QAbstractItemModel::modelReset);
-        QSignalSpy inserted(&shown, &QAbstractItemModel::rowsInserted);
+        QSignalSpy shownReset(&t.model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&t.model, &QAbstractItemModel::rowsInserted);
         // Gone and back in the plug-in's thread; the notices wait in this thread's queue.
-        tarl::test::runIn(plugin, [&] {
-            delete made->takeLast();
-            made->append(new tarl::Publication(plugin, "p.Wide",
-                                               tarl::UserDataProperty("narrow", 1, INT_MAX, QVariant::Int)));
+        tarl::test::runIn(t.plugin, [&] {
+            delete t.made->takeLast();
+            t.publish("p.Wide", tarl::UserDataProperty("narrow", 1, INT_MAX, QVariant::Int));
         });
         other.forgetPlugin();
         QTRY_VERIFY_WITH_TIMEOUT(shownReset.count() >= 1, 30000);
-        QCOMPARE(sorted.rowCount(), 1);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.Wide"));
-        QCOMPARE(sorted.data(sorted.index(0, 3)).toString(),
+        QCOMPARE(t.sorted.rowCount(), 1);
+        QCOMPARE(t.cell(0, 1), QString("p.Wide"));
+        QCOMPARE(t.cell(0, 3),
                  QStringLiteral("Col=[1] Rows=[%1] narrow").arg(INT_MAX));
-        QVERIFY(sorted.data(sorted.index(0, 2)).toString() != oldId);
-        QCOMPARE(sorted.data(sorted.index(0, 0)).toString(), QString::number(id));
+        QVERIFY(t.cell(0, 2) != oldId);
+        QCOMPARE(t.cell(0, 0), QString::number(t.id));
         QCOMPARE(inserted.count(), 0);
         QCOMPARE(other.rowCount(), 0);
         QCOMPARE(other.data(other.index(0, 1)).toString(), QString(".."));
 
-        // Unloaded while shown: the table forgets the plug-in first, as the window does, and a
+        // Unloaded while t.model: the table forgets the plug-in first, as the window does, and a
         // notice of the unload that still arrives brings no rows back.
         QSignalSpy otherReset(&other, &QAbstractItemModel::modelReset);
-        shown.forgetPlugin();
-        platform.unload(id);
-        QTRY_COMPARE_WITH_TIMEOUT(plugin->trace().contains("unload"), true, 30000);
+        t.model.forgetPlugin();
+        t.platform.unload(t.id);
+        QTRY_COMPARE_WITH_TIMEOUT(t.plugin->trace().contains("unload"), true, 30000);
         QCoreApplication::processEvents();
-        QCOMPARE(sorted.rowCount(), 0);
+        QCOMPARE(t.sorted.rowCount(), 0);
         QCOMPARE(other.rowCount(), 0);
         QCOMPARE(otherReset.count(), 0);
     }
@@ -326,37 +324,29 @@ private slots:
     // shape, in one row.
     void publicationGrownInPlace()
     {
-        PlatformHarness platform;
-        auto* plugin = new RecordingPlugin;
-        auto made = std::make_shared<QList<tarl::Publication*>>();
-        plugin->onUnload = [made](RecordingPlugin*) { qDeleteAll(*made); };
-        const PLUGINID id = platform.registerPlugin(plugin, "p");
-        TarnQAbstractTableModel model(plugin);
-        tarl::PublicationSortModel sorted;
-        sorted.setSourceModel(&model);
-        sorted.sort(3, Qt::AscendingOrder);
-        tarl::test::runIn(plugin, [&] {
-            made->append(new tarl::Publication(plugin, "p.A", tarl::UserDataProperty("a", 2, 1, QVariant::Double)));
-            made->append(new tarl::Publication(plugin, "p.B", tarl::UserDataProperty("b", 1, 1, QVariant::Double)));
+        ShownPlugin t(3, Qt::AscendingOrder);
+        tarl::test::runIn(t.plugin, [&] {
+            t.publish("p.A", tarl::UserDataProperty("a", 2, 1, QVariant::Double));
+            t.publish("p.B", tarl::UserDataProperty("b", 1, 1, QVariant::Double));
         });
-        QTRY_COMPARE_WITH_TIMEOUT(sorted.rowCount(), 2, 30000);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.B"));
-        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        tarl::test::runIn(plugin, [&] {
-            tarl::Publication* b = made->last();
+        QTRY_COMPARE_WITH_TIMEOUT(t.sorted.rowCount(), 2, 30000);
+        QCOMPARE(t.cell(0, 1), QString("p.B"));
+        QSignalSpy reset(&t.model, &QAbstractItemModel::modelReset);
+        tarl::test::runIn(t.plugin, [&] {
+            tarl::Publication* b = t.made->last();
             tarl::UserDataProperty grown = b->getDataProperty();
             grown.columns = 3;
             b->setDataProperty(grown);
             b->Rename(b->getName());
         });
         QTRY_VERIFY_WITH_TIMEOUT(reset.count() >= 1, 30000);
-        QCOMPARE(sorted.rowCount(), 2);
-        QCOMPARE(sorted.data(sorted.index(0, 1)).toString(), QString("p.A"));
-        QCOMPARE(sorted.data(sorted.index(1, 1)).toString(), QString("p.B"));
-        QCOMPARE(sorted.data(sorted.index(1, 3)).toString(), QString("Col=[3] Rows=[1] b"));
-        QCOMPARE(sorted.data(sorted.index(1, 0)).toString(), QString::number(id));
-        model.forgetPlugin();
-        platform.unload(id);
+        QCOMPARE(t.sorted.rowCount(), 2);
+        QCOMPARE(t.cell(0, 1), QString("p.A"));
+        QCOMPARE(t.cell(1, 1), QString("p.B"));
+        QCOMPARE(t.cell(1, 3), QString("Col=[3] Rows=[1] b"));
+        QCOMPARE(t.cell(1, 0), QString::number(t.id));
+        t.model.forgetPlugin();
+        t.platform.unload(t.id);
     }
 };
 

@@ -89,6 +89,70 @@ bool storeTestModeOn(test::PlatformHarness& h, const QString& db)
     return on;
 }
 
+// A party in the test mode, loaded beside the global publisher on the database given, that drops
+// its watchdog and makes it again while it stays loaded. Its heartbeat and the rest are reals; what
+// its watchdog is asked to hold is recorded in the party's own thread.
+class PartyRemakingItsWatchdog {
+public:
+    PartyRemakingItsWatchdog(test::PlatformHarness& h, const QString& db, QVariant::Type watchdogType) : h(h)
+    {
+        party = new test::RecordingPlugin;
+        party->onLoad = [this, watchdogType](test::RecordingPlugin* p) {
+            makeWatchdog(p, watchdogType);
+            heartbeat = new Publication(p, "g.Heartbeat", reals());
+            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
+                new Publication(p, n, reals());
+        };
+        partyId = h.registerPlugin(party, QStringLiteral("party"));
+        globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
+    }
+
+    QVariantList echoes()
+    {
+        QVariantList carried;
+        runIn(party, [&] { carried = seen; });
+        return carried;
+    }
+
+    void beat(double v)
+    {
+        runIn(party, [&] { heartbeat->Update(QVariant(v), 0, QStringLiteral("party")); });
+    }
+
+    void remakeWatchdog(QVariant::Type type)
+    {
+        runIn(party, [&] {
+            delete watchdog;
+            seen.clear();
+            makeWatchdog(party, type);
+        });
+    }
+
+    void unload()
+    {
+        h.unload(globalId);
+        h.unload(partyId);
+    }
+
+private:
+    static UserDataProperty reals() { return UserDataProperty(QStringLiteral("party"), 0, 0, QVariant::Double); }
+
+    void makeWatchdog(test::RecordingPlugin* p, QVariant::Type type)
+    {
+        watchdog = new Publication(p, "g.Watchdog", UserDataProperty(QStringLiteral("party"), 0, 0, type));
+        QObject::connect(watchdog, &Publication::RequestedUpdateCompleted, p,
+                         [this](const TarnVArray& values, int, const QVariant&) { seen.append(values.value(0)); });
+    }
+
+    test::PlatformHarness& h;
+    test::RecordingPlugin* party = nullptr;
+    Publication* heartbeat = nullptr;
+    Publication* watchdog = nullptr;
+    QVariantList seen;
+    PLUGINID partyId = 0;
+    PLUGINID globalId = 0;
+};
+
 } // namespace
 
 class TestGlobalP : public QObject {
@@ -1041,50 +1105,20 @@ private slots:
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
         QVERIFY(storeTestModeOn(h, db));
-        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
-        auto watchdogPub = std::make_shared<Publication*>(nullptr);
-        auto seen = std::make_shared<QVariantList>();
-        const UserDataProperty property(QStringLiteral("party"), 0, 0, QVariant::Double);
-        const auto makeWatchdog = [watchdogPub, seen, property](test::RecordingPlugin* p) {
-            *watchdogPub = new Publication(p, "g.Watchdog", property);
-            QObject::connect(*watchdogPub, &Publication::RequestedUpdateCompleted, p,
-                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
-        };
-        auto* party = new test::RecordingPlugin;
-        party->onLoad = [heartbeatPub, makeWatchdog, property](test::RecordingPlugin* p) {
-            makeWatchdog(p);
-            *heartbeatPub = new Publication(p, "g.Heartbeat", property);
-            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
-                new Publication(p, n, property);
-        };
-        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
-        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
-        const auto echoes = [&] {
-            QVariantList carried;
-            runIn(party, [&] { carried = *seen; });
-            return carried;
-        };
-        const auto beat = [&](double v) {
-            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(v), 0, QStringLiteral("party")); });
-        };
-        beat(5.0);
-        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
-        beat(std::numeric_limits<double>::quiet_NaN());
+        PartyRemakingItsWatchdog party(h, db, QVariant::Double);
+        party.beat(5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(party.echoes(), (QVariantList{5.0}), 30000);
+        party.beat(std::numeric_limits<double>::quiet_NaN());
 
-        runIn(party, [&] {
-            delete *watchdogPub;
-            seen->clear();
-            makeWatchdog(party);
-        });
+        party.remakeWatchdog(QVariant::Double);
         QVERIFY(h.waitForPublication("g.Watchdog", 30000));
-        beat(5.0);
-        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0}), 30000);
+        party.beat(5.0);
+        QTRY_COMPARE_WITH_TIMEOUT(party.echoes(), (QVariantList{5.0}), 30000);
         QCOMPARE(asList(valueOf(h, "g.Watchdog")), (QVariantList{5.0}));
         // A later beat goes on as before, and the refused one was never carried.
-        beat(6.0);
-        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.0, 6.0}), 30000);
-        h.unload(globalId);
-        h.unload(partyId);
+        party.beat(6.0);
+        QTRY_COMPARE_WITH_TIMEOUT(party.echoes(), (QVariantList{5.0, 6.0}), 30000);
+        party.unload();
     }
 
     // The party makes its watchdog again in another type while it stays loaded: a fraction that the
@@ -1094,47 +1128,17 @@ private slots:
         test::PlatformHarness h;
         const QString db = h.tempPath() + "/g.global.db";
         QVERIFY(storeTestModeOn(h, db));
-        auto heartbeatPub = std::make_shared<Publication*>(nullptr);
-        auto watchdogPub = std::make_shared<Publication*>(nullptr);
-        auto seen = std::make_shared<QVariantList>();
-        const auto makeWatchdog = [watchdogPub, seen](test::RecordingPlugin* p, QVariant::Type type) {
-            *watchdogPub = new Publication(p, "g.Watchdog", UserDataProperty(QStringLiteral("party"), 0, 0, type));
-            QObject::connect(*watchdogPub, &Publication::RequestedUpdateCompleted, p,
-                             [seen](const TarnVArray& values, int, const QVariant&) { seen->append(values.value(0)); });
-        };
-        auto* party = new test::RecordingPlugin;
-        party->onLoad = [heartbeatPub, makeWatchdog](test::RecordingPlugin* p) {
-            makeWatchdog(p, QVariant::Int);
-            const UserDataProperty reals(QStringLiteral("party"), 0, 0, QVariant::Double);
-            *heartbeatPub = new Publication(p, "g.Heartbeat", reals);
-            for (const char* n : {"g.ControlStatus", "g.Feedbacks", "g.Setpoints"})
-                new Publication(p, n, reals);
-        };
-        const PLUGINID partyId = h.registerPlugin(party, QStringLiteral("party"));
-        const PLUGINID globalId = h.registerPlugin(makeGlobal(3600 * 1000, 900), QStringLiteral("g"), db);
-        const auto echoes = [&] {
-            QVariantList carried;
-            runIn(party, [&] { carried = *seen; });
-            return carried;
-        };
-        const auto beat = [&](double v) {
-            runIn(party, [&] { (*heartbeatPub)->Update(QVariant(v), 0, QStringLiteral("party")); });
-        };
-        beat(5.5);
-        beat(6.0);
-        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{6}), 30000);
-        QCOMPARE(echoes().value(0).userType(), int(QMetaType::Int));
+        PartyRemakingItsWatchdog party(h, db, QVariant::Int);
+        party.beat(5.5);
+        party.beat(6.0);
+        QTRY_COMPARE_WITH_TIMEOUT(party.echoes(), (QVariantList{6}), 30000);
+        QCOMPARE(party.echoes().value(0).userType(), int(QMetaType::Int));
 
-        runIn(party, [&] {
-            delete *watchdogPub;
-            seen->clear();
-            makeWatchdog(party, QVariant::Double);
-        });
+        party.remakeWatchdog(QVariant::Double);
         QVERIFY(h.waitForPublication("g.Watchdog", 30000));
-        beat(5.5);
-        QTRY_COMPARE_WITH_TIMEOUT(echoes(), (QVariantList{5.5}), 30000);
-        h.unload(globalId);
-        h.unload(partyId);
+        party.beat(5.5);
+        QTRY_COMPARE_WITH_TIMEOUT(party.echoes(), (QVariantList{5.5}), 30000);
+        party.unload();
     }
 
     // Feedbacks of a party that unloads and loads again with fewer of them are moved as they are
