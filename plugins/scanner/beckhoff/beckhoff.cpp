@@ -92,6 +92,10 @@ const Beckhoff::Row contactRows[ContactCount] = {
 constexpr int ContactByte = 8;
 constexpr int EncoderByte = 10;
 constexpr int CommandByte = 8;
+// Bits of the command byte.
+constexpr unsigned char ForwardBit = 0x01;
+constexpr unsigned char PowerBit = 0x02;
+constexpr unsigned char ShutterBit = 0x08;
 constexpr int AdcCount = 4;
 
 const QVariant publisherTag()
@@ -182,6 +186,14 @@ bool Beckhoff::Unload()
 {
     scannerTrace(lcBeckhoff(), "tarl::Beckhoff::Unload")
         << "tarl::Beckhoff" << bracketedName(GetPluginInstanceName());
+    // The unit goes on driving with the last image it was sent. Left powered, the head would run
+    // on with nobody reading its switches: the controller may still be scanning, or be unloaded
+    // after this plug-in (at shut-down, listed before it) and ask for its stop when nothing sends
+    // it any more. The drive is stopped and the shutter closed before the port closes.
+    if (outputImage && (outputImage[CommandByte] & (PowerBit | ShutterBit))) {
+        outputImage[CommandByte] &= ~(PowerBit | ShutterBit);
+        sendOutputImage();
+    }
     TCatIoClose();
     // The driver's pointers end with TCatIoClose: nothing may write into its buffers after it,
     // not even the command publications as they are taken down.
@@ -418,7 +430,7 @@ void Beckhoff::writeOutputImage()
     counts = qBound(-32768.0, counts, 32767.0);
     unsigned char image[OutputBytes] = {};
     qToLittleEndian<qint16>(qint16(counts), image);
-    image[CommandByte] = (forward ? 0x01 : 0) | (power ? 0x02 : 0) | (shutter ? 0x08 : 0);
+    image[CommandByte] = (forward ? ForwardBit : 0) | (power ? PowerBit : 0) | (shutter ? ShutterBit : 0);
 
     std::memcpy(outputImage, image, OutputBytes);
     outputErrors = 0;

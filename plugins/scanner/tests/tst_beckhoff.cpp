@@ -95,6 +95,7 @@ private slots:
     void withoutDatabase();
     void requestPastTheElements_data();
     void requestPastTheElements();
+    void unloadLeavesTheClosedDriverAlone_data();
     void unloadLeavesTheClosedDriverAlone();
     void storedCommandsAtTheNextLoad_data();
     void storedCommandsAtTheNextLoad();
@@ -726,12 +727,39 @@ void TestBeckhoff::requestPastTheElements()
     QCOMPARE(valuesOf(plugin, name(publication)).size(), elements);
 }
 
+// The unit drives with the last image it was sent. Unloaded with the drive powered or the shutter
+// open (the controller still scanning, or gone after it at shut-down with its stop sent nowhere),
+// the plug-in sends the stop before it closes the port: speed and direction as they were, drive
+// unpowered, shutter closed. At rest it sends nothing more.
+void TestBeckhoff::unloadLeavesTheClosedDriverAlone_data()
+{
+    QTest::addColumn<QVariantList>("commands"); // pairs of relative name and value
+    QTest::addColumn<QByteArray>("running");
+    QTest::addColumn<QByteArray>("left");
+    QTest::newRow("drive powered") << QVariantList{".ScanController.DrivePower", true}
+                                   << QByteArray("00400000000000000200")
+                                   << QByteArray("00400000000000000000");
+    QTest::newRow("shutter open") << QVariantList{".ScanController.BWT.ShutterOut", true}
+                                  << QByteArray("00400000000000000800") << QByteArray("00400000000000000000");
+    QTest::newRow("scanning forward at 2.5 V")
+        << QVariantList{".ScanController.DriveSpeed", 2.5, ".ScanController.CurrentDirection", 1,
+                        ".ScanController.DrivePower", true, ".ScanController.BWT.ShutterOut", true}
+        << QByteArray("00200000000000000b00") << QByteArray("00200000000000000100");
+    QTest::newRow("at rest, backwards at -2.5 V")
+        << QVariantList{".ScanController.DriveSpeed", -2.5} << QByteArray("00e00000000000000000")
+        << QByteArray();
+}
+
 void TestBeckhoff::unloadLeavesTheClosedDriverAlone()
 {
+    QFETCH(QVariantList, commands);
+    QFETCH(QByteArray, running);
+    QFETCH(QByteArray, left);
     load();
-    QVERIFY(harness->requestUpdate(name(QStringLiteral(".ScanController.DrivePower")), scannertest::array({true}), 0));
-    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().last().toHex(), QByteArray("00400000000000000200"),
-                              30000);
+    for (int i = 0; i + 1 < commands.size(); i += 2)
+        QVERIFY(harness->requestUpdate(name(commands.at(i).toString()),
+                                       scannertest::array({commands.at(i + 1)}), 0));
+    QTRY_COMPARE_WITH_TIMEOUT(SimulatedUnit::sentImages().last().toHex(), running, 30000);
     const int sent = SimulatedUnit::sentImages().size();
     // The image pointers end with TCatIoClose: taking the command publications down afterwards
     // must not write an image into the closed driver's buffer.
@@ -739,7 +767,9 @@ void TestBeckhoff::unloadLeavesTheClosedDriverAlone()
     plugin = nullptr;
     QVERIFY(!SimulatedUnit::isOpen());
     QCOMPARE(SimulatedUnit::callsWhileClosed(), 0);
-    QCOMPARE(SimulatedUnit::sentImages().size(), sent);
+    const QList<QByteArray> images = SimulatedUnit::sentImages();
+    QCOMPARE(images.size(), sent + (left.isEmpty() ? 0 : 1));
+    QCOMPARE(images.last().toHex(), left.isEmpty() ? running : left);
 }
 
 // The unit lost for a while (neither image goes through) as the head stands at the drive-end

@@ -62,6 +62,8 @@ class TestScannerControllerDaemon : public QObject {
 
 private slots:
     void scanCycle();
+    void shutDownWhileTheDriveRuns_data();
+    void shutDownWhileTheDriveRuns();
 
 private:
     void writeSim(const QString& input);
@@ -285,6 +287,59 @@ void TestScannerControllerDaemon::scanCycle()
 
     QVERIFY(daemon.stop());
     QVERIFY(!daemon.output().contains(QStringLiteral("Destroyed while thread is still running")));
+}
+
+void TestScannerControllerDaemon::shutDownWhileTheDriveRuns_data()
+{
+    QTest::addColumn<bool>("controllerFirst");
+    QTest::newRow("I/O plug-in listed first") << false;
+    // Shut-down unloads the last listed first: the I/O plug-in goes before the controller asks
+    // for its stop.
+    QTest::newRow("controller listed first") << true;
+}
+
+// The daemon ended by SIGTERM while the head seeks the preset switch with the drive powered:
+// whichever order the list has, the last image the unit was sent leaves the drive unpowered and
+// the shutter closed.
+void TestScannerControllerDaemon::shutDownWhileTheDriveRuns()
+{
+    QFETCH(bool, controllerFirst);
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    simFile = d + QStringLiteral("/tcatio.ini");
+    outputLog = d + QStringLiteral("/output.log");
+    QList<QPair<const char*, QString>> plugins;
+    if (controllerFirst)
+        plugins.append({"scannercontroller", QStringLiteral("scan")});
+    plugins.append({"beckhoff", QStringLiteral("scan")});
+    if (!controllerFirst)
+        plugins.append({"scannercontroller", QStringLiteral("scan")});
+    plugins.append({"testsubscriber", QStringLiteral("wTarget")});
+    scannertest::writePlugPath(d, plugins);
+    {
+        QSettings s(d + QStringLiteral("/TarnPlugins"), QSettings::IniFormat);
+        s.setValue(QStringLiteral("testsubscriber/wTarget/name"),
+                   QStringLiteral("scan.ScanController.MajorStateTarget"));
+    }
+    writeSim(image(0, 0, 0, MainPower, 1000));
+    Daemon daemon(d, simFile);
+    QVERIFY(daemon.started());
+    QVERIFY2(daemon.waitFor(received(QStringLiteral("wTarget"), QStringLiteral("6"))) >= 0,
+             qPrintable(daemon.output().right(3000)));
+    const int at = daemon.size();
+    writeSim(image(0, 0, 0, MainPower | OnSheet, 1000));
+    QVERIFY(daemon.waitFor(received(QStringLiteral("wTarget"), QStringLiteral("5")), at) >= 0);
+    QVERIFY(waitForOutput("0200", 0));
+    QVERIFY(daemon.stop());
+
+    QFile f(outputLog);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().trimmed().split('\n');
+    const QRegularExpression sent(QStringLiteral(" ([0-9a-f]{20})$"));
+    const auto last = sent.match(QString::fromLatin1(lines.last()));
+    QVERIFY2(last.hasMatch(), lines.last().constData());
+    const int commandBits = last.captured(1).mid(16, 2).toInt(nullptr, 16);
+    QVERIFY2((commandBits & 0x0a) == 0, lines.last().constData());
 }
 
 QTEST_GUILESS_MAIN(TestScannerControllerDaemon)

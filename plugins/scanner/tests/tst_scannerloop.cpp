@@ -51,8 +51,14 @@ private slots:
     void cleanupTestCase();
     void scanCycle();
     void shutDownWhileScanning();
+    void shutDownWithTheIoPluginListedLast();
 
 private:
+    // A platform with the head at rest at the drive-end stop, the I/O plug-in and the controller
+    // registered in the order given.
+    void start(bool ioPluginFirst);
+    void loadIoPlugin();
+    void loadController();
     QString name(SC::Pub p) const { return QStringLiteral("loop") + QLatin1String(SC::publicationName(p)); }
     int state(SC::Pub p) { return valueOf(ctl, name(p)).toInt(); }
     double value(SC::Pub p) { return valueOf(ctl, name(p)).toDouble(); }
@@ -104,26 +110,52 @@ private:
 void TestScannerLoop::initTestCase()
 {
     tarl::MonotonicClock::setFake(&now);
+    start(true);
+}
+
+void TestScannerLoop::start(bool ioPluginFirst)
+{
     SimulatedUnit::reset();
     HeadSettings s;
     // 240 mm/s at 5 V and 96 mm/s crawling with 0.24 mm a count: a few millimetres a step.
     s.countsPerVoltSecond = 200.0;
     head = std::make_unique<HeadModel>(s);
     SimulatedUnit::setFieldInput(head->inputImage());
+    lastOutput.clear();
+    shots.clear();
+    majors.clear();
+    turns.clear();
+    profiles = 0;
     harness = std::make_unique<PlatformHarness>();
-    beckhoff =
-        harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("beckhoff")), QStringLiteral("loop"));
-    QVERIFY(beckhoff);
-    ctl = new ScannerController;
-    ctl->SetLocalPluginFileName(QStringLiteral("tarnscannercontroller.so"));
-    ctl->setSingleShot([this](int ms, void (SC::*slot)()) { shots.append({simTime + ms / 1000.0, slot}); });
-    harness->registerPlugin(ctl, QStringLiteral("loop"));
+    if (ioPluginFirst) {
+        loadIoPlugin();
+        loadController();
+    }
+    else {
+        loadController();
+        loadIoPlugin();
+    }
     settle();
     setting(SC::StandardizationTimeSeconds, 1);
     setting(SC::SampleTimeSeconds, 1);
     runIn(ctl, [this] {
         QObject::connect(ctl->bwProfile(), &Publication::NotifyUpdateSignal, ctl, [this] { ++profiles; });
     });
+}
+
+void TestScannerLoop::loadIoPlugin()
+{
+    beckhoff =
+        harness->loadPlugin(PlatformHarness::pluginFile(QStringLiteral("beckhoff")), QStringLiteral("loop"));
+    QVERIFY(beckhoff);
+}
+
+void TestScannerLoop::loadController()
+{
+    ctl = new ScannerController;
+    ctl->SetLocalPluginFileName(QStringLiteral("tarnscannercontroller.so"));
+    ctl->setSingleShot([this](int ms, void (SC::*slot)()) { shots.append({simTime + ms / 1000.0, slot}); });
+    harness->registerPlugin(ctl, QStringLiteral("loop"));
 }
 
 void TestScannerLoop::cleanupTestCase()
@@ -240,6 +272,35 @@ void TestScannerLoop::shutDownWhileScanning()
     QVERIFY(sent.last().size() > 8);
     QCOMPARE(uchar(sent.last().at(8)) & 0x0a, 0x00);
     QVERIFY(!SimulatedUnit::isOpen());
+}
+
+// The controller listed before the I/O plug-in: at shut-down the I/O plug-in goes first, and the
+// stop the controller asks for at its own Unload reaches no unit. The unit must still be left with
+// the drive unpowered and the shutter closed, and the head must stand.
+void TestScannerLoop::shutDownWithTheIoPluginListedLast()
+{
+    start(false);
+    step();
+    QCOMPARE(state(SC::MajorStatePub), int(SC::Dumb));
+    head->setButtons(1u << HeadModel::OnSheetBtn);
+    step();
+    head->setButtons(0);
+    QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::Scanning; }));
+    step();
+    QCOMPARE(commandBits() & 0x0a, 0x0a);
+
+    harness.reset();
+    ctl = nullptr;
+    beckhoff = nullptr;
+    QVERIFY(!SimulatedUnit::isOpen());
+    // What the unit holds drives the head on after the platform has gone.
+    QCOMPARE(commandBits() & 0x0a, 0x00);
+    const QList<QByteArray> sent = SimulatedUnit::sentImages();
+    head->applyOutput(sent.isEmpty() ? lastOutput : sent.last().left(HeadModel::OutputBytes));
+    const double stoppedAt = head->position();
+    for (int i = 0; i < 100; ++i)
+        head->advance(StepSeconds);
+    QCOMPARE(head->position(), stoppedAt);
 }
 
 QTEST_GUILESS_MAIN(TestScannerLoop)

@@ -42,7 +42,7 @@ enum Story { OffSheetAndSample, IntervalChangedWhileScanning, SinglePointAndBack
              ResolutionChangedWhileScanning, OffSheetDuringStandardization, SampleCutByMainPower,
              NotANumberWhileScanning, ControllerRestartedOnStoredSettings, DataboxesChangedWhileScanning,
              AirScanKeptOverARestart, SettingsChurn, SensorBesideTheController, EdgesKeptOverARestart,
-             GradeAppliedWhileScanning };
+             GradeAppliedWhileScanning, SinglePointMovedWhileParked };
 
 struct Shot {
     double due;
@@ -338,6 +338,10 @@ void TestScannerSimLoop::operatorStory_data()
     // others take effect; the grade saved then holds what is in force, and the controller started
     // again scans by it.
     QTest::newRow("grade applied while scanning") << int(GradeAppliedWhileScanning);
+    // Parked on a databox from a scan; a second client picks another databox and presses while
+    // the head is still on its way (refused: it is not parked yet); pressed again once parked,
+    // the head moves on to the second one and stands there.
+    QTest::newRow("single point moved while parked") << int(SinglePointMovedWhileParked);
 }
 
 // Longer runs of an operator's buttons over the simulated head: at the end of each, the states,
@@ -867,6 +871,36 @@ void TestScannerSimLoop::operatorStory()
         const int cell = int(corrected.at(5).toDouble() / 10.0) - 1;
         QCOMPARE(corrected.at(0).toDouble(), raw.at(0).toDouble() * saved.at(0).at(cell).toDouble());
         QCOMPARE(state(SC::MajorStatePub), int(SC::Scanning));
+        break;
+    }
+    case SinglePointMovedWhileParked: {
+        onSheetToScanning();
+        const auto databoxAt = [](int s) { return 250.0 + (s - 1) * (2500.0 - 250.0) / 511.0; };
+        setting(SC::SinglePointPosition, 100);
+        press(".ScanController.SinglePointBtn");
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::SinglePoint));
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Smart));
+        setting(SC::SinglePointPosition, 400);
+        press(".ScanController.SinglePointBtn");
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::SinglePoint; }));
+        QVERIFY2(qAbs(value(SC::Position) - databoxAt(100)) <= deadband,
+                 qPrintable(QString::number(value(SC::Position))));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool(); }));
+        press(".ScanController.SinglePointBtn");
+        QCOMPARE(state(SC::MajorStatePub), int(SC::Smart));
+        QVERIFY(runUntil([this] { return state(SC::MajorStatePub) == SC::SinglePoint; }));
+        QVERIFY2(qAbs(value(SC::Position) - databoxAt(400)) <= deadband,
+                 qPrintable(QString::number(value(SC::Position))));
+        QVERIFY(runUntil([this] { return io(".ScanController.BWT.ShutterIn").toBool(); }));
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        const int parkedAt = headCounts();
+        for (int i = 0; i < 500; ++i)
+            step();
+        QCOMPARE(state(SC::MajorStatePub), int(SC::SinglePoint));
+        QCOMPARE(state(SC::MajorStateTarget), int(SC::SinglePoint));
+        QCOMPARE(headCounts(), parkedAt);
+        QCOMPARE(io(".ScanController.DrivePower").toInt(), 0);
+        QCOMPARE(io(".ScanController.BWT.ShutterIn").toBool(), true);
         break;
     }
     }
