@@ -17,6 +17,7 @@
 
 #include "tarnanalogplotwidget.h"
 #include "tarncolormapwidget.h"
+#include "cdcontrolinstance.h"
 #include "chartmouse.h"
 #include "tarnhistogramwidget.h"
 #include <qwt_scale_div.h>
@@ -258,19 +259,13 @@ void TestCdOperationCdControl::reelTurnupAddsAReelRow()
 void TestCdOperationCdControl::eachPressOfEitherTurnupEndsOneReel()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdreels");
-    tarl::PluginInterface* control =
-        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
-                     QDir(p.tempPath()).filePath(QStringLiteral("cdreels.db")));
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdreels"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
     auto number = [](QTableWidget* t, int row, int column) {
         QTableWidgetItem* cell = t->rowCount() > row ? t->item(row, column) : nullptr;
@@ -513,16 +508,10 @@ void TestCdOperationCdControl::targetProfileNameIsStoredAsTyped()
 void TestCdOperationCdControl::actuatorPageChoicesSurviveARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("storedreal");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("storedreal.db"));
+    windowtest::CdControlInstance real(p, QStringLiteral("storedreal"));
+    const QString& instance = real.instance;
     const QString name = QStringLiteral("Trim %1 \u00e4");
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".Actuator.StoredSetpoint.Texts"));
     struct Page {
         QWidget* window;
@@ -593,9 +582,8 @@ void TestCdOperationCdControl::actuatorPageChoicesSurviveARestart()
     QVERIFY(waitFor(".Actuator.StoredSetpoint.Texts", 3, name));
     close(first);
 
-    p.unload(control->GetLocalPluginId());
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    real.unload();
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".Actuator.StoredSetpoint.Texts"));
     Page second;
     open(second);
@@ -617,11 +605,9 @@ void TestCdOperationCdControl::actuatorPageChoicesSurviveARestart()
 void TestCdOperationCdControl::colorMapSwitchesSurviveReopeningTheWindow()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdmaps");
-    tarl::PluginInterface* control = p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")),
-                                                  instance, QDir(p.tempPath()).filePath(QStringLiteral("cdmaps.db")));
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdmaps"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History"));
     const QStringList stems{"ScannerProfile", "MappedProfile", "ActuatorFeedback"};
     struct Shown {
@@ -709,12 +695,9 @@ void TestCdOperationCdControl::adaptionScalingSurvivesReopeningTheWindow()
     QFETCH(int, clicks);
     QFETCH(bool, autoScale);
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdadapt%1").arg(clicks);
-    tarl::PluginInterface* control =
-        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
-                     QDir(p.tempPath()).filePath(instance + QStringLiteral(".db")));
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdadapt%1").arg(clicks));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".CdControl.SensorDelta.Array"));
     const QString sensor = instance + QStringLiteral(".CdControl.SensorDelta.Array");
 
@@ -779,18 +762,12 @@ void TestCdOperationCdControl::adaptionScalingSurvivesReopeningTheWindow()
 void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdaway");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdaway.db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("cdaway"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* history = window->findChild<QTableWidget*>(QStringLiteral("tarnTableAlarmHistory"));
     auto* map = window->findChild<TarnColorMapWidget*>(QStringLiteral("tarnColorMapActuatorFeedbackHistory"));
     QVERIFY(history && map);
@@ -804,7 +781,7 @@ void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
     const QString started = line(0);
     const TarnColorMapWidget::Matrix held = map->matrixValues();
 
-    p.unload(control->GetLocalPluginId());
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(history->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(map->toolTip().startsWith(QLatin1String("***")), 30000);
     // The shut-down line the control wrote as it went, or the line shown before.
@@ -812,9 +789,7 @@ void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
     QCOMPARE(history->rowCount(), 480);
     QVERIFY(map->matrixValues() == held);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!history->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(
         line(0).contains(QLatin1String("starting up alarms")) && line(1).contains(QLatin1String("shutting down")),
@@ -831,18 +806,12 @@ void TestCdOperationCdControl::alarmsAndMapsWhileTheCdControlIsAway()
 void TestCdOperationCdControl::entriesWhileTheCdControlIsAwayAreNotShownAsTaken()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdentryaway");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("cdentryaway.db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("cdentryaway"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* code = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineGradeCode"));
     auto* speed = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineReelSpeed"));
     auto* mode = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorGlobalMode"));
@@ -858,7 +827,7 @@ void TestCdOperationCdControl::entriesWhileTheCdControlIsAwayAreNotShownAsTaken(
     const int keptMode = mode->currentIndex();
     const double keptAverage = average->value();
 
-    p.unload(control->GetLocalPluginId());
+    real.unload();
     for (QWidget* widget : QList<QWidget*>{code, speed, mode, average})
         QTRY_VERIFY2_WITH_TIMEOUT(widget->toolTip().startsWith(QLatin1String("***")),
                                   qPrintable(widget->objectName()), 30000);
@@ -884,10 +853,7 @@ void TestCdOperationCdControl::entriesWhileTheCdControlIsAwayAreNotShownAsTaken(
     QVERIFY(QMetaObject::invokeMethod(mode, "activated", Qt::DirectConnection, Q_ARG(int, other)));
     enter(average, [&] { average->stepBy(keptAverage < 50 ? 7 : -7); });
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     for (QWidget* widget : QList<QWidget*>{code, speed, mode, average})
         QTRY_VERIFY2_WITH_TIMEOUT(!widget->toolTip().startsWith(QLatin1String("***")),
                                   qPrintable(widget->objectName()), 30000);
@@ -1026,22 +992,12 @@ void TestCdOperationCdControl::unusableSelectionKeepsTheSelectedSet()
 void TestCdOperationCdControl::zoneInLocalThroughARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("localreal");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("localreal.db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("localreal"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
     auto* local = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneInLocal"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneStatus"));
@@ -1082,8 +1038,9 @@ void TestCdOperationCdControl::zoneInLocalThroughARestart()
     tarl::PLUGINID pid = -1;
     tarl::TARNID eid = -1;
     tarl::UserDataProperty property;
-    QVERIFY(control->getPublicationInfo(instance + ".CdControl.Optimization.Smoothing", pid, eid, property));
-    tarl::Publication* later = control->getAndLockPublication(eid);
+    QVERIFY(
+        real.control->getPublicationInfo(instance + ".CdControl.Optimization.Smoothing", pid, eid, property));
+    tarl::Publication* later = real.control->getAndLockPublication(eid);
     QVERIFY(later);
     QVariant smoothing;
     QCOMPARE(later->RequestData(smoothing, 0), 1);
@@ -1104,12 +1061,10 @@ void TestCdOperationCdControl::zoneInLocalThroughARestart()
     QCOMPARE(columns(), expected({{4, localZone}}, autoZone));
 
     // Away and back on its store.
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(modes->toolTip().startsWith(QLatin1String("***")), 30000);
     QCOMPARE(columns(), expected({{4, localZone}}, autoZone));
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!modes->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(!status->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(columns(), expected({{4, localZone}}, autoZone), 30000);
@@ -1134,19 +1089,12 @@ void TestCdOperationCdControl::zoneInLocalThroughARestart()
 void TestCdOperationCdControl::storedSetSavedAndLoadedByTheButtons()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("savereal");
-    tarl::PluginInterface* control =
-        p.loadPlugin(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol")), instance,
-                     QDir(p.tempPath()).filePath(QStringLiteral("savereal.db")));
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("savereal"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointArray_2"));
     auto* stored = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
     auto* set = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
@@ -1226,22 +1174,13 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
     QFETCH(int, zones);
     QFETCH(int, databoxes);
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdcounts%1").arg(zones);
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdcounts%1").arg(zones));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".CdControl.SensorDelta.Array"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     const char* zoneTables[] = {"tarnTableActuatorSetpointArray", "tarnTableActuatorFeedbackArray",
                                 "tarnTableOperationZoneModeSet", "tarnTableMappedTargetProfileArray"};
     const char* zoneHistograms[] = {"tarnHistogramOverviewActuatorSetpoints", "tarnHistogramActuatorSetpointArray",
@@ -1316,12 +1255,10 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
     p.waitForValue(instance + ".NbrDataboxes", [&](const TarnVArray& v, int) { return v.value(0) == databoxes; },
                    30000, &stored);
     QVERIFY(stored);
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(databoxTable->toolTip().startsWith(QLatin1String("***")), 30000);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(zones, databoxes), qPrintable(shapes().join(QLatin1String(", "))), 30000);
     // The row the target profile selection names is still the one drawn and edited.
     auto* target = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
@@ -1336,22 +1273,13 @@ void TestCdOperationCdControl::zoneAndDataboxCountsChangedBetweenRuns()
 void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdturnaway");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdturnaway"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     QPushButton* buttons[] = {
         window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsScannerProfileReelTurnup")),
         window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"))};
@@ -1371,13 +1299,11 @@ void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
     QTest::mousePress(buttons[1], Qt::LeftButton);
     QVERIFY(turnup(true));
     QTRY_VERIFY_WITH_TIMEOUT(buttons[0]->isDown(), 30000);
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(buttons[1]->toolTip().startsWith(QLatin1String("***")), 30000);
     QTest::mouseRelease(buttons[1], Qt::LeftButton);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->toolTip().startsWith(QLatin1String("***")) &&
                                  !buttons[1]->toolTip().startsWith(QLatin1String("***")),
                              30000);
@@ -1414,22 +1340,13 @@ void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
 void TestCdOperationCdControl::selectedTargetRowThroughARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdtargetrow");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdtargetrow"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
     auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
@@ -1471,11 +1388,9 @@ void TestCdOperationCdControl::selectedTargetRowThroughARestart()
     QVERIFY(taken);
     QTRY_COMPARE_WITH_TIMEOUT(cell().toDouble(), 1.5, 30000);
 
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
                                  !combo->toolTip().startsWith(QLatin1String("***")) &&
                                  !histogram->toolTip().startsWith(QLatin1String("***")),
@@ -1547,22 +1462,13 @@ void TestCdOperationCdControl::outsideWriteIntoAShownStatus()
 void TestCdOperationCdControl::actuatorTypeStoredForTheNextRun()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdtype");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdtype"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     const char* boxes[] = {"tarnGroupBoxProfileMixing", "tarnGroupBoxDilutionPVs", "tarnGroupBoxPressureDifference",
                            "tarnGroupBoxMachineFlowRatio"};
     const auto shown = [&] {
@@ -1585,12 +1491,10 @@ void TestCdOperationCdControl::actuatorTypeStoredForTheNextRun()
     p.waitForValue(instance + ".CdControl.ActuatorType", [](const TarnVArray& v, int) { return v.value(0) == 5; },
                    30000, &stored);
     QVERIFY(stored);
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(mixing->toolTip().startsWith(QLatin1String("***")), 30000);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!mixing->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("++-+"), 30000);
     QVERIFY(p.requestUpdate(instance + ".Machine.FlowRatio.CalcMode", TarnVArray{0}, 0));
@@ -1603,23 +1507,14 @@ void TestCdOperationCdControl::actuatorTypeStoredForTheNextRun()
 void TestCdOperationCdControl::clearedTargetRowAmongEditedRows()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdclearrow");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdclearrow"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
     QVERIFY(p.waitForPublication(instance + ".CdControl.TargetProfile.Array"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
     auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
@@ -1704,11 +1599,9 @@ void TestCdOperationCdControl::clearedTargetRowAmongEditedRows()
     QTRY_VERIFY_WITH_TIMEOUT(databoxPeak() > 0.5, 30000);
     const double peak = databoxPeak();
 
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
                                  !databoxes->toolTip().startsWith(QLatin1String("***")),
                              30000);
@@ -1724,22 +1617,13 @@ void TestCdOperationCdControl::clearedTargetRowAmongEditedRows()
 void TestCdOperationCdControl::sampledTargetRowThroughARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdsamplerow");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdsamplerow"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
     auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
@@ -1818,11 +1702,9 @@ void TestCdOperationCdControl::sampledTargetRowThroughARestart()
     const QStringList beforeRestart = shownRow();
 
     stopScanning.dismiss();
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")) &&
                                  !histogram->toolTip().startsWith(QLatin1String("***")),
                              30000);
@@ -1838,15 +1720,9 @@ void TestCdOperationCdControl::sampledTargetRowThroughARestart()
 void TestCdOperationCdControl::twoWindowsOnOneControl()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdtwowindows");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdtwowindows"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Texts"));
     QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
@@ -1953,10 +1829,7 @@ void TestCdOperationCdControl::reelsThroughARestartOfTheCdControl()
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
     const auto number = [](QTableWidget* t, int row, int column) {
         QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
@@ -2043,22 +1916,17 @@ void TestCdOperationCdControl::reelsThroughARestartOfTheCdControl()
 void TestCdOperationCdControl::reelsEndedByTheirMostScansWhileTheMapsRun()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdreelmost");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    windowtest::CdControlInstance real(p, QStringLiteral("cdreelmost"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     auto unload = qScopeGuard([&] {
         p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
-        p.unload(control->GetLocalPluginId());
+        real.unload();
     });
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
     const auto number = [](QTableWidget* t, int row, int column) {
         QTableWidgetItem* cell = t && t->rowCount() > row ? t->item(row, column) : nullptr;
@@ -2234,14 +2102,12 @@ void TestCdOperationCdControl::alarmHistoryWrittenFromTheTuningWindowThroughARes
 void TestCdOperationCdControl::turnupHeldInOneOfTwoWindows()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdturntwo");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    windowtest::CdControlInstance real(p, QStringLiteral("cdturntwo"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     auto unload = qScopeGuard([&] {
         p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
-        p.unload(control->GetLocalPluginId());
+        real.unload();
     });
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
     QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdoperationgui"), instance),
@@ -2327,22 +2193,12 @@ void TestCdOperationCdControl::zoneModesAndStoredSetsFollowAZoneCountChange()
 {
     QFETCH(int, zones);
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdmodes%1").arg(zones);
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("cdmodes%1").arg(zones));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
     auto* local = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneInLocal"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneStatus"));
@@ -2399,13 +2255,11 @@ void TestCdOperationCdControl::zoneModesAndStoredSetsFollowAZoneCountChange()
 
     QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{zones}, 0));
     QVERIFY(held(".NbrZones", 0, zones));
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(modes->toolTip().startsWith(QLatin1String("***")), 30000);
     QCOMPARE(shown(), expected(10, chosen, 4));
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!modes->toolTip().startsWith(QLatin1String("***")) &&
                                  !status->toolTip().startsWith(QLatin1String("***")) &&
                                  !bars->toolTip().startsWith(QLatin1String("***")),
@@ -2445,22 +2299,12 @@ void TestCdOperationCdControl::zoneModesAndStoredSetsFollowAZoneCountChange()
 void TestCdOperationCdControl::saveHeldWhileTheCdControlIsAway()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdsaveaway");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("cdsaveaway"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointArray_2"));
     auto* stored = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
     auto* set = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
@@ -2487,13 +2331,11 @@ void TestCdOperationCdControl::saveHeldWhileTheCdControlIsAway()
 
     QTest::mousePress(save, Qt::LeftButton);
     QVERIFY(held(".Actuator.StoredSetpoint.Save", 0, true));
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(save->toolTip().startsWith(QLatin1String("***")), 30000);
     QTest::mouseRelease(save, Qt::LeftButton);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!save->toolTip().startsWith(QLatin1String("***")), 30000);
     QVERIFY(held(".Actuator.StoredSetpoint.Save", 0, false));
     QTRY_VERIFY_WITH_TIMEOUT(!save->isDown(), 30000);
@@ -2528,22 +2370,12 @@ void TestCdOperationCdControl::saveHeldWhileTheCdControlIsAway()
 void TestCdOperationCdControl::storedSetEntriesOvertakenByAnotherSelection()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdovertaken");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("cdovertaken"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* stored = window->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray"));
     auto* set = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex"));
     auto* bars = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorPositionsArray"));
@@ -2602,11 +2434,9 @@ void TestCdOperationCdControl::storedSetEntriesOvertakenByAnotherSelection()
     QVERIFY(p.requestUpdate(instance + ".Actuator.StoredSetpoint.Index", TarnVArray{5}, 0));
     QVERIFY(held(".Actuator.StoredSetpoint.Index", 0, 5));
     QTRY_COMPARE_WITH_TIMEOUT(bars->shownRow(), 5, 30000);
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(set->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!set->toolTip().startsWith(QLatin1String("***")), 30000);
     // The entry survived the restart, still for the set it was typed over.
     QCOMPARE(set->lineEdit()->text(), QStringLiteral("Felt B"));
@@ -2640,22 +2470,12 @@ void TestCdOperationCdControl::storedSetEntriesOvertakenByAnotherSelection()
 void TestCdOperationCdControl::zoneModesWrittenFromOutsideAndPickedWhileAway()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdmodeaway");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("cdmodeaway"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneMode"));
     auto* local = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneInLocal"));
     auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableZoneStatus"));
@@ -2719,16 +2539,14 @@ void TestCdOperationCdControl::zoneModesWrittenFromOutsideAndPickedWhileAway()
     QCOMPARE(columns(), expected({}));
 
     // Away: once the window knows, a pick shows the mode in force again and goes nowhere.
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(modes->toolTip().contains(QLatin1String("> down ***")), 30000);
     auto* zone4 = qobject_cast<QComboBox*>(modes->cellWidget(3, 0));
     QVERIFY(zone4);
     zone4->setCurrentIndex(3);
     QCOMPARE(columns(), expected({}));
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!modes->toolTip().startsWith(QLatin1String("***")), 30000);
     QVERIFY(settled(322.0));
     QCOMPARE(heldModes(), autoModes);
@@ -2749,15 +2567,9 @@ void TestCdOperationCdControl::zoneModesWrittenFromOutsideAndPickedWhileAway()
 void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdstoreddrag");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdstoreddrag"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".Actuator.StoredSetpoint.Texts"));
     QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
@@ -2888,11 +2700,9 @@ void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
     bothShow(4);
 
     // The control restarts on its stored settings under both windows.
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
     QVERIFY(p.waitForElement(instance + ".Actuator.StoredSetpoint.Index", 0, 4));
     QCOMPARE(all(), held);
@@ -2906,15 +2716,9 @@ void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
 void TestCdOperationCdControl::highResProfilesThroughUnusableScansInTwoWindowsAndARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdhighres");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdhighres"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".Scanner.Profile.Array"));
     QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
@@ -3023,11 +2827,9 @@ void TestCdOperationCdControl::highResProfilesThroughUnusableScansInTwoWindowsAn
     }
 
     // The control restarts under both windows.
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(scanner(first)->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!scanner(first)->toolTip().startsWith(QLatin1String("***")) &&
                                  !scanner(second)->toolTip().startsWith(QLatin1String("***")),
                              30000);

@@ -3,6 +3,7 @@
 // control and come back as the values it keeps.
 
 #include "forminspector.h"
+#include "cdcontrolinstance.h"
 #include "guiharness.h"
 #include "publication.h"
 
@@ -577,9 +578,8 @@ void TestCdTuningCdControl::gradeIndexPastTheGradesShowsTheKeptGrade()
 void TestCdTuningCdControl::bendingPageFollowsARestartedCdControl()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("bendreal");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("bendreal.db"));
+    windowtest::CdControlInstance real(p, QStringLiteral("bendreal"));
+    const QString& instance = real.instance;
     const QString geometryName = instance + ".Actuator.SliceLip.Geometry";
     const QString bendingName = instance + ".Actuator.SliceLip.Bending";
     bool ok = false;
@@ -589,17 +589,13 @@ void TestCdTuningCdControl::bendingPageFollowsARestartedCdControl()
         return ok;
     };
 
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
     QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
     QVERIFY(waitFor(QStringLiteral(".CdControl.ActuatorType"), 4));
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
         ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabBending")));
     QWidget* box = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLipBending"));
@@ -617,15 +613,14 @@ void TestCdTuningCdControl::bendingPageFollowsARestartedCdControl()
     // Five zones from the next start on.
     QVERIFY(p.requestUpdate(instance + ".NbrZones", TarnVArray{5}, 0));
     QVERIFY(waitFor(QStringLiteral(".NbrZones"), 5));
-    p.unload(control->GetLocalPluginId());
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(geometry->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(bending->toolTip().startsWith(QLatin1String("***")), 30000);
     QVERIFY(!box->isHidden());
     QCOMPARE(points(geometry, geometryName), 110);
     QCOMPARE(points(bending, bendingName), 10);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_COMPARE_WITH_TIMEOUT(points(geometry, geometryName), 60, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(points(bending, bendingName), 5, 30000);
     QCOMPARE(geometry->curve(geometryName)->sample(59).x(), 60.0);
@@ -636,15 +631,14 @@ void TestCdTuningCdControl::bendingPageFollowsARestartedCdControl()
     // until the type is the slice lip again.
     QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{5}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 30000);
-    p.unload(control->GetLocalPluginId());
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(geometry->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!geometry->toolTip().startsWith(QLatin1String("***")), 30000);
     QVERIFY(box->isHidden());
     QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
     QTRY_VERIFY_WITH_TIMEOUT(!box->isHidden(), 30000);
-    p.unload(control->GetLocalPluginId());
+    real.unload();
 }
 
 // The optimisation and adaption pages of a window that stays open while its CD control goes and
@@ -654,9 +648,8 @@ void TestCdTuningCdControl::bendingPageFollowsARestartedCdControl()
 void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("adaptreal");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("adaptreal.db"));
+    windowtest::CdControlInstance real(p, QStringLiteral("adaptreal"));
+    const QString& instance = real.instance;
     bool ok = false;
     auto waitFor = [&](const QString& relative, const QVariant& value) {
         p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
@@ -664,15 +657,10 @@ void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
         return ok;
     };
 
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
     tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabOptimization")));
     auto* table = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCdControlOptimizationFrequencies"));
@@ -711,16 +699,15 @@ void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
     QVERIFY(waitFor(QStringLiteral(".NbrZones"), 7));
     QVERIFY(p.requestUpdate(instance + ".NbrDataboxes", TarnVArray{60}, 0));
     QVERIFY(waitFor(QStringLiteral(".NbrDataboxes"), 60));
-    p.unload(control->GetLocalPluginId());
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(weights->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(deltas->toolTip().startsWith(QLatin1String("***")), 30000);
     QCOMPARE(table->rowCount(), 5);
     QCOMPARE(points(deltas, ".CdControl.SensorDelta.Array"), 100);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     expectLengths(7, 60);
-    p.unload(control->GetLocalPluginId());
+    real.unload();
 }
 
 // The Simulation and Actuator pages of a window that stays open while its CD control goes and
@@ -731,22 +718,12 @@ void TestCdTuningCdControl::adaptionAndOptimisationFollowARestartedCdControl()
 void TestCdTuningCdControl::actuatorAndSimulationSettingsFollowARestartedCdControl()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("actreal");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("actreal.db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("actreal"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
     bool ok = false;
     const auto held = [&](const QString& relative, const QVariant& value) {
@@ -807,8 +784,7 @@ void TestCdTuningCdControl::actuatorAndSimulationSettingsFollowARestartedCdContr
     QVERIFY(beat);
 
     // Away: every field keeps its entry, shown as unavailable.
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     for (const Field& f : fields) {
         auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(f.object));
         QTRY_VERIFY2_WITH_TIMEOUT(edit->toolTip().startsWith(QLatin1String("***")), f.object, 30000);
@@ -820,9 +796,7 @@ void TestCdTuningCdControl::actuatorAndSimulationSettingsFollowARestartedCdContr
     QVERIFY(!feedbacks->isChecked());
 
     // Back on its store: the same settings, read by the control and shown by every field.
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     for (const Field& f : fields) {
         auto* edit = window->findChild<QLineEdit*>(QString::fromLatin1(f.object));
         QTRY_VERIFY2_WITH_TIMEOUT(!edit->toolTip().startsWith(QLatin1String("***")), f.object, 30000);
@@ -848,18 +822,12 @@ void TestCdTuningCdControl::actuatorAndSimulationSettingsFollowARestartedCdContr
 void TestCdTuningCdControl::refusedEntriesAreNotTakenAtTheNextStart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("keptreal");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("keptreal.db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("keptreal"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
     const auto enter = [&](QLineEdit* e, const QString& text) {
         for (int i = 0; i < tabs->count(); ++i)
@@ -901,13 +869,11 @@ void TestCdTuningCdControl::refusedEntriesAreNotTakenAtTheNextStart()
         enter(field, QLatin1String(e.refused));
         QTRY_COMPARE_WITH_TIMEOUT(field->text().toDouble(), e.taken, 30000);
     }
-    p.unload(control->GetLocalPluginId());
+    real.unload();
     for (const Entry& e : entries)
         QTRY_VERIFY2_WITH_TIMEOUT(fieldOf(e)->toolTip().startsWith(QLatin1String("***")), e.field, 30000);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     for (const Entry& e : entries) {
         bool ok = false;
         const TarnVArray v = p.waitForValue(
@@ -920,7 +886,7 @@ void TestCdTuningCdControl::refusedEntriesAreNotTakenAtTheNextStart()
         QTRY_VERIFY2_WITH_TIMEOUT(!fieldOf(e)->toolTip().startsWith(QLatin1String("***")), e.field, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(fieldOf(e)->text().toDouble(), e.taken, 30000);
     }
-    p.unload(control->GetLocalPluginId());
+    real.unload();
 }
 
 // The grade selected with the spin box is beyond the grade table the control starts with next:
@@ -928,9 +894,8 @@ void TestCdTuningCdControl::refusedEntriesAreNotTakenAtTheNextStart()
 void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("fewerreal");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("fewerreal.db"));
+    windowtest::CdControlInstance real(p, QStringLiteral("fewerreal"));
+    const QString& instance = real.instance;
     bool ok = false;
     const auto waitFor = [&](const QString& relative, const QVariant& value) {
         p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
@@ -938,22 +903,16 @@ void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
         return ok;
     };
     // Three grades from the second start on.
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".NbrGradeEntries"));
     QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{3}, 0));
     QVERIFY(waitFor(QStringLiteral(".NbrGradeEntries"), 3));
-    p.unload(control->GetLocalPluginId());
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    real.unload();
+    QVERIFY(real.start());
 
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* spin = window->findChild<QDoubleSpinBox*>(QStringLiteral("tarnNumericCurrentGradeIndex"));
     auto* codes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
     auto* general = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeGeneralTable"));
@@ -972,12 +931,9 @@ void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
     // Two grades from the next start on; the stored current grade 2 is then beyond them.
     QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{2}, 0));
     QVERIFY(waitFor(QStringLiteral(".NbrGradeEntries"), 2));
-    p.unload(control->GetLocalPluginId());
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(spin->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] { p.unload(control->GetLocalPluginId()); });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 2, 30000);
     QTRY_COMPARE_WITH_TIMEOUT(general->rowCount(), 2, 30000);
     const TarnVArray current = p.waitForValue(
@@ -995,17 +951,11 @@ void TestCdTuningCdControl::currentGradeBeyondFewerGradesAtTheNextStart()
 void TestCdTuningCdControl::bendingPageFollowsTheSetpoints()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("bendsetpoints");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    windowtest::CdControlInstance real(p, QStringLiteral("bendsetpoints"));
+    const QString& instance = real.instance;
     const QString geometryName = instance + ".Actuator.SliceLip.Geometry";
     const QString bendingName = instance + ".Actuator.SliceLip.Bending";
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    QVERIFY(real.load());
     bool ok = false;
     QVERIFY(p.waitForPublication(instance + ".CdControl.ActuatorType"));
     QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{4}, 0));
@@ -1014,10 +964,7 @@ void TestCdTuningCdControl::bendingPageFollowsTheSetpoints()
     QVERIFY(ok);
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
         ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabBending")));
     QWidget* box = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxSliceLipBending"));
@@ -1064,22 +1011,13 @@ void TestCdTuningCdControl::bendingPageFollowsTheSetpoints()
 void TestCdTuningCdControl::scannerProfileOfTheSimulationCentresTheAxis()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("scansim");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("scansim"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".Simulation.ScannerCycleTime"));
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* h = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramScannerProfileArray"));
     QVERIFY(h);
     QVERIFY(p.requestUpdate(instance + ".Simulation.EdgeDataboxes", TarnVArray{6}, 0));
@@ -1131,23 +1069,14 @@ void TestCdTuningCdControl::scannerProfileOfTheSimulationCentresTheAxis()
 void TestCdTuningCdControl::mappingEnteredWhileTheControlIsAway()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("mapaway");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(QStringLiteral("mapaway.db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unloadControl = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("mapaway"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
     // The actual data are made last at a start, after the model (and so the mapping) is calculated.
     QVERIFY(p.waitForPublication(instance + ".Actuator.SliceLip.Bending"));
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
         ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabMapping")));
     auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
@@ -1189,14 +1118,12 @@ void TestCdTuningCdControl::mappingEnteredWhileTheControlIsAway()
     };
 
     typeRamp();
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(t->toolTip().startsWith(QLatin1String("***")), 30000);
     commit();
     QCOMPARE(shown(), held);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".Actuator.SliceLip.Bending"));
     QTRY_VERIFY_WITH_TIMEOUT(!t->toolTip().startsWith(QLatin1String("***")), 30000);
     // What the control holds now (a start calculates the mapping from the bump test); the table
@@ -1269,10 +1196,7 @@ void TestCdTuningCdControl::simulationStartedFromAStandstillThroughARestart()
     QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
     auto* scanTime = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSimulationScannerCycleTime"));
     auto* cycleTime = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorSystemCycleTime"));
@@ -1419,22 +1343,12 @@ void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns()
     QFETCH(int, zones);
     QFETCH(int, databoxes);
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("tunecounts%1").arg(zones);
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("tunecounts%1").arg(zones));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
     auto* h = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorFeedbackArray"));
     auto* profile = window->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileArray"));
@@ -1484,12 +1398,10 @@ void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns()
     p.waitForValue(instance + ".NbrDataboxes", [&](const TarnVArray& v, int) { return v.value(0) == databoxes; },
                    30000, &ok);
     QVERIFY(ok);
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(profile->toolTip().startsWith(QLatin1String("***")), 30000);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY2_WITH_TIMEOUT(shapes() == expected(zones, databoxes), qPrintable(shapes().join(QLatin1String(", "))),
                               30000);
 
@@ -1529,16 +1441,9 @@ void TestCdTuningCdControl::zonesAndDataboxesChangedBetweenRuns()
 void TestCdTuningCdControl::optimisationAndAdaptionEditedInTwoWindowsThroughARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("opttwo");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control)
-            p.unload(control->GetLocalPluginId());
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("opttwo"));
+    const QString& instance = real.instance;
+    QVERIFY(real.start());
     QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdtuninggui"), instance),
                                    gui->openWindow(QStringLiteral("cdtuninggui"), instance)};
     QVERIFY(windows[0] && windows[1]);
@@ -1652,14 +1557,12 @@ void TestCdTuningCdControl::optimisationAndAdaptionEditedInTwoWindowsThroughARes
         QTRY_COMPARE_WITH_TIMEOUT(state(window), expected, 30000);
 
     // Away and back on its store.
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     for (QWidget* window : windows) {
         QTRY_VERIFY_WITH_TIMEOUT(table(window)->toolTip().startsWith(QLatin1String("***")), 30000);
         QCOMPARE(state(window), expected);
     }
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     for (QWidget* window : windows) {
         QTRY_VERIFY_WITH_TIMEOUT(!table(window)->toolTip().startsWith(QLatin1String("***")), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(state(window), expected, 30000);

@@ -1,0 +1,60 @@
+#pragma once
+
+// A CD control instance of its own for the CD window tests, on the GUI harness's platform with
+// its database in the platform's temporary folder, and a window closed at the end of its scope.
+
+#include "guiharness.h"
+#include "plugininterface.h"
+
+#include <QDir>
+#include <QScopeGuard>
+
+namespace windowtest {
+
+class CdControlInstance {
+public:
+    CdControlInstance(tarl::test::PlatformHarness& p, const QString& instance)
+        : instance(instance), file(tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"))),
+          database(QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"))), p(p)
+    {
+    }
+    CdControlInstance(const CdControlInstance&) = delete;
+    CdControlInstance& operator=(const CdControlInstance&) = delete;
+    ~CdControlInstance() { unload(); }
+
+    // Loads it on its database (again); true when it loaded.
+    bool load()
+    {
+        control = p.loadPlugin(file, instance, database);
+        return control != nullptr;
+    }
+
+    // Loads it and waits until its publications are there.
+    bool start() { return load() && p.waitForPublication(instance + QStringLiteral(".Alarms.History")); }
+
+    void unload()
+    {
+        if (control)
+            p.unload(control->GetLocalPluginId());
+        control = nullptr;
+    }
+
+    const QString instance;
+    const QString file;
+    const QString database;
+    tarl::PluginInterface* control = nullptr;
+
+private:
+    tarl::test::PlatformHarness& p;
+};
+
+// Closes the window at the end of the scope, its deferred deletes done.
+inline auto closedAtEnd(QWidget*& window)
+{
+    return qScopeGuard([&window] {
+        window->close();
+        tarl::test::GuiHarness::flushDeferredDeletes();
+    });
+}
+
+} // namespace windowtest
