@@ -1,12 +1,13 @@
 #pragma once
 
 // A CD control instance of its own for the CD window tests, on the GUI harness's platform with
-// its database in the platform's temporary folder, and a window closed at the end of its scope.
+// its database in the platform's temporary folder, and windows closed at the end of their scope.
 
 #include "guiharness.h"
 #include "plugininterface.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace windowtest {
@@ -53,6 +54,17 @@ inline auto closedAtEnd(QWidget*& window)
 {
     return qScopeGuard([&window] {
         window->close();
+        tarl::test::GuiHarness::flushDeferredDeletes();
+    });
+}
+
+// Closes both windows still open at the end of the scope, their deferred deletes done.
+inline auto closedAtEnd(QPointer<QWidget>& first, QPointer<QWidget>& second)
+{
+    return qScopeGuard([&first, &second] {
+        for (QWidget* window : {first.data(), second.data()})
+            if (window)
+                window->close();
         tarl::test::GuiHarness::flushDeferredDeletes();
     });
 }

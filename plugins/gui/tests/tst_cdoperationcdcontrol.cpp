@@ -1727,12 +1727,7 @@ void TestCdOperationCdControl::twoWindowsOnOneControl()
     QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(first && second && first != second);
-    auto closeWindows = qScopeGuard([&] {
-        for (QWidget* window : {first.data(), second.data()})
-            if (window)
-                window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindows = windowtest::closedAtEnd(first, second);
     const int zones = 10;
     const int zone = 6;
     const auto combo = [](QWidget* window) {
@@ -2036,12 +2031,7 @@ void TestCdOperationCdControl::alarmHistoryWrittenFromTheTuningWindowThroughARes
     QPointer<QWidget> window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> tuning = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window && tuning);
-    auto closeWindows = qScopeGuard([&] {
-        for (QWidget* w : {window.data(), tuning.data()})
-            if (w)
-                w->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindows = windowtest::closedAtEnd(window, tuning);
     auto* history = window->findChild<QTableWidget*>(QStringLiteral("tarnTableAlarmHistory"));
     auto* init = tuning->findChild<QPushButton*>(QStringLiteral("tarnPushButtonInitializeSimulation"));
     QVERIFY(history && init);
@@ -2574,12 +2564,7 @@ void TestCdOperationCdControl::storedSetDraggedInOneWindowWhileTheOtherSelects()
     QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(first && second && first != second);
-    auto closeWindows = qScopeGuard([&] {
-        for (QWidget* window : {first.data(), second.data()})
-            if (window)
-                window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindows = windowtest::closedAtEnd(first, second);
     const int zones = 10;
     const auto set = [](QWidget* w) { return w->findChild<QComboBox*>(QStringLiteral("tarnComboBoxStoredSetpointsIndex")); };
     const auto table = [](QWidget* w) { return w->findChild<QTableWidget*>(QStringLiteral("tarnTableStoredSetpointsArray")); };
@@ -2723,12 +2708,7 @@ void TestCdOperationCdControl::highResProfilesThroughUnusableScansInTwoWindowsAn
     QPointer<QWidget> first = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> second = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(first && second && first != second);
-    auto closeWindows = qScopeGuard([&] {
-        for (QWidget* window : {first.data(), second.data()})
-            if (window)
-                window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindows = windowtest::closedAtEnd(first, second);
     const auto scanner = [](QWidget* w) {
         return w->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramScannerProfileArray"));
     };
