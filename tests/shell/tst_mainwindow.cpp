@@ -2046,6 +2046,106 @@ private slots:
         }
     }
 
+    // One operator session through the window's ways in: the stored lists come up, the language
+    // changes and a page is shown, an entry is added to the embedding host's list while the
+    // publisher asks to be unloaded under the open dialog (its subscriber loses it), the language
+    // goes back, the lists are saved, and the next start brings back exactly what was saved.
+    void operatorSessionAcrossLanguagesPagesAndLists()
+    {
+        tarl::test::MessageCapture received("tarn.testsubscriber");
+        const QString pub = pluginFile("testpublisher") + "<p1><" + dir->filePath("p1.db") + ">";
+        const QString sub = pluginFile("testsubscriber") + "<s1>";
+        const QString daemonEntry = pluginFile("testpublisher") + "<d1>";
+        {
+            QSettings plugins(dir->filePath("TarnPlugins"), QSettings::IniFormat);
+            plugins.setValue("testpublisher/p1/interval", 5);
+            plugins.setValue("testsubscriber/s1/name", "p1.Counter");
+        }
+        store("StandardPlugins", {pub, sub});
+        store("DaemonPlugins", {daemonEntry});
+        const auto languageAction = [](TarnMainWindow* w, const QString& language) -> QAction* {
+            for (QAction* a : w->findChild<QMenu*>("menu_Language")->actions())
+                if (a->data().toString() == language)
+                    return a;
+            return nullptr;
+        };
+        const QString opcEntry =
+            pluginFile("testpublisher") + "<o1><" + QFileInfo(pluginFile("testpublisher")).absolutePath() +
+            "/o1.tarntestpublisher.db>";
+        {
+            auto window = makeWindow();
+            QVERIFY(window->windowState() & Qt::WindowMinimized);
+            auto* load = child<QPushButton>(window.get(), "pushButtonLoad");
+            auto* types = child<QTabWidget>(window.get(), "tabWidgetPluginType");
+            auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
+            QTRY_VERIFY_WITH_TIMEOUT(!received.containing("received p1.Counter").isEmpty(), 30000);
+
+            QAction* german = languageAction(window.get(), "de");
+            QAction* english = languageAction(window.get(), "en");
+            QVERIFY(german && english);
+            german->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Laden"), 30000);
+            window->actionLanguageHowTo();
+            QVERIFY(window->windowTitle().endsWith(" <tarn/TarnLanguageHowTo.html>"));
+
+            auto* publisher = static_cast<PluginQListWidgetItem*>(window->listWidget(0)->item(0));
+            tarl::PluginInterface* plugin = publisher->pluginInterface();
+            const PLUGINID id = plugin->GetLocalPluginId();
+            types->setCurrentIndex(2);
+            bool goneUnderTheDialog = false;
+            onNextModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectFile(pluginFile("testpublisher"));
+                QMetaObject::invokeMethod(d, "accept");
+                onNextModal<QInputDialog>([&, plugin, id](QInputDialog* in) {
+                    // Asked from the plug-in's own thread while the operator types the name.
+                    QMetaObject::invokeMethod(plugin, [plugin, id] { emit plugin->PluginDesiresUnloading(id); });
+                    goneUnderTheDialog = QTest::qWaitFor([&] { return window->listWidget(0)->count() == 1; }, 30000);
+                    in->setTextValue("o1");
+                    in->accept();
+                });
+            });
+            received.clear();
+            window->loadPlugin();
+            QVERIFY(goneUnderTheDialog);
+            QCOMPARE(window->currentLanguage(), QString("de"));
+            QCOMPARE(window->listWidget(2)->count(), 1);
+            auto* opc = static_cast<PluginQListWidgetItem*>(window->listWidget(2)->item(0));
+            QCOMPARE(opc->getPluginEntry(), opcEntry);
+            QVERIFY(opc->text().contains("Plugin Id # -1"));
+            QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+            QCOMPARE(tabTitles(tables), QStringList{"tarntestsubscriber.so"});
+            QTRY_VERIFY_WITH_TIMEOUT(!received.containing("received p1.Counter index 0 status -1 values [] source "
+                                                          "Publication Down")
+                                          .isEmpty(),
+                                     30000);
+
+            english->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Load"), 30000);
+            QCOMPARE(types->tabText(2), QString("OPC"));
+            QCOMPARE(window->windowTitle(), QString("tarn <tarn/TarnLanguageHowTo.html>"));
+            // An item of a list that is only edited here has no page of its own.
+            window->itemClicked(opc);
+            QCOMPARE(window->windowTitle(), QString("tarn <%1>").arg(tarl::TarnHelpWebAddress));
+
+            window->savePluginList();
+            window->close();
+            QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        }
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins"), QStringList{sub});
+        QCOMPARE(storedArray(plugPath(), "DaemonPlugins"), QStringList{daemonEntry});
+        QCOMPARE(storedArray(plugPath(), "SpecialPlugins"), QStringList{opcEntry});
+
+        auto again = makeWindow();
+        QVERIFY(again->windowState() & Qt::WindowMinimized);
+        QCOMPARE(again->listWidget(0)->count(), 1);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        for (int list : {1, 2})
+            QCOMPARE(again->listWidget(list)->count(), 1);
+        QCOMPARE(static_cast<PluginQListWidgetItem*>(again->listWidget(2)->item(0))->getPluginEntry(), opcEntry);
+        QCOMPARE(tabTitles(child<QTabWidget>(again.get(), "tabWidgetTable")), QStringList{"tarntestsubscriber.so"});
+        again->close();
+    }
+
     void programWithInitialSetupClearsTheLists()
     {
         store("StandardPlugins", {pluginFile("testpublisher") + "<pub>"});
