@@ -1142,6 +1142,55 @@ private slots:
         window->close();
     }
 
+    // A translated plug-in unloaded while the operator switches languages and loaded again from
+    // its entry: its new window comes up in the language chosen meanwhile, and follows the next
+    // choice; the old window is gone.
+    void pluginUnloadedAcrossLanguageChangesAndLoadedAgain()
+    {
+        const QString entry = pluginFile("frontend") + "<fe>";
+        store("StandardPlugins", {entry});
+        QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> first = newWindowNamed(before, "FrontEndWidget");
+        QVERIFY(first);
+        QAction* german = nullptr;
+        QAction* english = nullptr;
+        for (QAction* a : child<QMenu>(window.get(), "menu_Language")->actions()) {
+            if (a->data() == "de")
+                german = a;
+            if (a->data() == "en")
+                english = a;
+        }
+        QVERIFY(german && english);
+        const auto listLabel = [](QWidget* form) {
+            for (QLabel* label : form->findChildren<QLabel*>())
+                if (label->text() == "Publication list:" || label->text() == "Publikationsliste:")
+                    return label->text();
+            return QString();
+        };
+        german->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(first), QString("Publikationsliste:"), 30000);
+        window->listWidget(0)->setCurrentRow(0);
+        window->unloadPlugin(0);
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull() || !first->isVisible(), 30000);
+        english->trigger();
+        QCOMPARE(window->currentLanguage(), QString("en"));
+        german->trigger();
+        QCOMPARE(window->currentLanguage(), QString("de"));
+        before = QApplication::topLevelWidgets();
+        QVERIFY(window->loadPluginFile(entry, 0));
+        QPointer<QWidget> second = newWindowNamed(before, "FrontEndWidget");
+        QVERIFY(second);
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(second), QString("Publikationsliste:"), 30000);
+        english->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(second), QString("Publication list:"), 30000);
+        QCOMPARE(child<QPushButton>(window.get(), "pushButtonLoad")->text(), QString("&Load"));
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
     // Translations beside the program (the current folder) join the menu after a separator;
     // a component's file is found by its language whatever the component is called.
     void languageFromTheProgramFolder()
