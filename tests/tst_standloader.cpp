@@ -510,6 +510,25 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("x.tarnx.db")));
     }
 
+    // The embedding host's list may name the plug-ins that make windows: under this loader the
+    // process has no GUI type, and each of them loads, runs without a window and unloads at the
+    // stop (a widget made here would end the host process).
+    void windowPluginsRunWithoutWindows()
+    {
+        QTemporaryDir dir;
+        QStringList entries;
+        for (const QString name : {"frontend", "genericgui", "leicadistogui", "de485gui", "e4200gui", "cdoperationgui",
+                                   "cdtuninggui", "scannersim"})
+            entries << pluginFile(name) + "<w" + name + "><" + dir.filePath("w" + name + ".db") + ">";
+        writeSettings(dir.path(), entries, QString());
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::DaemonType);
+        LoaderThread run(dir.path());
+        QVERIFY(waitFor([&] { return RegisteredPluginIds().size() == entries.size(); }));
+        QVERIFY(run.quit());
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QVERIFY(subcriber_registry.isNull());
+    }
+
     void emptyListKeepsPluginPathEmpty()
     {
         QTemporaryDir dir;
