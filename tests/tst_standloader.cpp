@@ -454,6 +454,81 @@ private slots:
         }
     }
 
+    // The special list rewritten by another writer (the window of another process saving it)
+    // while the platform runs and between runs: a run keeps what it loaded, the next run loads
+    // the list as it then stands, and the folder kept is always that of the last file loaded,
+    // or the stored one when a run loads nothing.
+    void listRewrittenWhileRunningAndBetweenRuns()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir otherFolder;
+        const QString copied = otherFolder.filePath("tarntestpublisher.so");
+        QVERIFY(QFile::copy(pluginFile("testpublisher"), copied));
+        const QString builtFolder = QFileInfo(pluginFile("testpublisher")).absolutePath();
+        const QString missing = dir.filePath("gone/tarnx.so") + "<x>";
+        const auto instances = [] {
+            QStringList names;
+            for (PLUGINID id : RegisteredPluginIds())
+                names << RegisteredPlugin(id)->GetPluginInstanceName();
+            names.sort();
+            return names;
+        };
+        const auto storedFolder = [&dir] {
+            QSettings s(dir.path() + "/PlugPath", QSettings::IniFormat);
+            return s.value("DefaultPath/PlugPath").toString();
+        };
+        PluginPath.clear();
+        writeSettings(dir.path(), {pluginFile("testpublisher") + "<a><" + dir.filePath("a.db") + ">"}, QString());
+        {
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([&] { return instances() == QStringList{"a"}; }));
+            writeSettings(dir.path(),
+                          {pluginFile("testsubscriber") + "<c><" + dir.filePath("c.db") + ">", missing,
+                           copied + "<b><" + dir.filePath("b.db") + ">"},
+                          builtFolder);
+            QVERIFY(run.quit());
+        }
+        QCOMPARE(PluginPath, builtFolder);
+        {
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([&] { return instances() == (QStringList{"b", "c"}); }));
+            QVERIFY(run.quit());
+        }
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QCOMPARE(PluginPath, otherFolder.path());
+        QCOMPARE(storedFolder(), otherFolder.path());
+        // A run that loads nothing takes the stored folder, whatever the last run held.
+        writeSettings(dir.path(), {missing}, builtFolder);
+        {
+            LoaderThread run(dir.path());
+            QVERIFY(waitFor([] { return subcriber_registry; }));
+            QVERIFY(run.quit());
+        }
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QCOMPARE(PluginPath, builtFolder);
+        QCOMPARE(storedFolder(), builtFolder);
+        QVERIFY(!QFile::exists(dir.filePath("x.tarnx.db")));
+    }
+
+    // The embedding host's list may name the plug-ins that make windows: under this loader the
+    // process has no GUI type, and each of them loads, runs without a window and unloads at the
+    // stop (a widget made here would end the host process).
+    void windowPluginsRunWithoutWindows()
+    {
+        QTemporaryDir dir;
+        QStringList entries;
+        for (const QString name : {"frontend", "genericgui", "leicadistogui", "de485gui", "e4200gui", "cdoperationgui",
+                                   "cdtuninggui", "scannersim"})
+            entries << pluginFile(name) + "<w" + name + "><" + dir.filePath("w" + name + ".db") + ">";
+        writeSettings(dir.path(), entries, QString());
+        QCOMPARE(LoaderRegister::getType(), LoaderRegister::DaemonType);
+        LoaderThread run(dir.path());
+        QVERIFY(waitFor([&] { return RegisteredPluginIds().size() == entries.size(); }));
+        QVERIFY(run.quit());
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QVERIFY(subcriber_registry.isNull());
+    }
+
     void emptyListKeepsPluginPathEmpty()
     {
         QTemporaryDir dir;

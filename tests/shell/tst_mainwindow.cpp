@@ -1142,6 +1142,55 @@ private slots:
         window->close();
     }
 
+    // A translated plug-in unloaded while the operator switches languages and loaded again from
+    // its entry: its new window comes up in the language chosen meanwhile, and follows the next
+    // choice; the old window is gone.
+    void pluginUnloadedAcrossLanguageChangesAndLoadedAgain()
+    {
+        const QString entry = pluginFile("frontend") + "<fe>";
+        store("StandardPlugins", {entry});
+        QWidgetList before = QApplication::topLevelWidgets();
+        auto window = makeWindow();
+        QPointer<QWidget> first = newWindowNamed(before, "FrontEndWidget");
+        QVERIFY(first);
+        QAction* german = nullptr;
+        QAction* english = nullptr;
+        for (QAction* a : child<QMenu>(window.get(), "menu_Language")->actions()) {
+            if (a->data() == "de")
+                german = a;
+            if (a->data() == "en")
+                english = a;
+        }
+        QVERIFY(german && english);
+        const auto listLabel = [](QWidget* form) {
+            for (QLabel* label : form->findChildren<QLabel*>())
+                if (label->text() == "Publication list:" || label->text() == "Publikationsliste:")
+                    return label->text();
+            return QString();
+        };
+        german->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(first), QString("Publikationsliste:"), 30000);
+        window->listWidget(0)->setCurrentRow(0);
+        window->unloadPlugin(0);
+        QCOMPARE(window->listWidget(0)->count(), 0);
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(first.isNull() || !first->isVisible(), 30000);
+        english->trigger();
+        QCOMPARE(window->currentLanguage(), QString("en"));
+        german->trigger();
+        QCOMPARE(window->currentLanguage(), QString("de"));
+        before = QApplication::topLevelWidgets();
+        QVERIFY(window->loadPluginFile(entry, 0));
+        QPointer<QWidget> second = newWindowNamed(before, "FrontEndWidget");
+        QVERIFY(second);
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(second), QString("Publikationsliste:"), 30000);
+        english->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(listLabel(second), QString("Publication list:"), 30000);
+        QCOMPARE(child<QPushButton>(window.get(), "pushButtonLoad")->text(), QString("&Load"));
+        window->close();
+        QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+    }
+
     // Translations beside the program (the current folder) join the menu after a separator;
     // a component's file is found by its language whatever the component is called.
     void languageFromTheProgramFolder()
@@ -2044,6 +2093,106 @@ private slots:
             window.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+
+    // One operator session through the window's ways in: the stored lists come up, the language
+    // changes and a page is shown, an entry is added to the embedding host's list while the
+    // publisher asks to be unloaded under the open dialog (its subscriber loses it), the language
+    // goes back, the lists are saved, and the next start brings back exactly what was saved.
+    void operatorSessionAcrossLanguagesPagesAndLists()
+    {
+        tarl::test::MessageCapture received("tarn.testsubscriber");
+        const QString pub = pluginFile("testpublisher") + "<p1><" + dir->filePath("p1.db") + ">";
+        const QString sub = pluginFile("testsubscriber") + "<s1>";
+        const QString daemonEntry = pluginFile("testpublisher") + "<d1>";
+        {
+            QSettings plugins(dir->filePath("TarnPlugins"), QSettings::IniFormat);
+            plugins.setValue("testpublisher/p1/interval", 5);
+            plugins.setValue("testsubscriber/s1/name", "p1.Counter");
+        }
+        store("StandardPlugins", {pub, sub});
+        store("DaemonPlugins", {daemonEntry});
+        const auto languageAction = [](TarnMainWindow* w, const QString& language) -> QAction* {
+            for (QAction* a : w->findChild<QMenu*>("menu_Language")->actions())
+                if (a->data().toString() == language)
+                    return a;
+            return nullptr;
+        };
+        const QString opcEntry =
+            pluginFile("testpublisher") + "<o1><" + QFileInfo(pluginFile("testpublisher")).absolutePath() +
+            "/o1.tarntestpublisher.db>";
+        {
+            auto window = makeWindow();
+            QVERIFY(window->windowState() & Qt::WindowMinimized);
+            auto* load = child<QPushButton>(window.get(), "pushButtonLoad");
+            auto* types = child<QTabWidget>(window.get(), "tabWidgetPluginType");
+            auto* tables = child<QTabWidget>(window.get(), "tabWidgetTable");
+            QTRY_VERIFY_WITH_TIMEOUT(!received.containing("received p1.Counter").isEmpty(), 30000);
+
+            QAction* german = languageAction(window.get(), "de");
+            QAction* english = languageAction(window.get(), "en");
+            QVERIFY(german && english);
+            german->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Laden"), 30000);
+            window->actionLanguageHowTo();
+            QVERIFY(window->windowTitle().endsWith(" <tarn/TarnLanguageHowTo.html>"));
+
+            auto* publisher = static_cast<PluginQListWidgetItem*>(window->listWidget(0)->item(0));
+            tarl::PluginInterface* plugin = publisher->pluginInterface();
+            const PLUGINID id = plugin->GetLocalPluginId();
+            types->setCurrentIndex(2);
+            bool goneUnderTheDialog = false;
+            onNextModal<QFileDialog>([&](QFileDialog* d) {
+                d->selectFile(pluginFile("testpublisher"));
+                QMetaObject::invokeMethod(d, "accept");
+                onNextModal<QInputDialog>([&, plugin, id](QInputDialog* in) {
+                    // Asked from the plug-in's own thread while the operator types the name.
+                    QMetaObject::invokeMethod(plugin, [plugin, id] { emit plugin->PluginDesiresUnloading(id); });
+                    goneUnderTheDialog = QTest::qWaitFor([&] { return window->listWidget(0)->count() == 1; }, 30000);
+                    in->setTextValue("o1");
+                    in->accept();
+                });
+            });
+            received.clear();
+            window->loadPlugin();
+            QVERIFY(goneUnderTheDialog);
+            QCOMPARE(window->currentLanguage(), QString("de"));
+            QCOMPARE(window->listWidget(2)->count(), 1);
+            auto* opc = static_cast<PluginQListWidgetItem*>(window->listWidget(2)->item(0));
+            QCOMPARE(opc->getPluginEntry(), opcEntry);
+            QVERIFY(opc->text().contains("Plugin Id # -1"));
+            QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+            QCOMPARE(tabTitles(tables), QStringList{"tarntestsubscriber.so"});
+            QTRY_VERIFY_WITH_TIMEOUT(!received.containing("received p1.Counter index 0 status -1 values [] source "
+                                                          "Publication Down")
+                                          .isEmpty(),
+                                     30000);
+
+            english->trigger();
+            QTRY_COMPARE_WITH_TIMEOUT(load->text(), QString("&Load"), 30000);
+            QCOMPARE(types->tabText(2), QString("OPC"));
+            QCOMPARE(window->windowTitle(), QString("tarn <tarn/TarnLanguageHowTo.html>"));
+            // An item of a list that is only edited here has no page of its own.
+            window->itemClicked(opc);
+            QCOMPARE(window->windowTitle(), QString("tarn <%1>").arg(tarl::TarnHelpWebAddress));
+
+            window->savePluginList();
+            window->close();
+            QVERIFY(tarl::RegisteredPluginIds().isEmpty());
+        }
+        QCOMPARE(storedArray(plugPath(), "StandardPlugins"), QStringList{sub});
+        QCOMPARE(storedArray(plugPath(), "DaemonPlugins"), QStringList{daemonEntry});
+        QCOMPARE(storedArray(plugPath(), "SpecialPlugins"), QStringList{opcEntry});
+
+        auto again = makeWindow();
+        QVERIFY(again->windowState() & Qt::WindowMinimized);
+        QCOMPARE(again->listWidget(0)->count(), 1);
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        for (int list : {1, 2})
+            QCOMPARE(again->listWidget(list)->count(), 1);
+        QCOMPARE(static_cast<PluginQListWidgetItem*>(again->listWidget(2)->item(0))->getPluginEntry(), opcEntry);
+        QCOMPARE(tabTitles(child<QTabWidget>(again.get(), "tabWidgetTable")), QStringList{"tarntestsubscriber.so"});
+        again->close();
     }
 
     void programWithInitialSetupClearsTheLists()
