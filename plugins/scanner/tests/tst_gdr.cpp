@@ -48,6 +48,7 @@ private slots:
     void gradeAtStartBeforeItsPublisher();
     void lateValueLeftWithItsEntry();
     void gradeWhileItsPublisherIsAway();
+    void gradeSavedWhileItsPublisherIsAway();
     void saveOverTemplateIgnored_data();
     void saveOverTemplateIgnored();
     void savedValuesStayInTheirLine_data();
@@ -523,6 +524,43 @@ void TestGdr::gradeWhileItsPublisherIsAway()
     publishLate();
     QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.late")).toString(),
                               QStringLiteral("42"), 30000);
+}
+
+// A story: the grade's publisher goes away after a grade set it, the operator loads another
+// grade while it is gone and saves a snapshot before it is back, then restarts. The snapshot
+// holds what the operator set last, and the value reaches the publisher when it comes back.
+void TestGdr::gradeSavedWhileItsPublisherIsAway()
+{
+    writeFile(QStringLiteral("away.templ"), "line.late\nline.limits;pub;2\n");
+    writeFile(QStringLiteral("first.gdr"), "line.late;42\nline.limits;3;4\n");
+    writeFile(QStringLiteral("second.gdr"), "line.late;55\nline.limits;5;6\n");
+    const QString database = harness->tempPath() + QStringLiteral("/away-save.gdr.db");
+    load(QStringLiteral("g25"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("away.templ"));
+    publishLate();
+    seesTheLatePublication();
+    command(".GradeChange.LoadFile", QStringLiteral("first.gdr"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.late")).toString(),
+                              QStringLiteral("42"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
+                                 return v.value(0).toString() == QLatin1String("42");
+                             }),
+                             30000);
+    dropLate();
+    command(".GradeChange.LoadFile", QStringLiteral("second.gdr"));
+    command(".GradeChange.SaveAsFile", QStringLiteral("snapshot.gdr"));
+    QCOMPARE(readFile(QStringLiteral("snapshot.gdr")), QByteArray("line.late;55\nline.limits;5;6\n"));
+    QVERIFY(errors().isEmpty());
+
+    unload();
+    load(QStringLiteral("g25"), database);
+    publishLate();
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.late")).toString(),
+                              QStringLiteral("55"), 30000);
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
+             (TarnVArray{QVariant(QStringLiteral("5")), QVariant(QStringLiteral("6"))}));
 }
 
 void TestGdr::saveOverTemplateIgnored_data()
