@@ -49,6 +49,7 @@ private slots:
     void lateValueLeftWithItsEntry();
     void gradeWhileItsPublisherIsAway();
     void gradeSavedWhileItsPublisherIsAway();
+    void waitingValueOfAnEntryTheTemplateNowOwns();
     void saveOverTemplateIgnored_data();
     void saveOverTemplateIgnored();
     void savedValuesStayInTheirLine_data();
@@ -561,6 +562,39 @@ void TestGdr::gradeSavedWhileItsPublisherIsAway()
                               QStringLiteral("55"), 30000);
     QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
              (TarnVArray{QVariant(QStringLiteral("5")), QVariant(QStringLiteral("6"))}));
+}
+
+// A story: a grade sets an entry nobody publishes (its value waits), then the installer changes
+// the template to make the entry the plug-in's own and a grade is loaded right after it, both in
+// one go (a script, or the start). The grade loaded last decides the value, not the one that
+// waited, also once the plug-in's view of its own publication is joined.
+void TestGdr::waitingValueOfAnEntryTheTemplateNowOwns()
+{
+    writeFile(QStringLiteral("foreign.templ"), "line.own\n");
+    writeFile(QStringLiteral("owned.templ"), "line.own;pub;1\n");
+    writeFile(QStringLiteral("old.gdr"), "line.own;5\n");
+    writeFile(QStringLiteral("new.gdr"), "line.own;9\n");
+    load(QStringLiteral("g26"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("foreign.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("old.gdr"));
+
+    // Both in one turn of the plug-in's thread, before anything queued meanwhile.
+    runIn(gdr, [this] {
+        gdr->gradeChange()->SlotTemplateIOFile(QStringLiteral("owned.templ"));
+        gdr->gradeChange()->SlotGradeIOFile(QStringLiteral("new.gdr"));
+    });
+    // The plug-in's view of its own publication is joined; anything it was to ask for is asked.
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.own"), v);
+                                 return v.value(0).toString() == QLatin1String("9");
+                             }),
+                             30000);
+    runIn(gdr, [] {});
+    runIn(gdr, [] {});
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.own")), (TarnVArray{QVariant(QStringLiteral("9"))}));
+    command(".GradeChange.SaveAsFile", QStringLiteral("own.gdr"));
+    QCOMPARE(readFile(QStringLiteral("own.gdr")), QByteArray("line.own;9\n"));
 }
 
 void TestGdr::saveOverTemplateIgnored_data()
