@@ -55,6 +55,7 @@ private slots:
     void savedValuesStayInTheirLine_data();
     void savedValuesStayInTheirLine();
     void startAgainWhereItWas();
+    void templateMissingForOneStart();
     void extremesSavedAndAppliedAgain_data();
     void extremesSavedAndAppliedAgain();
     void gradeFolderBesideTheDatabase_data();
@@ -688,6 +689,36 @@ void TestGdr::startAgainWhereItWas()
     QCOMPARE(limits.size(), 2);
     QCOMPARE(limits.at(0).toString(), QStringLiteral("3"));
     QCOMPARE(limits.at(1).toString(), QStringLiteral("4"));
+}
+
+// A story over three starts: the template file is missing at the second start (a folder being
+// restored). That start reports it and makes nothing, but keeps the names stored, so the third
+// start, with the file back, reads the template and applies the grade as before.
+void TestGdr::templateMissingForOneStart()
+{
+    writeFile(QStringLiteral("gone.templ"), "line.speed\nline.limits;pub;2\n");
+    writeFile(QStringLiteral("gone.gdr"), "line.limits;6;8\n");
+    const QString database = harness->tempPath() + QStringLiteral("/gone.gdr.db");
+    load(QStringLiteral("g28"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("gone.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("gone.gdr"));
+    unload();
+
+    QVERIFY(QFile::rename(grades() + QStringLiteral("gone.templ"), grades() + QStringLiteral("gone.templ.away")));
+    load(QStringLiteral("g28"), database);
+    QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("line.limits")));
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList());
+    QCOMPARE(valueOf(gdr, prefix + QStringLiteral(".GradeChange.MasterTemplateFile")).toString(),
+             QStringLiteral("gone.templ"));
+    QCOMPARE(valueOf(gdr, prefix + QStringLiteral(".GradeChange.LoadFile")).toString(), QStringLiteral("gone.gdr"));
+    unload();
+
+    QVERIFY(QFile::rename(grades() + QStringLiteral("gone.templ.away"), grades() + QStringLiteral("gone.templ")));
+    load(QStringLiteral("g28"), database);
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }),
+             (QStringList{"line.speed", "line.limits"}));
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
+             (TarnVArray{QVariant(QStringLiteral("6")), QVariant(QStringLiteral("8"))}));
 }
 
 void TestGdr::extremesSavedAndAppliedAgain_data()
