@@ -105,6 +105,7 @@ private slots:
     void rackRestartedWithItsModulesReordered();
     void zonesAndPlanesChangedBetweenRuns();
     void twoDriversOnOneOutputModule();
+    void pollingStoppedWhileTheRackIsAway();
 };
 
 void TestE4200AOAI::scale_data()
@@ -1040,6 +1041,48 @@ void TestE4200AOAI::ioRunningOnlyAfterLoad()
     Fixture::quiet(again);
     QCOMPARE(doubles(read(again, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{30.0, 75.0, 30.0, 40.0}));
     Fixture::park(again);
+}
+
+// A story: an installer stops the poll cycle (0 ms) from a window while the rack is away, an
+// operator sets two zones meanwhile (one of them no number), and the poll cycle is started again
+// after the rack is back: the driver reconnects and every output reaches the rack from the
+// setpoints in force; the next run starts from the stored cycle time and takes the outputs over.
+void TestE4200AOAI::pollingStoppedWhileTheRackIsAway()
+{
+    standardRack();
+    const QString instance = fx->nextInstance(QStringLiteral("stopped"));
+    fx->store(instance, {{QStringLiteral(".System.NbrZones"), 1, 1, {4}},
+                         {QStringLiteral(".System.NbrPlanes"), 1, 1, {0}}});
+    tarl::PLUGINID id = -1;
+    E4200AOAI* d = fx->load<E4200AOAI>(instance, &id);
+    const QString poll = pub(d, ".System.PollCycleTime");
+    QVERIFY(fx->platform().requestUpdate(poll, TarnVArray{0}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!d->pollTimerActive() && d->pollCycleTime() == 0, 30000);
+    cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), 0);
+
+    Simulator::setOnline(rackOne(), false);
+    cycle(d);
+    QCOMPARE(read(d, ".Link.RackStatus")[0].toInt(), int(moxa::MoxaStatus::StatusTimeOut));
+    QVERIFY(fx->platform().requestUpdate(pub(d, ".Actuator.Setpoints"),
+                                         TarnVArray{std::numeric_limits<double>::quiet_NaN(), 25.0, 75.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(read(d, ".Actuator.Setpoints")), (QVariantList{0.0, 0.0, 25.0, 75.0}),
+                              30000);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 4, 4}));
+
+    Simulator::setOnline(rackOne(), true);
+    QVERIFY(fx->platform().requestUpdate(poll, TarnVArray{50}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 8, 16}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(read(d, ".Link.RackStatus")[0].toInt(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ints(read(d, ".Actuator.SetpointsStatus")), (QVariantList{0, 0, 0, 0}), 30000);
+    fx->platform().unload(id);
+    QCOMPARE(Simulator::openHandles(), 0);
+
+    E4200AOAI* again = fx->load<E4200AOAI>(instance, &id);
+    QCOMPARE(again->pollCycleTime(), 50);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{0.0, 0.0, 25.0, 75.0}));
+    Fixture::park(again);
+    QCOMPARE(Simulator::analogOutputs(rackOne(), 1), (QVector<double>{4, 4, 8, 16}));
 }
 
 QTEST_GUILESS_MAIN(TestE4200AOAI)

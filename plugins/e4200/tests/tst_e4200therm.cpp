@@ -982,6 +982,55 @@ private slots:
         Fixture::park(again);
     }
 
+    // A story over two runs: while the zones switch, a client writes a setpoint array holding no
+    // number and one value past the last zone, and another writes a new cycle time (read at the
+    // next Load only). The zones take the numbers, the refused zone keeps its pulse, nothing
+    // lands past the zones; the driver is unloaded mid-cycle with every output off, and the next
+    // run resumes the setpoints in force on the new cycle.
+    void setpointsAndCycleTimeWrittenWhileSwitching()
+    {
+        const QString name = fixture.nextInstance(QStringLiteral("therm"));
+        tarl::PLUGINID id = -1;
+        E4200Therm* d = start(name, settings(3, {50.0, 20.0, 0.0}, {1, 1, 2}), 0, &id);
+        runFor(d, 1500);
+        QVERIFY(fixture.platform().requestUpdate(
+            name + ".Actuator.Setpoints",
+            TarnVArray{std::numeric_limits<double>::quiet_NaN(), 70.0, 30.0, 99.0}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(d->setpointArray().value(2).toDouble(), 30.0, 30000);
+        QVERIFY(fixture.platform().requestUpdate(name + ".System.PollCycleTime", TarnVArray{2000}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, name + ".System.PollCycleTime").value(0).toInt(), 2000,
+                                  30000);
+        Simulator::clearWriteLog();
+        // Every pulse seen is as long as the zone's setpoint asks; the second zone follows the
+        // first in their phase and runs over into the next cycle.
+        const auto pulsesOf = [](int channel, double length) {
+            const QList<double> seen = pulseLengths(channel);
+            return seen.size() >= 2 &&
+                   std::all_of(seen.cbegin(), seen.cend(), [length](double x) { return x == length; });
+        };
+        runFor(d, 3250);
+        QVERIFY(pulsesOf(0, 500.0));
+        QVERIFY(pulsesOf(1, 700.0));
+        QVERIFY(pulsesOf(2, 300.0));
+        QCOMPARE(doubles(Fixture::values(d, name + ".Actuator.Setpoints")), (QVariantList{50.0, 70.0, 30.0}));
+        QVERIFY(Simulator::digitalOutputs(rackOne(), 1) != 0u);
+        fixture.platform().unload(id);
+        QCOMPARE(Simulator::digitalOutputs(rackOne(), 1), 0u);
+
+        E4200Therm* again = start(name);
+        QVERIFY(again->zone(0) && again->zone(1) && again->zone(2));
+        QCOMPARE(again->zone(0)->setpoint(), 50.0);
+        QCOMPARE(again->zone(1)->setpoint(), 70.0);
+        QCOMPARE(again->zone(2)->setpoint(), 30.0);
+        runFor(again, 8500); // the first cycle of 2000 ms keeps every zone off
+        QVERIFY(pulsesOf(0, 1000.0));
+        QVERIFY(pulsesOf(1, 1400.0));
+        QVERIFY(pulsesOf(2, 600.0));
+        QCOMPARE(doubles(Fixture::values(again, name + ".Actuator.SetpointsRaw")),
+                 (QVariantList{50.0, 70.0, 30.0}));
+        Fixture::park(again);
+    }
+
     // The zone count changed between two runs: the setpoints and phases kept for the old count
     // fit no zone of the new one, so the zones start from the defaults (off) rather than heat at
     // another zone's setpoint; going back to the old count does not bring the old table back.

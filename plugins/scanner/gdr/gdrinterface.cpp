@@ -109,6 +109,16 @@ void GdrInterface::UserGetValues(QString name, TarnVArray& values)
     const int reach = r ? r->values() : 0;
     if (reach < values.size())
         values.resize(reach);
+    // A grade loaded while the publication was away set values that wait for it: those are the
+    // grade in force, not what its former publisher held last. Saved as those, a grade loaded
+    // later would set the old values and the operator's would be lost.
+    const auto waiting = pending.constFind(name);
+    if (waiting != pending.constEnd()) {
+        const TarnVArray& set = waiting->values;
+        if (values.size() < set.size())
+            values.resize(set.size());
+        std::copy(set.cbegin(), set.cend(), values.begin());
+    }
     const TemplateEntry entry = entries.value(name);
     if (entry.kind == Owned) {
         while (values.size() < entry.length)

@@ -48,11 +48,14 @@ private slots:
     void gradeAtStartBeforeItsPublisher();
     void lateValueLeftWithItsEntry();
     void gradeWhileItsPublisherIsAway();
+    void gradeSavedWhileItsPublisherIsAway();
+    void waitingValueOfAnEntryTheTemplateNowOwns();
     void saveOverTemplateIgnored_data();
     void saveOverTemplateIgnored();
     void savedValuesStayInTheirLine_data();
     void savedValuesStayInTheirLine();
     void startAgainWhereItWas();
+    void templateMissingForOneStart();
     void extremesSavedAndAppliedAgain_data();
     void extremesSavedAndAppliedAgain();
     void gradeFolderBesideTheDatabase_data();
@@ -525,6 +528,76 @@ void TestGdr::gradeWhileItsPublisherIsAway()
                               QStringLiteral("42"), 30000);
 }
 
+// A story: the grade's publisher goes away after a grade set it, the operator loads another
+// grade while it is gone and saves a snapshot before it is back, then restarts. The snapshot
+// holds what the operator set last, and the value reaches the publisher when it comes back.
+void TestGdr::gradeSavedWhileItsPublisherIsAway()
+{
+    writeFile(QStringLiteral("away.templ"), "line.late\nline.limits;pub;2\n");
+    writeFile(QStringLiteral("first.gdr"), "line.late;42\nline.limits;3;4\n");
+    writeFile(QStringLiteral("second.gdr"), "line.late;55\nline.limits;5;6\n");
+    const QString database = harness->tempPath() + QStringLiteral("/away-save.gdr.db");
+    load(QStringLiteral("g25"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("away.templ"));
+    publishLate();
+    seesTheLatePublication();
+    command(".GradeChange.LoadFile", QStringLiteral("first.gdr"));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.late")).toString(),
+                              QStringLiteral("42"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.late"), v);
+                                 return v.value(0).toString() == QLatin1String("42");
+                             }),
+                             30000);
+    dropLate();
+    command(".GradeChange.LoadFile", QStringLiteral("second.gdr"));
+    command(".GradeChange.SaveAsFile", QStringLiteral("snapshot.gdr"));
+    QCOMPARE(readFile(QStringLiteral("snapshot.gdr")), QByteArray("line.late;55\nline.limits;5;6\n"));
+    QVERIFY(errors().isEmpty());
+
+    unload();
+    load(QStringLiteral("g25"), database);
+    publishLate();
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), QStringLiteral("line.late")).toString(),
+                              QStringLiteral("55"), 30000);
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
+             (TarnVArray{QVariant(QStringLiteral("5")), QVariant(QStringLiteral("6"))}));
+}
+
+// A story: a grade sets an entry nobody publishes (its value waits), then the installer changes
+// the template to make the entry the plug-in's own and a grade is loaded right after it, both in
+// one go (a script, or the start). The grade loaded last decides the value, not the one that
+// waited, also once the plug-in's view of its own publication is joined.
+void TestGdr::waitingValueOfAnEntryTheTemplateNowOwns()
+{
+    writeFile(QStringLiteral("foreign.templ"), "line.own\n");
+    writeFile(QStringLiteral("owned.templ"), "line.own;pub;1\n");
+    writeFile(QStringLiteral("old.gdr"), "line.own;5\n");
+    writeFile(QStringLiteral("new.gdr"), "line.own;9\n");
+    load(QStringLiteral("g26"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("foreign.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("old.gdr"));
+
+    // Both in one turn of the plug-in's thread, before anything queued meanwhile.
+    runIn(gdr, [this] {
+        gdr->gradeChange()->SlotTemplateIOFile(QStringLiteral("owned.templ"));
+        gdr->gradeChange()->SlotGradeIOFile(QStringLiteral("new.gdr"));
+    });
+    // The plug-in's view of its own publication is joined; anything it was to ask for is asked.
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([this] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(QStringLiteral("line.own"), v);
+                                 return v.value(0).toString() == QLatin1String("9");
+                             }),
+                             30000);
+    runIn(gdr, [] {});
+    runIn(gdr, [] {});
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.own")), (TarnVArray{QVariant(QStringLiteral("9"))}));
+    command(".GradeChange.SaveAsFile", QStringLiteral("own.gdr"));
+    QCOMPARE(readFile(QStringLiteral("own.gdr")), QByteArray("line.own;9\n"));
+}
+
 void TestGdr::saveOverTemplateIgnored_data()
 {
     QTest::addColumn<QString>("saveAs");
@@ -616,6 +689,36 @@ void TestGdr::startAgainWhereItWas()
     QCOMPARE(limits.size(), 2);
     QCOMPARE(limits.at(0).toString(), QStringLiteral("3"));
     QCOMPARE(limits.at(1).toString(), QStringLiteral("4"));
+}
+
+// A story over three starts: the template file is missing at the second start (a folder being
+// restored). That start reports it and makes nothing, but keeps the names stored, so the third
+// start, with the file back, reads the template and applies the grade as before.
+void TestGdr::templateMissingForOneStart()
+{
+    writeFile(QStringLiteral("gone.templ"), "line.speed\nline.limits;pub;2\n");
+    writeFile(QStringLiteral("gone.gdr"), "line.limits;6;8\n");
+    const QString database = harness->tempPath() + QStringLiteral("/gone.gdr.db");
+    load(QStringLiteral("g28"), database);
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("gone.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("gone.gdr"));
+    unload();
+
+    QVERIFY(QFile::rename(grades() + QStringLiteral("gone.templ"), grades() + QStringLiteral("gone.templ.away")));
+    load(QStringLiteral("g28"), database);
+    QVERIFY(!scannertest::hasPublication(gdr, QStringLiteral("line.limits")));
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }), QStringList());
+    QCOMPARE(valueOf(gdr, prefix + QStringLiteral(".GradeChange.MasterTemplateFile")).toString(),
+             QStringLiteral("gone.templ"));
+    QCOMPARE(valueOf(gdr, prefix + QStringLiteral(".GradeChange.LoadFile")).toString(), QStringLiteral("gone.gdr"));
+    unload();
+
+    QVERIFY(QFile::rename(grades() + QStringLiteral("gone.templ.away"), grades() + QStringLiteral("gone.templ")));
+    load(QStringLiteral("g28"), database);
+    QCOMPARE(inGdr([this] { return gdr->gradeChange()->templateOrder(); }),
+             (QStringList{"line.speed", "line.limits"}));
+    QCOMPARE(valuesOf(gdr, QStringLiteral("line.limits")),
+             (TarnVArray{QVariant(QStringLiteral("6")), QVariant(QStringLiteral("8"))}));
 }
 
 void TestGdr::extremesSavedAndAppliedAgain_data()
