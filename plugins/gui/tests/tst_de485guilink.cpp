@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QtTest>
@@ -96,6 +97,7 @@ private slots:
     void zoneOutsideTheLineStartsNothing();
     void linkStatusFollowsTheLine();
     void manualOffsetsTypedInTheWindowReachTheActuators();
+    void slopeEnteredWhileTheLineIsAwayReachesTheActuator();
     void operationStartedWhileTheLineFails_data();
     void operationStartedWhileTheLineFails();
     void adcReadingsFollowTheActuatorsWhileShownInVolts();
@@ -394,6 +396,74 @@ void TestDe485GuiLink::manualOffsetsTypedInTheWindowReachTheActuators()
     QVERIFY2(sent.contains(QStringLiteral("[A03:SETADCOFSMAN:%1]").arg(kept.at(1))), qPrintable(sent.join(' ')));
     QVERIFY2(sent.contains(QStringLiteral("[A04:SETADCOFSMAN:%1]").arg(kept.at(2))), qPrintable(sent.join(' ')));
     QCOMPARE(line.actuator(QStringLiteral("A02"))->adcOffset, 123);
+    tabs->setCurrentIndex(0);
+}
+
+// The operator enters zone 2's position slope and offset on the Slice Lip page and starts "Set
+// Slope+Offset" while the line's server is away. When it is back, one actuator no longer answers:
+// the changed number of zones runs the start-up chain, which reads every slope and offset back,
+// before the command's turn comes. The actuator gets the values the operator entered, not its own
+// read back in their place, and the tables show them afterwards.
+void TestDe485GuiLink::slopeEnteredWhileTheLineIsAwayReachesTheActuator()
+{
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetSlopeAndOffset"));
+    auto* slopes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPositionSlopes"));
+    auto* offsets = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPositionOffsets"));
+    auto* count = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorNbrZones"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    QVERIFY(zone && box && slopes && offsets && count && status);
+    const auto shown = [&] { return status->item(0, 0) ? status->item(0, 0)->text() : QString(); };
+    const auto cell = [](QTableWidget* t, int row) { return t->item(row, 0) ? t->item(row, 0)->text() : QString(); };
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    for (QWidget* w : {static_cast<QWidget*>(zone), static_cast<QWidget*>(box), static_cast<QWidget*>(slopes),
+                       static_cast<QWidget*>(offsets)})
+        QTRY_VERIFY_WITH_TIMEOUT(!w->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == QLatin1String("0"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(slopes, 1), QStringLiteral("9100"), 30000);
+    QCOMPARE(cell(offsets, 1), QStringLiteral("-4000"));
+
+    line.setRefusing(true);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("disconnected"), 30000);
+    slopes->setCurrentCell(1, 0);
+    slopes->item(1, 0)->setText(QStringLiteral("9200"));
+    offsets->setCurrentCell(1, 0);
+    offsets->item(1, 0)->setText(QStringLiteral("-3900"));
+    typeInto(window, zone, QStringLiteral("2"));
+    box->click();
+    QVERIFY(box->isChecked());
+    // The link holds the entries while the line is away.
+    QVERIFY(gui->platform().waitForElement(kInstance + QStringLiteral(".Actuator.Position.Offset"), 1,
+                                           QVariant(-3900), 30000));
+    QVERIFY(gui->platform().waitForElement(kInstance + QStringLiteral(".Actuator.Position.Slope"), 1,
+                                           QVariant(9200), 30000));
+    QCOMPARE(cell(slopes, 1), QStringLiteral("9200"));
+
+    line.actuator(QStringLiteral("A10"))->silent = true;
+    line.clearLog();
+    line.setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("9"), 60000);
+    // Each list waits out the silent actuator's frame.
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!line.requestTexts().filter(QStringLiteral(":SETSLOPE:")).isEmpty(), 30000);
+    // The chain read the slopes back before the command was carried out.
+    const QStringList sent = line.requestTexts();
+    QVERIFY2(sent.indexOf(QStringLiteral("[A02:GETSLOPE]")) >= 0 &&
+                 sent.indexOf(QStringLiteral("[A02:GETSLOPE]")) < sent.indexOf(QRegularExpression(QStringLiteral(".*:SETSLOPE:.*"))),
+             qPrintable(sent.join(' ')));
+    QCOMPARE(sent.filter(QStringLiteral(":SETSLOPE:")), QStringList{QStringLiteral("[A02:SETSLOPE:9200:-3900]")});
+    QCOMPARE(line.actuator(QStringLiteral("A02"))->slope, 9200);
+    QCOMPARE(line.actuator(QStringLiteral("A02"))->offset, -3900);
+    // Read back after the command: what the actuator holds now.
+    QTRY_COMPARE_WITH_TIMEOUT(cell(slopes, 1), QStringLiteral("9200"), 30000);
+    QCOMPARE(cell(offsets, 1), QStringLiteral("-3900"));
+    QCOMPARE(cell(slopes, 0), QStringLiteral("9100"));
+
+    line.actuator(QStringLiteral("A10"))->silent = false;
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("10"), 60000);
     tabs->setCurrentIndex(0);
 }
 
