@@ -98,6 +98,7 @@ private slots:
     void linkStatusFollowsTheLine();
     void manualOffsetsTypedInTheWindowReachTheActuators();
     void slopeEnteredWhileTheLineIsAwayReachesTheActuator();
+    void zoneFreedInTheWindowMovesToTheSetpointTyped();
     void operationStartedWhileTheLineFails_data();
     void operationStartedWhileTheLineFails();
     void adcReadingsFollowTheActuatorsWhileShownInVolts();
@@ -465,6 +466,62 @@ void TestDe485GuiLink::slopeEnteredWhileTheLineIsAwayReachesTheActuator()
     line.actuator(QStringLiteral("A10"))->silent = false;
     QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("10"), 60000);
     tabs->setCurrentIndex(0);
+}
+
+// The Positions and Mode/Status pages together: the operator frees zone 3 in the mode table and
+// types its setpoint; the link moves that zone alone (the others stay locked out) and the feedback
+// and status tables follow. Locked out again, the zone is not moved by a new setpoint: the setpoint
+// follows its feedback, and the mode cell keeps what the link holds without writing it back.
+void TestDe485GuiLink::zoneFreedInTheWindowMovesToTheSetpointTyped()
+{
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    auto* states = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    auto* feedbacks = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    QVERIFY(modes && states && setpoints && feedbacks);
+    const auto cell = [](QTableWidget* t, int row) { return t->item(row, 0) ? t->item(row, 0)->text() : QString(); };
+    for (QWidget* w : {static_cast<QWidget*>(modes), static_cast<QWidget*>(states),
+                       static_cast<QWidget*>(setpoints), static_cast<QWidget*>(feedbacks)})
+        QTRY_VERIFY_WITH_TIMEOUT(!w->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(modes->rowCount() == 10 && qobject_cast<QComboBox*>(modes->cellWidget(2, 0)), 30000);
+    auto* mode = qobject_cast<QComboBox*>(modes->cellWidget(2, 0));
+    QCOMPARE(mode->currentText(), QStringLiteral("DISABLED"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(states, 2), QStringLiteral("DISABLED"), 30000);
+    const QString start = cell(feedbacks, 2);
+    QVERIFY(!start.isEmpty());
+    const int target = start.toInt() + 60;
+
+    mode->setCurrentIndex(0);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(states, 2), QStringLiteral("OK"), 30000);
+    QCOMPARE(cell(states, 1), QStringLiteral("DISABLED"));
+    line.clearLog();
+    setpoints->setCurrentCell(2, 0);
+    setpoints->item(2, 0)->setText(QString::number(target));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(feedbacks, 2), QString::number(target), 30000);
+    QCOMPARE(mode->currentText(), QStringLiteral("ENABLED"));
+    QCOMPARE(cell(states, 2), QStringLiteral("OK"));
+    const QStringList moved = line.requestTexts().filter(QStringLiteral(":SET POINT:"));
+    QVERIFY2(!moved.isEmpty(), qPrintable(line.requestTexts().join(' ')));
+    for (const QString& r : moved)
+        QVERIFY2(r.startsWith(QLatin1String("[A03:")), qPrintable(moved.join(' ')));
+
+    mode->setCurrentIndex(1);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(states, 2), QStringLiteral("DISABLED"), 30000);
+    line.clearLog();
+    setpoints->setCurrentCell(2, 0);
+    setpoints->item(2, 0)->setText(QString::number(target + 100));
+    // Far from the feedback of a zone locked out: the link sets the setpoint back to the feedback.
+    QTRY_COMPARE_WITH_TIMEOUT(cell(setpoints, 2), QString::number(target), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral("[A03:STATUS]")).size() >= 2, 30000);
+    QCOMPARE(line.requestTexts().filter(QStringLiteral(":SET POINT:")), QStringList());
+    QCOMPARE(cell(feedbacks, 2), QString::number(target));
+    QCOMPARE(mode->currentText(), QStringLiteral("DISABLED"));
+    bool ok = false;
+    const TarnVArray lockouts = gui->platform().waitForValue(
+        kInstance + QStringLiteral(".Actuator.ServiceMode"), [](const TarnVArray& v, int) { return v.size() == 10; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(lockouts.value(2), QVariant(true));
 }
 
 // The operator starts an operation while the line fails: its server away, or the next answers
