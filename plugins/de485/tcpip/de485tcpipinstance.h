@@ -168,6 +168,12 @@ private:
     bool keepAdcOffsetsInForce(TarnVArray& offsets, int first, int count);
     void processAdcReadings(const TarnVArray& collected);
     void createFirstGroup(const TarnVArray& positions);
+    // The operator's bank and zone selection as a zone range: its first zone, or -1 for none.
+    int selectedZones(int& bank, int& count);
+    // Puts back, in values read back from the actuators, the entries of the selected zones that a
+    // command still waiting for its turn (its flag set) will send.
+    void keepEntriesForWaitingCommand(Publication* flag, TarnVArray& readBack, Publication* entries,
+                                      const char* what);
     // The command flag's value; one that is no finite number is refused and reset to false.
     bool commandFlag(Publication* flag);
     // The next list of a sequence; the dispatcher's verdict is not needed here.

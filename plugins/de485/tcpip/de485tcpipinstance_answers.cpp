@@ -296,6 +296,57 @@ void DE485TcpIpInstance::ProcessActuatorsAnswer(int userKey, TarnVArray& collect
     }
 }
 
+int DE485TcpIpInstance::selectedZones(int& bank, int& count)
+{
+    bank = 1;
+    count = 1;
+    bool aNumber = false;
+    if (nbrBanks > 1) {
+        int b = 0;
+        if (selectionOf(bankSelectionPublication, b, aNumber))
+            bank = b;
+        else if (aNumber)
+            bank = 0; // a number that names no bank
+    }
+    int z = 0;
+    if (!selectionOf(zoneSelectionPublication, z, aNumber))
+        z = 0;
+    if (z > 0 && bank >= 1 && bank <= nbrBanks) {
+        if (z <= nbrZones)
+            return (bank - 1) * nbrZones + z - 1;
+        if (z == AllZonesOfBank) {
+            count = nbrZones;
+            return (bank - 1) * nbrZones;
+        }
+    }
+    return -1;
+}
+
+void DE485TcpIpInstance::keepEntriesForWaitingCommand(Publication* flag, TarnVArray& readBack,
+                                                      Publication* entries, const char* what)
+{
+    // A command still waiting (a changed zone count or a line coming back ran the start-up chain
+    // first) sends what the publication holds for its zones when it is taken: read back over
+    // them now, the operator's entries would be lost and the command would send the actuators
+    // their own values. The read-back that follows the command shows them afterwards.
+    if (!entries || !flagOf(flag))
+        return;
+    int bank = 1;
+    int count = 1;
+    const int start = selectedZones(bank, count);
+    if (start < 0)
+        return;
+    const TarnVArray held = read(entries, start + count);
+    for (int k = start; k < start + count && k < readBack.size() && k < held.size(); ++k)
+        readBack[k] = held.at(k);
+    if (verboseLevel >= 1)
+        deTrace(logHeader) << QStringLiteral("%1 read back, entries of bank: %2, zone: %3, count: %4 kept for the waiting command")
+                                  .arg(QLatin1String(what))
+                                  .arg(bank)
+                                  .arg(start + 1)
+                                  .arg(count);
+}
+
 void DE485TcpIpInstance::processStatus(TarnVArray& collected)
 {
     const int n = nbrBanks * nbrZones;
@@ -329,28 +380,8 @@ void DE485TcpIpInstance::processStatus(TarnVArray& collected)
 
     // The operator's selection: a zone range, or none (start -1).
     int bank = 1;
-    bool aNumber = false;
-    if (nbrBanks > 1) {
-        int b = 0;
-        if (selectionOf(bankSelectionPublication, b, aNumber))
-            bank = b;
-        else if (aNumber)
-            bank = 0; // a number that names no bank
-    }
-    int z = 0;
-    if (!selectionOf(zoneSelectionPublication, z, aNumber))
-        z = 0;
-    int start = -1;
     int count = 1;
-    if (z > 0 && bank >= 1 && bank <= nbrBanks) {
-        if (z <= nbrZones) {
-            start = (bank - 1) * nbrZones + z - 1;
-        }
-        else if (z == AllZonesOfBank) {
-            start = (bank - 1) * nbrZones;
-            count = nbrZones;
-        }
-    }
+    const int start = selectedZones(bank, count);
     const bool startCalibration = commandFlag(startCalibrationPublication);
     const bool setSlopeOffset = commandFlag(setSlopeOffsetPublication);
     const bool setManualAdcOffset = commandFlag(setManualAdcOffsetPublication);
@@ -721,6 +752,8 @@ void DE485TcpIpInstance::processSlopeOffset(const TarnVArray& collected)
     EvaluateSlopeOffset(slopes, offsets, collected);
     traceZoneValues(collected, qMin(slopes.size(), offsets.size()), QStringLiteral("slope"), slopes,
                     QStringLiteral("offset"), offsets);
+    keepEntriesForWaitingCommand(setSlopeOffsetPublication, slopes, positionSlopePublication, "slopes");
+    keepEntriesForWaitingCommand(setSlopeOffsetPublication, offsets, positionOffsetPublication, "offsets");
     createOrUpdate(positionSlopePublication, QStringLiteral(".Actuator.Position.Slope"),
                    perZone(QStringLiteral("DE485TCP plugin: auto determined DE actuator position slope, will be "
                                           "used for calibration"),
@@ -745,6 +778,7 @@ void DE485TcpIpInstance::processAdcOffsets(const TarnVArray& collected)
             adc[k] = held.at(k);
     }
     EvaluateAdcOffsets(adc, collected);
+    keepEntriesForWaitingCommand(setManualAdcOffsetPublication, adc, adcOffsetPublication, "ADC offsets");
     // What the link publishes as the actuators' offsets is a whole number or nothing: a NaN or
     // a text written from outside for a zone that did not answer is not handed on as its own.
     keepAdcOffsetsInForce(adc, 0, adc.size());

@@ -222,6 +222,10 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("manual ADC offset, slice lip") << 1 << 1 << 4 << QVariantMap() << "manual adc";
     QTest::newRow("manual ADC offset: NaN for the selected zone, then a number")
         << 1 << 1 << 4 << QVariantMap() << "manual adc not finite";
+    QTest::newRow("slope and offset entered while a zone falls silent")
+        << 1 << 1 << 4 << QVariantMap() << "slope offset over a count change";
+    QTest::newRow("manual ADC offset entered while a zone falls silent")
+        << 1 << 1 << 4 << QVariantMap() << "manual adc over a count change";
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
     QTest::newRow("display switch cut short by a line drop") << 0 << 1 << 4 << QVariantMap() << "volts cut";
     QTest::newRow("readings written from outside") << 0 << 1 << 4 << QVariantMap() << "outside readings";
@@ -722,6 +726,71 @@ void TestDe485Sequencer::sequencer()
         QCOMPARE(sent(QStringLiteral("SETADCOFSMAN")), QStringList{QStringLiteral("[%1:SETADCOFSMAN:-77]").arg(id(type, 2))});
         QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), n));
         QCOMPARE(line->actuator(id(type, 2))->adcOffset, -77);
+    }
+    else if (situation == QLatin1String("slope offset over a count change") ||
+             situation == QLatin1String("manual adc over a count change")) {
+        // The operator enters the values for zone 2 and starts the command just as zone 4 falls
+        // silent. The changed count wins that poll and runs the start-up chain, whose read-back
+        // of slopes, offsets and ADC offsets comes while the command still waits: the command is
+        // then carried out with the values the operator entered, not with what was read back.
+        const bool slope = situation.startsWith(QLatin1String("slope"));
+        QVERIFY(waitForSent(QStringLiteral(":GETADCOFS\\]"), n));
+        QVERIFY(waitForSent(QStringLiteral(":STATUS\\]"), 2 * n));
+        QCOMPARE(now(QStringLiteral(".Actuator.Position.Slope")).value(1).toInt(), 9100);
+        QCOMPARE(now(QStringLiteral(".Actuator.ADCOffset")).value(1).toInt(), 0);
+        bool written = true;
+        bool entered = false;
+        // Zone 4 falls silent in the middle of a poll's STATUS list; the values and the command
+        // reach the link while that list waits for it.
+        const QMetaObject::Connection hook =
+            connect(line, &DeLineSimulator::requestReceived, this, [&](const QString& text) {
+                if (entered || text != QStringLiteral("[%1:STATUS]").arg(id(type, 4)))
+                    return;
+                entered = true;
+                line->actuator(id(type, 4))->silent = true;
+                line->clearLog();
+                if (slope) {
+                    written = request(QStringLiteral(".Actuator.Position.Slope"), {9200}, 1) &&
+                              request(QStringLiteral(".Actuator.Position.Offset"), {-3900}, 1);
+                }
+                else {
+                    written = request(QStringLiteral(".Actuator.ADCOffset"), {123}, 1);
+                }
+                written = written && request(QStringLiteral(".Actuator.ZoneSelection"), {2}) &&
+                          request(slope ? QStringLiteral(".Actuator.SetSlopeOffset")
+                                        : QStringLiteral(".Actuator.SetManualADCOffset"),
+                                  {true});
+            });
+        QTRY_VERIFY_WITH_TIMEOUT(entered, StepWaitMs);
+        disconnect(hook);
+        QVERIFY(written);
+        QVERIFY(waitFor(QStringLiteral(".Actuator.NbrZones"), [](const TarnVArray& v) { return v.value(0).toInt() == 3; }));
+        // Each list of the chain waits out the silent zone's frame.
+        const int chainWaitMs = 5 * (de485::FrameSendTimeoutMs + de485::MinPollCycleMs) + StepWaitMs;
+        const QString command = slope ? QStringLiteral("SETSLOPE") : QStringLiteral("SETADCOFSMAN");
+        QVERIFY(waitForSent(command, 1, chainWaitMs));
+        // The chain's read-back came first.
+        QVERIFY(!sent(slope ? QStringLiteral("\\[A02:GETSLOPE\\]") : QStringLiteral("\\[A02:GETADCOFS\\]")).isEmpty());
+        const QString expected = slope ? QStringLiteral("[A02:SETSLOPE:9200:-3900]")
+                                       : QStringLiteral("[A02:SETADCOFSMAN:123]");
+        QCOMPARE(sent(command), QStringList{expected});
+        const QString flag = slope ? QStringLiteral(".Actuator.SetSlopeOffset") : QStringLiteral(".Actuator.SetManualADCOffset");
+        QVERIFY(waitFor(flag, [](const TarnVArray& v) { return v.value(0).userType() == QMetaType::Bool && !v.value(0).toBool(); }));
+        QCOMPARE(now(QStringLiteral(".Actuator.ZoneSelection")).value(0), QVariant(0));
+        if (slope) {
+            QCOMPARE(line->actuator(id(type, 2))->slope, 9200);
+            QCOMPARE(line->actuator(id(type, 2))->offset, -3900);
+            // Read back once sent: what the actuator holds now.
+            QVERIFY(waitFor(QStringLiteral(".Actuator.Position.Slope"), [](const TarnVArray& v) { return v.value(1).toInt() == 9200; }));
+            QCOMPARE(now(QStringLiteral(".Actuator.Position.Offset")).value(1).toInt(), -3900);
+        }
+        else {
+            QCOMPARE(line->actuator(id(type, 2))->adcOffset, 123);
+            QVERIFY(waitFor(QStringLiteral(".Actuator.ADCOffset"), [](const TarnVArray& v) { return v.value(1).toInt() == 123; }));
+        }
+        // Zones without an entry of the operator's show what their actuators read back.
+        QCOMPARE(now(slope ? QStringLiteral(".Actuator.Position.Slope") : QStringLiteral(".Actuator.ADCOffset")).value(0).toInt(),
+                 slope ? 9100 : 0);
     }
     else if (situation == QLatin1String("outside readings")) {
         // What the actuators told is the link's to write: their number, feedbacks, status,

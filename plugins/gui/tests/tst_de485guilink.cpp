@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QtTest>
@@ -96,6 +97,8 @@ private slots:
     void zoneOutsideTheLineStartsNothing();
     void linkStatusFollowsTheLine();
     void manualOffsetsTypedInTheWindowReachTheActuators();
+    void slopeEnteredWhileTheLineIsAwayReachesTheActuator();
+    void zoneFreedInTheWindowMovesToTheSetpointTyped();
     void operationStartedWhileTheLineFails_data();
     void operationStartedWhileTheLineFails();
     void adcReadingsFollowTheActuatorsWhileShownInVolts();
@@ -395,6 +398,130 @@ void TestDe485GuiLink::manualOffsetsTypedInTheWindowReachTheActuators()
     QVERIFY2(sent.contains(QStringLiteral("[A04:SETADCOFSMAN:%1]").arg(kept.at(2))), qPrintable(sent.join(' ')));
     QCOMPARE(line.actuator(QStringLiteral("A02"))->adcOffset, 123);
     tabs->setCurrentIndex(0);
+}
+
+// The operator enters zone 2's position slope and offset on the Slice Lip page and starts "Set
+// Slope+Offset" while the line's server is away. When it is back, one actuator no longer answers:
+// the changed number of zones runs the start-up chain, which reads every slope and offset back,
+// before the command's turn comes. The actuator gets the values the operator entered, not its own
+// read back in their place, and the tables show them afterwards.
+void TestDe485GuiLink::slopeEnteredWhileTheLineIsAwayReachesTheActuator()
+{
+    auto* zone = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSliceLipZoneSelection"));
+    auto* box = window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxSetSlopeAndOffset"));
+    auto* slopes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPositionSlopes"));
+    auto* offsets = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorPositionOffsets"));
+    auto* count = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorNbrZones"));
+    auto* status = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorLinkStatus"));
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetDE485"));
+    QVERIFY(zone && box && slopes && offsets && count && status);
+    const auto shown = [&] { return status->item(0, 0) ? status->item(0, 0)->text() : QString(); };
+    const auto cell = [](QTableWidget* t, int row) { return t->item(row, 0) ? t->item(row, 0)->text() : QString(); };
+    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSliceLip")));
+    for (QWidget* w : {static_cast<QWidget*>(zone), static_cast<QWidget*>(box), static_cast<QWidget*>(slopes),
+                       static_cast<QWidget*>(offsets)})
+        QTRY_VERIFY_WITH_TIMEOUT(!w->toolTip().startsWith("*** "), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("connected"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked() && zone->text() == QLatin1String("0"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(slopes, 1), QStringLiteral("9100"), 30000);
+    QCOMPARE(cell(offsets, 1), QStringLiteral("-4000"));
+
+    line.setRefusing(true);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QStringLiteral("disconnected"), 30000);
+    slopes->setCurrentCell(1, 0);
+    slopes->item(1, 0)->setText(QStringLiteral("9200"));
+    offsets->setCurrentCell(1, 0);
+    offsets->item(1, 0)->setText(QStringLiteral("-3900"));
+    typeInto(window, zone, QStringLiteral("2"));
+    box->click();
+    QVERIFY(box->isChecked());
+    // The link holds the entries while the line is away.
+    QVERIFY(gui->platform().waitForElement(kInstance + QStringLiteral(".Actuator.Position.Offset"), 1,
+                                           QVariant(-3900), 30000));
+    QVERIFY(gui->platform().waitForElement(kInstance + QStringLiteral(".Actuator.Position.Slope"), 1,
+                                           QVariant(9200), 30000));
+    QCOMPARE(cell(slopes, 1), QStringLiteral("9200"));
+
+    line.actuator(QStringLiteral("A10"))->silent = true;
+    line.clearLog();
+    line.setRefusing(false);
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("9"), 60000);
+    // Each list waits out the silent actuator's frame.
+    QTRY_VERIFY_WITH_TIMEOUT(!box->isChecked(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(zone->text(), QStringLiteral("0"), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!line.requestTexts().filter(QStringLiteral(":SETSLOPE:")).isEmpty(), 30000);
+    // The chain read the slopes back before the command was carried out.
+    const QStringList sent = line.requestTexts();
+    QVERIFY2(sent.indexOf(QStringLiteral("[A02:GETSLOPE]")) >= 0 &&
+                 sent.indexOf(QStringLiteral("[A02:GETSLOPE]")) < sent.indexOf(QRegularExpression(QStringLiteral(".*:SETSLOPE:.*"))),
+             qPrintable(sent.join(' ')));
+    QCOMPARE(sent.filter(QStringLiteral(":SETSLOPE:")), QStringList{QStringLiteral("[A02:SETSLOPE:9200:-3900]")});
+    QCOMPARE(line.actuator(QStringLiteral("A02"))->slope, 9200);
+    QCOMPARE(line.actuator(QStringLiteral("A02"))->offset, -3900);
+    // Read back after the command: what the actuator holds now.
+    QTRY_COMPARE_WITH_TIMEOUT(cell(slopes, 1), QStringLiteral("9200"), 30000);
+    QCOMPARE(cell(offsets, 1), QStringLiteral("-3900"));
+    QCOMPARE(cell(slopes, 0), QStringLiteral("9100"));
+
+    line.actuator(QStringLiteral("A10"))->silent = false;
+    QTRY_COMPARE_WITH_TIMEOUT(count->text(), QStringLiteral("10"), 60000);
+    tabs->setCurrentIndex(0);
+}
+
+// The Positions and Mode/Status pages together: the operator frees zone 3 in the mode table and
+// types its setpoint; the link moves that zone alone (the others stay locked out) and the feedback
+// and status tables follow. Locked out again, the zone is not moved by a new setpoint: the setpoint
+// follows its feedback, and the mode cell keeps what the link holds without writing it back.
+void TestDe485GuiLink::zoneFreedInTheWindowMovesToTheSetpointTyped()
+{
+    auto* modes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneMode"));
+    auto* states = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorZoneStatus"));
+    auto* setpoints = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorSetpointPositions"));
+    auto* feedbacks = window->findChild<QTableWidget*>(QStringLiteral("tarnTableActuatorFeedbackPositions"));
+    QVERIFY(modes && states && setpoints && feedbacks);
+    const auto cell = [](QTableWidget* t, int row) { return t->item(row, 0) ? t->item(row, 0)->text() : QString(); };
+    for (QWidget* w : {static_cast<QWidget*>(modes), static_cast<QWidget*>(states),
+                       static_cast<QWidget*>(setpoints), static_cast<QWidget*>(feedbacks)})
+        QTRY_VERIFY_WITH_TIMEOUT(!w->toolTip().startsWith("*** "), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(modes->rowCount() == 10 && qobject_cast<QComboBox*>(modes->cellWidget(2, 0)), 30000);
+    auto* mode = qobject_cast<QComboBox*>(modes->cellWidget(2, 0));
+    QCOMPARE(mode->currentText(), QStringLiteral("DISABLED"));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(states, 2), QStringLiteral("DISABLED"), 30000);
+    const QString start = cell(feedbacks, 2);
+    QVERIFY(!start.isEmpty());
+    const int target = start.toInt() + 60;
+
+    mode->setCurrentIndex(0);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(states, 2), QStringLiteral("OK"), 30000);
+    QCOMPARE(cell(states, 1), QStringLiteral("DISABLED"));
+    line.clearLog();
+    setpoints->setCurrentCell(2, 0);
+    setpoints->item(2, 0)->setText(QString::number(target));
+    QTRY_COMPARE_WITH_TIMEOUT(cell(feedbacks, 2), QString::number(target), 30000);
+    QCOMPARE(mode->currentText(), QStringLiteral("ENABLED"));
+    QCOMPARE(cell(states, 2), QStringLiteral("OK"));
+    const QStringList moved = line.requestTexts().filter(QStringLiteral(":SET POINT:"));
+    QVERIFY2(!moved.isEmpty(), qPrintable(line.requestTexts().join(' ')));
+    for (const QString& r : moved)
+        QVERIFY2(r.startsWith(QLatin1String("[A03:")), qPrintable(moved.join(' ')));
+
+    mode->setCurrentIndex(1);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(states, 2), QStringLiteral("DISABLED"), 30000);
+    line.clearLog();
+    setpoints->setCurrentCell(2, 0);
+    setpoints->item(2, 0)->setText(QString::number(target + 100));
+    // Far from the feedback of a zone locked out: the link sets the setpoint back to the feedback.
+    QTRY_COMPARE_WITH_TIMEOUT(cell(setpoints, 2), QString::number(target), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(line.requestTexts().filter(QStringLiteral("[A03:STATUS]")).size() >= 2, 30000);
+    QCOMPARE(line.requestTexts().filter(QStringLiteral(":SET POINT:")), QStringList());
+    QCOMPARE(cell(feedbacks, 2), QString::number(target));
+    QCOMPARE(mode->currentText(), QStringLiteral("DISABLED"));
+    bool ok = false;
+    const TarnVArray lockouts = gui->platform().waitForValue(
+        kInstance + QStringLiteral(".Actuator.ServiceMode"), [](const TarnVArray& v, int) { return v.size() == 10; },
+        30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(lockouts.value(2), QVariant(true));
 }
 
 // The operator starts an operation while the line fails: its server away, or the next answers
