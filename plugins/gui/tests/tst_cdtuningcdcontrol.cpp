@@ -89,6 +89,7 @@ private slots:
     void zonesAndDataboxesChangedBetweenRuns();
     void optimisationAndAdaptionEditedInTwoWindowsThroughARestart();
     void actuatorAndSimulationEditedInTwoWindowsWithOutsideWritesThroughARestart();
+    void profileCellEditedWhileTheSimulationScansAndTheControlGoes();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1877,6 +1878,135 @@ void TestCdTuningCdControl::actuatorAndSimulationEditedInTwoWindowsWithOutsideWr
     QVERIFY(held(".Actuator.ZoneMode", 5, 3));
     QVERIFY(held(".Impact.ZoneModes", 3, true));
     QVERIFY(held(".Impact.ZoneModes", 5, false));
+}
+
+// A cell of the simulation profile edited while the simulation publishes a new profile every
+// 50 ms: the editor stays open over the arriving profiles and its entry goes out once, as that
+// one element. A second entry left open while the control is unloaded is not sent to the
+// control that comes back, and the table then shows the new run's profile.
+void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheControlGoes()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("simfast");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSimulation")));
+    auto* profile = window->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileArray"));
+    QVERIFY(profile);
+
+    // Requests and published profiles of the control now running, counted in the GUI thread.
+    QList<QPair<int, TarnVArray>> requests;
+    int published = 0;
+    QScopedPointer<QObject> context;
+    const auto watch = [&] {
+        context.reset(new QObject);
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        tarl::UserDataProperty property;
+        QVERIFY(control->getPublicationInfo(instance + ".Scanner.Profile.Array", pid, eid, property));
+        tarl::Publication* array = control->getAndLockPublication(eid);
+        QVERIFY(array);
+        const auto note = [&](const TarnVArray& values, int index, const QVariant&) {
+            requests << qMakePair(index, values);
+        };
+        connect(array, &tarl::Publication::RequestedUpdateCompleted, context.data(), note);
+        connect(array, &tarl::Publication::RequestedUpdateRejected, context.data(), note);
+        connect(array, &tarl::Publication::NotifyUpdatePluginsSignal, context.data(), [&] { ++published; });
+        array->unlock();
+    };
+    watch();
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    QVERIFY(p.requestUpdate(instance + ".Simulation.Initialize", TarnVArray{true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(profile->rowCount() > 20 && profile->item(20, 0) &&
+                                 !profile->item(20, 0)->text().isEmpty(),
+                             30000);
+    const int databoxes = profile->rowCount();
+
+    const auto openEditor = [&](int row) -> QLineEdit* {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        profile->clearSelection();
+        profile->setCurrentCell(row, 0);
+        profile->editItem(profile->item(row, 0));
+        QPointer<QLineEdit> editor;
+        if (!QTest::qWaitFor([&] { return (editor = profile->findChild<QLineEdit*>()) && editor->isVisible(); },
+                             30000))
+            return nullptr;
+        return editor;
+    };
+    // Open while several profiles arrive, then the entry.
+    const int row = databoxes / 3;
+    QPointer<QLineEdit> editor = openEditor(row);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("61.5"));
+    const int before = published;
+    QTRY_VERIFY_WITH_TIMEOUT(published >= before + 3, 30000);
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("61.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 30000);
+    QCOMPARE(requests.first().first, row);
+    QCOMPARE(requests.first().second, TarnVArray{61.5});
+
+    // Another entry open while the control goes; it comes back with its simulation running.
+    editor = openEditor(row + 1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("62.5"));
+    context.reset();
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(profile->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    requests.clear();
+    published = 0;
+    watch();
+    QTRY_VERIFY_WITH_TIMEOUT(!profile->toolTip().startsWith(QLatin1String("***")), 30000);
+    if (editor && editor->isVisible())
+        QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(published >= 3, 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                   [](const TarnVArray& v, int index) { return index == 0 && v.value(0) == 0.0; }, 30000, &ok);
+    QVERIFY(ok);
+    TarnVArray last;
+    p.waitForValue(instance + ".Scanner.Profile.Array",
+                   [&](const TarnVArray& v, int index) {
+                       last = v;
+                       return index == 0 && v.size() == databoxes;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    for (const auto& r : requests)
+        QVERIFY2(false, qPrintable(QStringLiteral("element %1 requested after the control came back").arg(r.first)));
+    QCOMPARE(profile->rowCount(), databoxes);
+    const auto near = [](const QString& text, double value) {
+        return std::abs(text.toDouble() - value) <= 0.006 + 5e-4 * std::abs(value);
+    };
+    for (int r = 0; r < databoxes; ++r)
+        QTRY_VERIFY2_WITH_TIMEOUT(near(profile->item(r, 0)->text(), last.at(r).toDouble()),
+                                  qPrintable(QString::number(r)), 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
