@@ -89,6 +89,8 @@ private slots:
     void zonesAndDataboxesChangedBetweenRuns_data();
     void zonesAndDataboxesChangedBetweenRuns();
     void optimisationAndAdaptionEditedInTwoWindowsThroughARestart();
+    void actuatorAndSimulationEditedInTwoWindowsWithOutsideWritesThroughARestart();
+    void profileCellEditedWhileTheSimulationScansAndTheControlGoes();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1578,6 +1580,336 @@ void TestCdTuningCdControl::optimisationAndAdaptionEditedInTwoWindowsThroughARes
     QVERIFY(ok);
     for (int k = 0; k < 5; ++k)
         QCOMPARE(QString::number(stored.at(k).toDouble()), edited.at(k));
+}
+
+// The Simulation and Actuator pages open in two windows while another plug-in writes the same
+// settings and the zone modes, with entries the control refuses (beyond the range, no number,
+// beyond an int) among them, the simulation started and the control restarted on its store:
+// at every step both windows show what the control holds, the bar chart marks the zones out of
+// automatic mode and in local, and after the restart all of it comes back as it was.
+void TestCdTuningCdControl::actuatorAndSimulationEditedInTwoWindowsWithOutsideWritesThroughARestart()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("acttwo");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdtuninggui"), instance),
+                                   gui->openWindow(QStringLiteral("cdtuninggui"), instance)};
+    QVERIFY(windows[0] && windows[1]);
+    auto closeWindows = qScopeGuard([&] {
+        for (QWidget* window : windows)
+            if (window)
+                window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    const auto held = [&](const char* relative, int element, const QVariant& value) {
+        return p.waitForElement(instance + QLatin1String(relative), element, value);
+    };
+    const auto outside = [&](const char* relative, const TarnVArray& values, int index = 0) {
+        return p.requestUpdate(instance + QLatin1String(relative), values, index);
+    };
+    const auto enter = [&](QWidget* window, const char* field, const QString& text) {
+        auto* e = window->findChild<QLineEdit*>(QLatin1String(field));
+        QVERIFY2(e, field);
+        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"));
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->widget(i)->isAncestorOf(e))
+                tabs->setCurrentIndex(i);
+        QTRY_VERIFY_WITH_TIMEOUT(e->isVisible() && !e->toolTip().startsWith(QLatin1String("***")), 30000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    const char* fields[] = {"tarnLineEditActuatorPositionMaximum",    "tarnLineEditActuatorPositionMinimum",
+                            "tarnLineEditActuatorPositionDeadband",   "tarnLineEditActuatorStepsForFullRange",
+                            "tarnLineEditActuatorSystemCycleTime",    "tarnLineEditSimulationEdgeDataboxes",
+                            "tarnLineEditSimulationLowerOffset",      "tarnLineEditSimulationScannerCycleTime"};
+    const auto marks = [](const TarnHistogram::Flags& flags) {
+        QStringList zones;
+        for (int i = 0; i < flags.size(); ++i)
+            if (flags.at(i))
+                zones << QString::number(i + 1);
+        return zones.join(QLatin1Char(','));
+    };
+    // What a window shows of the two pages.
+    const auto state = [&](QWidget* window) {
+        QStringList s;
+        for (const char* field : fields)
+            s << QString::number(window->findChild<QLineEdit*>(QLatin1String(field))->text().toDouble());
+        s << QString::number(
+            window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorOffsheetZonesMode"))->currentIndex());
+        s << QString::number(
+            window->findChild<QCheckBox*>(QStringLiteral("tarnCheckBoxActuatorNoRealFeedbacks"))->isChecked());
+        auto* h = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramActuatorFeedbackArray"));
+        s << QStringLiteral("mode %1 state %2").arg(marks(h->modeFlagValues()), marks(h->stateFlagValues()));
+        return s.join(QLatin1Char(' '));
+    };
+    const auto bothShow = [&](const QString& expected) {
+        for (QWidget* window : windows)
+            QTRY_COMPARE_WITH_TIMEOUT(state(window), expected, 30000);
+    };
+
+    // Nothing runs by itself while the settings change.
+    QVERIFY(outside(".Simulation.ScannerCycleTime", TarnVArray{0.0}));
+    QVERIFY(outside(".Actuator.SystemCycleTime", TarnVArray{0.0}));
+    QVERIFY(held(".Simulation.ScannerCycleTime", 0, 0.0));
+    QVERIFY(held(".Actuator.SystemCycleTime", 0, 0.0));
+
+    // A narrow actuator range from the first window, a deadband just inside it from the second;
+    // a wider deadband from the first and a minimum from outside that would leave no room for
+    // the deadband are refused.
+    enter(windows[0], "tarnLineEditActuatorPositionMaximum", QStringLiteral("20"));
+    QVERIFY(held(".Actuator.Position.Maximum", 0, 20.0));
+    enter(windows[0], "tarnLineEditActuatorPositionMinimum", QStringLiteral("-20"));
+    QVERIFY(held(".Actuator.Position.Minimum", 0, -20.0));
+    enter(windows[1], "tarnLineEditActuatorPositionDeadband", QStringLiteral("30"));
+    QVERIFY(held(".Actuator.Position.Deadband", 0, 30.0));
+    enter(windows[0], "tarnLineEditActuatorPositionDeadband", QStringLiteral("40"));
+    QVERIFY(outside(".Actuator.Position.Minimum", TarnVArray{-5.0}));
+    // Steps at the top of their range, then beyond an int and below 0.
+    enter(windows[1], "tarnLineEditActuatorStepsForFullRange", QStringLiteral("100001"));
+    QVERIFY(held(".Actuator.StepsForFullRange", 0, 100001));
+    enter(windows[0], "tarnLineEditActuatorStepsForFullRange", QStringLiteral("2147483648"));
+    QVERIFY(outside(".Actuator.StepsForFullRange", TarnVArray{-1}));
+    // The fifth off-sheet mode from the second window; a sixth from outside is refused.
+    auto* offsheet = windows[1]->findChild<QComboBox*>(QStringLiteral("tarnComboBoxActuatorOffsheetZonesMode"));
+    offsheet->setCurrentIndex(4);
+    QVERIFY(QMetaObject::invokeMethod(offsheet, "activated", Qt::DirectConnection, Q_ARG(int, 4)));
+    QVERIFY(held(".Actuator.OffsheetZones.Mode", 0, 4));
+    QVERIFY(outside(".Actuator.OffsheetZones.Mode", TarnVArray{5}));
+    // Edge databoxes beyond a double and an offset that is no number typed, an offset from outside.
+    enter(windows[1], "tarnLineEditSimulationEdgeDataboxes", QStringLiteral("1e400"));
+    enter(windows[0], "tarnLineEditSimulationLowerOffset", QStringLiteral("nan"));
+    QVERIFY(outside(".Simulation.LowerOffset", TarnVArray{2.5}));
+    QVERIFY(held(".Simulation.LowerOffset", 0, 2.5));
+    QVERIFY(held(".Actuator.Position.Minimum", 0, -20.0));
+    QVERIFY(held(".Actuator.Position.Deadband", 0, 30.0));
+    QVERIFY(held(".Actuator.StepsForFullRange", 0, 100001));
+    QVERIFY(held(".Actuator.OffsheetZones.Mode", 0, 4));
+    const QVariant edges = p.waitForValue(instance + ".Simulation.EdgeDataboxes",
+                                          [](const TarnVArray& v, int) { return !v.isEmpty(); }, 30000, nullptr)
+                               .value(0);
+    QVERIFY(edges.isValid());
+
+    // The simulation started from the first window: no actuator link has answered, so both
+    // cycles start and the feedbacks are simulated.
+    windows[0]->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(windows[0]->findChild<QWidget*>(QStringLiteral("tabSimulation")));
+    QTest::mouseClick(windows[0]->findChild<QPushButton*>(QStringLiteral("tarnPushButtonInitializeSimulation")),
+                      Qt::LeftButton);
+    QVERIFY(held(".Simulation.ScannerCycleTime", 0, 10.0));
+    QVERIFY(held(".Actuator.SystemCycleTime", 0, 5.0));
+    QVERIFY(held(".Actuator.NoRealFeedbacks", 0, true));
+    // The initialisation took the offset into the simulated plant and set it back to 0; another
+    // plug-in sets it for the next one.
+    QVERIFY(held(".Simulation.LowerOffset", 0, 0.0));
+    for (QWidget* window : windows)
+        QTRY_COMPARE_WITH_TIMEOUT(
+            window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditSimulationLowerOffset"))->text().toDouble(), 0.0,
+            30000);
+    QVERIFY(outside(".Simulation.LowerOffset", TarnVArray{2.5}));
+    QVERIFY(held(".Simulation.LowerOffset", 0, 2.5));
+
+    // Another plug-in sets zone modes: 4 manual, 5 no number (kept automatic), 6 local.
+    QVERIFY(outside(".Actuator.ZoneMode", TarnVArray{2, std::nan(""), 3}, 3));
+    QVERIFY(held(".Actuator.ZoneMode", 5, 3));
+    QVERIFY(held(".Impact.ZoneModes", 3, true));
+    const QString base = QStringLiteral("20 -20 30 100001 5 %1 2.5 10 4 1").arg(edges.toDouble());
+    bothShow(base + QStringLiteral(" mode 4,6 state 6"));
+    if (QTest::currentTestFailed())
+        return;
+    // The global mode: a fraction is refused, local puts every zone in local, auto takes it back.
+    QVERIFY(outside(".Actuator.GlobalMode", TarnVArray{2.7}));
+    QVERIFY(outside(".Actuator.GlobalMode", TarnVArray{3}));
+    QVERIFY(held(".Actuator.GlobalMode", 0, 3));
+    bothShow(base + QStringLiteral(" mode 4,6 state 1,2,3,4,5,6,7,8,9,10"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(outside(".Actuator.GlobalMode", TarnVArray{0}));
+    QVERIFY(held(".Actuator.GlobalMode", 0, 0));
+    bothShow(base + QStringLiteral(" mode 4,6 state 6"));
+    if (QTest::currentTestFailed())
+        return;
+
+    // Away and back on its store.
+    QVERIFY(outside(".Simulation.ScannerCycleTime", TarnVArray{0.0}));
+    QVERIFY(held(".Simulation.ScannerCycleTime", 0, 0.0));
+    const QString expected = QStringLiteral("20 -20 30 100001 5 %1 2.5 0 4 1 mode 4,6 state 6").arg(edges.toDouble());
+    bothShow(expected);
+    if (QTest::currentTestFailed())
+        return;
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    for (QWidget* window : windows) {
+        auto* e = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorPositionDeadband"));
+        QTRY_VERIFY_WITH_TIMEOUT(e->toolTip().startsWith(QLatin1String("***")), 30000);
+        QCOMPARE(state(window), expected);
+    }
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    for (QWidget* window : windows) {
+        auto* e = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorPositionDeadband"));
+        QTRY_VERIFY_WITH_TIMEOUT(!e->toolTip().startsWith(QLatin1String("***")), 30000);
+    }
+    // The offsets are not kept: every start begins at 0.
+    bothShow(QString(expected).replace(QStringLiteral(" 2.5 "), QStringLiteral(" 0 ")));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(held(".Actuator.Position.Maximum", 0, 20.0));
+    QVERIFY(held(".Actuator.Position.Minimum", 0, -20.0));
+    QVERIFY(held(".Actuator.Position.Deadband", 0, 30.0));
+    QVERIFY(held(".Actuator.StepsForFullRange", 0, 100001));
+    QVERIFY(held(".Actuator.OffsheetZones.Mode", 0, 4));
+    QVERIFY(held(".Simulation.LowerOffset", 0, 0.0));
+    QVERIFY(held(".Actuator.ZoneMode", 3, 2));
+    QVERIFY(held(".Actuator.ZoneMode", 4, 0));
+    QVERIFY(held(".Actuator.ZoneMode", 5, 3));
+    QVERIFY(held(".Impact.ZoneModes", 3, true));
+    QVERIFY(held(".Impact.ZoneModes", 5, false));
+}
+
+// A cell of the simulation profile edited while the simulation publishes a new profile every
+// 50 ms: the editor stays open over the arriving profiles and its entry goes out once, as that
+// one element. A second entry left open while the control is unloaded is not sent to the
+// control that comes back, and the table then shows the new run's profile.
+void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheControlGoes()
+{
+    auto& p = gui->platform();
+    const QString instance = QStringLiteral("simfast");
+    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
+    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
+    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    auto unload = qScopeGuard([&] {
+        if (control) {
+            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
+            p.unload(control->GetLocalPluginId());
+        }
+    });
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = qScopeGuard([&] {
+        window->close();
+        GuiHarness::flushDeferredDeletes();
+    });
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSimulation")));
+    auto* profile = window->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileArray"));
+    QVERIFY(profile);
+
+    // Requests and published profiles of the control now running, counted in the GUI thread.
+    QList<QPair<int, TarnVArray>> requests;
+    int published = 0;
+    QScopedPointer<QObject> context;
+    const auto watch = [&] {
+        context.reset(new QObject);
+        tarl::PLUGINID pid = -1;
+        tarl::TARNID eid = -1;
+        tarl::UserDataProperty property;
+        QVERIFY(control->getPublicationInfo(instance + ".Scanner.Profile.Array", pid, eid, property));
+        tarl::Publication* array = control->getAndLockPublication(eid);
+        QVERIFY(array);
+        const auto note = [&](const TarnVArray& values, int index, const QVariant&) {
+            requests << qMakePair(index, values);
+        };
+        connect(array, &tarl::Publication::RequestedUpdateCompleted, context.data(), note);
+        connect(array, &tarl::Publication::RequestedUpdateRejected, context.data(), note);
+        connect(array, &tarl::Publication::NotifyUpdatePluginsSignal, context.data(), [&] { ++published; });
+        array->unlock();
+    };
+    watch();
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.05}, 0));
+    QVERIFY(p.requestUpdate(instance + ".Simulation.Initialize", TarnVArray{true}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(profile->rowCount() > 20 && profile->item(20, 0) &&
+                                 !profile->item(20, 0)->text().isEmpty(),
+                             30000);
+    const int databoxes = profile->rowCount();
+
+    const auto openEditor = [&](int row) -> QLineEdit* {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return nullptr;
+        profile->clearSelection();
+        profile->setCurrentCell(row, 0);
+        profile->editItem(profile->item(row, 0));
+        QPointer<QLineEdit> editor;
+        if (!QTest::qWaitFor([&] { return (editor = profile->findChild<QLineEdit*>()) && editor->isVisible(); },
+                             30000))
+            return nullptr;
+        return editor;
+    };
+    // Open while several profiles arrive, then the entry.
+    const int row = databoxes / 3;
+    QPointer<QLineEdit> editor = openEditor(row);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("61.5"));
+    const int before = published;
+    QTRY_VERIFY_WITH_TIMEOUT(published >= before + 3, 30000);
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("61.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(requests.size(), 1, 30000);
+    QCOMPARE(requests.first().first, row);
+    QCOMPARE(requests.first().second, TarnVArray{61.5});
+
+    // Another entry open while the control goes; it comes back with its simulation running.
+    editor = openEditor(row + 1);
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("62.5"));
+    context.reset();
+    p.unload(control->GetLocalPluginId());
+    control = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(profile->toolTip().startsWith(QLatin1String("***")), 30000);
+    control = p.loadPlugin(file, instance, database);
+    QVERIFY(control);
+    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    requests.clear();
+    published = 0;
+    watch();
+    QTRY_VERIFY_WITH_TIMEOUT(!profile->toolTip().startsWith(QLatin1String("***")), 30000);
+    if (editor && editor->isVisible())
+        QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(published >= 3, 30000);
+    QVERIFY(p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0));
+    bool ok = false;
+    p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                   [](const TarnVArray& v, int index) { return index == 0 && v.value(0) == 0.0; }, 30000, &ok);
+    QVERIFY(ok);
+    TarnVArray last;
+    p.waitForValue(instance + ".Scanner.Profile.Array",
+                   [&](const TarnVArray& v, int index) {
+                       last = v;
+                       return index == 0 && v.size() == databoxes;
+                   },
+                   30000, &ok);
+    QVERIFY(ok);
+    for (const auto& r : requests)
+        QVERIFY2(false, qPrintable(QStringLiteral("element %1 requested after the control came back").arg(r.first)));
+    QCOMPARE(profile->rowCount(), databoxes);
+    const auto near = [](const QString& text, double value) {
+        return std::abs(text.toDouble() - value) <= 0.006 + 5e-4 * std::abs(value);
+    };
+    for (int r = 0; r < databoxes; ++r)
+        QTRY_VERIFY2_WITH_TIMEOUT(near(profile->item(r, 0)->text(), last.at(r).toDouble()),
+                                  qPrintable(QString::number(r)), 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)

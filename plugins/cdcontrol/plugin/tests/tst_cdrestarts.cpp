@@ -7,6 +7,8 @@
 #include "linkedrow.h"
 #include "storedsetting.h"
 
+#include "algo/vmath.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -39,6 +41,7 @@ private slots:
     void settingsShownInForceThroughEditsAndRestarts();
     void targetRowsThroughOutsideEditsTriggersAndARestart();
     void filterBoundsThroughModeChangesAndARestart();
+    void limitsSimulationAndModesThroughEditsAndRestarts();
 
 };
 
@@ -955,6 +958,188 @@ void TestCdRestarts::filterBoundsThroughModeChangesAndARestart()
     QCOMPARE(value(parameter).toDouble(), 0.2);
     QCOMPARE(value(adaption).toDouble(), 10.0);
     QCOMPARE(bounds().mid(0, 3), (QVector<int>{4, 10, 4}));
+    unload();
+}
+
+// The scanner checks, the simulation, the actuator limits and the modes written by windows and
+// other plug-ins in any order, with numbers out of range, fractions, texts, switches, NaN and
+// values beyond an int among them, zone modes written in blocks at any index, the zone and
+// databox counts changed and the control restarted on its store now and then. After every edit
+// each setting shows the value in force, the position limits keep their order with the deadband
+// inside the actuator range, every zone mode is one of the four and the impact system's manual
+// flag follows it; after every restart with the same counts the same values are in force.
+void TestCdRestarts::limitsSimulationAndModesThroughEditsAndRestarts()
+{
+    const QString name = QStringLiteral("limits");
+    const QString database = harness->tempPath() + QStringLiteral("/limits.cdcontrol.db");
+    load(name, database);
+    QVERIFY(in());
+    stopCycles();
+    using Field = double (*)(const CdControlInstance*);
+    const QList<QPair<QString, Field>> settings = {
+        {".Scanner.Profile.Timeout", [](const CdControlInstance* c) { return c->scannerProfileTimeout(); }},
+        {".Scanner.Profile.Maximum", [](const CdControlInstance* c) { return c->ScannerProfileMaximum; }},
+        {".Scanner.Profile.Minimum", [](const CdControlInstance* c) { return c->ScannerProfileMinimum; }},
+        {".Scanner.Profile.Max2Sigma", [](const CdControlInstance* c) { return c->ScannerProfileMax2Sigma; }},
+        {".Scanner.Profile.MinWidth", [](const CdControlInstance* c) { return c->ScannerProfileMinWidth; }},
+        {".Scanner.Profile.EdgeLimit", [](const CdControlInstance* c) { return c->ScannerProfileEdgeLimit; }},
+        {".Scanner.Profile.Reversed", [](const CdControlInstance* c) { return double(c->ScannerProfileReversed); }},
+        {".Scanner.Profile.Mixing",
+         [](const CdControlInstance* c) { return tarl::algo::vmath::Round(c->ScannerProfileMixing * 100.0, 9); }},
+        {".Simulation.ProfileAverage", [](const CdControlInstance* c) { return c->SimulationProfileAverage; }},
+        {".Simulation.EdgeDataboxes", [](const CdControlInstance* c) { return double(c->SimulationEdgeDataboxes); }},
+        {".Simulation.RandomNoise", [](const CdControlInstance* c) { return c->SimulationRandomNoise; }},
+        {".Simulation.RandomWalk", [](const CdControlInstance* c) { return c->SimulationRandomWalk; }},
+        {".Simulation.RandomBump", [](const CdControlInstance* c) { return c->SimulationRandomBump; }},
+        {".Simulation.LowerOffset", [](const CdControlInstance* c) { return c->SimulationLowerOffset; }},
+        {".Simulation.UpperOffset", [](const CdControlInstance* c) { return c->SimulationUpperOffset; }},
+        {".Actuator.Position.Maximum", [](const CdControlInstance* c) { return c->ActuatorPositionMaximum; }},
+        {".Actuator.Position.Minimum", [](const CdControlInstance* c) { return c->ActuatorPositionMinimum; }},
+        {".CdControl.Position.Maximum", [](const CdControlInstance* c) { return c->CdControlPositionMaximum; }},
+        {".CdControl.Position.Minimum", [](const CdControlInstance* c) { return c->CdControlPositionMinimum; }},
+        {".CdControl.Position.Average", [](const CdControlInstance* c) { return c->CdControlPositionAverage; }},
+        {".Actuator.Position.Deadband", [](const CdControlInstance* c) { return c->ActuatorPositionDeadband; }},
+        {".Actuator.Difference.Maximum", [](const CdControlInstance* c) { return c->ActuatorDifferenceMaximum; }},
+        {".Actuator.Bending.Maximum", [](const CdControlInstance* c) { return c->ActuatorBendingMaximum; }},
+        {".Actuator.Stepping.Maximum", [](const CdControlInstance* c) { return c->ActuatorSteppingMaximum; }},
+        {".Actuator.OffsheetZones.Mode", [](const CdControlInstance* c) { return double(c->ActuatorOffsheetZonesMode); }},
+        {".Actuator.AccelerationMode", [](const CdControlInstance* c) { return double(c->ActuatorAccelerationMode); }},
+        {".Actuator.NoRealFeedbacks", [](const CdControlInstance* c) { return double(c->ActuatorNoRealFeedbacks); }},
+        {".Actuator.NoRealStatus", [](const CdControlInstance* c) { return double(c->ActuatorNoRealStatus); }},
+        {".Actuator.WaitForPositioned", [](const CdControlInstance* c) { return double(c->ActuatorWaitForPositioned); }},
+        {".Actuator.TimeConstant", [](const CdControlInstance* c) { return c->ActuatorTimeConstant; }},
+        {".Actuator.StepsForFullRange", [](const CdControlInstance* c) { return double(c->ActuatorStepsForFullRange); }},
+        {".Actuator.GlobalMode", [](const CdControlInstance* c) { return double(c->ActuatorGlobalMode); }},
+        {".CdControl.Profile.Mode", [](const CdControlInstance* c) { return double(c->CdControlProfileMode); }},
+    };
+    const QVariantList pool = {0, 1, 2, 3, 4, 5, 7, 10, 20, 30, 40, 50, 99, 100, 101, 600, 601, 1000, 1001, 2000,
+                               10000, 10001, 100001, 100002, -1, -5, -10, -10.5, -20, -1000, -2000, -10000, -10001,
+                               0.5, 2.5, 9.99, 7.25, QStringLiteral("12"), QStringLiteral("x"), QString(), QVariant(),
+                               true, false, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity(), 1e300, -1e300,
+                               QVariant(qint64(std::numeric_limits<int>::max()) + 1),
+                               QVariant(std::numeric_limits<int>::min()), QVariant(quint64(5))};
+
+    quint32 seed = 20261218;
+    auto pick = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % quint32(n));
+    };
+    auto inForce = [&] {
+        QList<double> held;
+        runIn(plugin, [&] {
+            for (const auto& s : settings)
+                held << s.second(in());
+        });
+        return held;
+    };
+    auto zoneModes = [&] {
+        QList<int> modes;
+        runIn(plugin, [&] {
+            for (int m : in()->ActuatorZoneMode)
+                modes << m;
+        });
+        return modes;
+    };
+    auto counts = [&] {
+        QList<int> c;
+        runIn(plugin, [&] { c << in()->NbrZones << in()->NbrDataboxes; });
+        return c;
+    };
+    auto shownInForce = [&](const QString& when) {
+        const QList<double> held = inForce();
+        for (int i = 0; i < settings.size(); ++i) {
+            const QVariant shown = value(settings.at(i).first);
+            bool number = false;
+            const double v = shown.toDouble(&number);
+            QVERIFY2(number && v == held.at(i),
+                     qPrintable(QStringLiteral("%1: %2 shows %3, %4 is in force")
+                                    .arg(when, settings.at(i).first, shown.toString(), QString::number(held.at(i)))));
+        }
+        double actuatorMinimum = 0, actuatorMaximum = 0, cdMinimum = 0, cdAverage = 0, cdMaximum = 0, deadband = 0;
+        cdcontrol::BoolArray impact;
+        int zones = 0;
+        runIn(plugin, [&] {
+            actuatorMinimum = in()->ActuatorPositionMinimum;
+            actuatorMaximum = in()->ActuatorPositionMaximum;
+            cdMinimum = in()->CdControlPositionMinimum;
+            cdAverage = in()->CdControlPositionAverage;
+            cdMaximum = in()->CdControlPositionMaximum;
+            deadband = in()->ActuatorPositionDeadband;
+            impact = in()->ImpactZoneModes;
+            zones = in()->NbrZones;
+        });
+        QVERIFY2(actuatorMinimum <= cdMinimum && cdMinimum <= cdAverage && cdAverage <= cdMaximum &&
+                     cdMaximum <= actuatorMaximum && deadband < actuatorMaximum - actuatorMinimum,
+                 qPrintable(QStringLiteral("%1: positions %2 %3 %4 %5 %6, deadband %7")
+                                .arg(when)
+                                .arg(actuatorMinimum)
+                                .arg(cdMinimum)
+                                .arg(cdAverage)
+                                .arg(cdMaximum)
+                                .arg(actuatorMaximum)
+                                .arg(deadband)));
+        const QList<int> modes = zoneModes();
+        const TarnVArray shownModes = values(QStringLiteral(".Actuator.ZoneMode"));
+        const TarnVArray shownImpact = values(QStringLiteral(".Impact.ZoneModes"));
+        QCOMPARE(modes.size(), zones);
+        QCOMPARE(impact.size(), zones);
+        QCOMPARE(shownModes.size(), zones);
+        QCOMPARE(shownImpact.size(), zones);
+        for (int z = 0; z < zones; ++z) {
+            const QString zone = QStringLiteral("%1: zone %2 mode %3 shown %4 impact %5 shown %6")
+                                     .arg(when)
+                                     .arg(z + 1)
+                                     .arg(modes.at(z))
+                                     .arg(shownModes.at(z).toString())
+                                     .arg(impact.at(z))
+                                     .arg(shownImpact.at(z).toString());
+            QVERIFY2(modes.at(z) >= 0 && modes.at(z) <= 3 && shownModes.at(z) == QVariant(modes.at(z)) &&
+                         impact.at(z) == (modes.at(z) == 2) && shownImpact.at(z) == QVariant(impact.at(z)),
+                     qPrintable(zone));
+        }
+    };
+
+    const int newCounts[] = {2, 3, 5, 10, 11, 30};
+    for (int step = 0; step < 300; ++step) {
+        const QString when = QStringLiteral("edit %1").arg(step);
+        if (pick(12) == 0) {
+            const char* count = pick(2) ? ".NbrZones" : ".NbrDataboxes";
+            QVERIFY(request(QLatin1String(count), TarnVArray{newCounts[pick(6)]}) >= 0);
+        } else if (pick(5) == 0) {
+            TarnVArray block;
+            for (int i = 1 + pick(4); i > 0; --i)
+                block.append(pick(3) ? QVariant(pick(5) - 1) : pool.at(pick(pool.size())));
+            QVERIFY2(request(QStringLiteral(".Actuator.ZoneMode"), block, pick(12) - 1) >= 0, qPrintable(when));
+        } else {
+            const auto& s = settings.at(pick(settings.size()));
+            QVERIFY2(request(s.first, TarnVArray{pool.at(pick(pool.size()))}) >= 0, qPrintable(when));
+        }
+        shownInForce(when);
+        if (QTest::currentTestFailed())
+            return;
+        if (step % 50 != 49)
+            continue;
+        QList<double> before = inForce();
+        const QList<int> modesBefore = zoneModes();
+        const QList<int> countsBefore = counts();
+        unload();
+        load(name, database);
+        QVERIFY(in());
+        const QString restarted = QStringLiteral("restart after edit %1").arg(step);
+        shownInForce(restarted);
+        if (QTest::currentTestFailed())
+            return;
+        if (counts() != countsBefore)
+            continue;
+        // The simulation offsets are not kept: every start begins at 0.
+        for (const char* offset : {".Simulation.LowerOffset", ".Simulation.UpperOffset"})
+            for (int i = 0; i < settings.size(); ++i)
+                if (settings.at(i).first == QLatin1String(offset))
+                    before[i] = 0.0;
+        QCOMPARE(inForce(), before);
+        QCOMPARE(zoneModes(), modesBefore);
+    }
     unload();
 }
 
