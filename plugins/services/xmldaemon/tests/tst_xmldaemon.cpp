@@ -1062,6 +1062,85 @@ private slots:
         QCOMPARE(valuesOf(gone).size(), 1);
     }
 
+    // One name through a long run of two clients: listed by one before it is published and
+    // polled by the other, written at the extreme of its type, a write cut short by a client
+    // that goes, that client back on a new connection, the publication gone and made again in
+    // another type and shape. What the publication holds at each turn is what both are answered.
+    void twoClientsThroughAPublicationsLife()
+    {
+        const QByteArray name = "fix.Story";
+        Client a(port);
+        Client b(port);
+        QVERIFY(a.connected && b.connected);
+        a.send(icl(name));
+        // The cache is the daemon's: b, which listed nothing, is answered for the name a listed.
+        QCOMPARE(b.askUntil(poll(name), reply(0, {})), reply(0, {}));
+
+        Publication* story = nullptr;
+        runIn(fixture, [&] {
+            story = new Publication(fixture, name, UserDataProperty("story", 1, 3, QVariant::Double));
+            TarnVArray v;
+            v << 1.0 << 2.0 << 3.0;
+            story->Update(v, 0, QVariant("publisher"));
+        });
+        QCOMPARE(a.askUntil(poll(name), reply(0, {"1", "2", "3"})), reply(0, {"1", "2", "3"}));
+        QCOMPARE(b.ask(poll(name)), reply(0, {"1", "2", "3"}));
+
+        // The most negative double as a reply spells it, written back by a.
+        a.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>2</index><data>-1.79769313486232e+308</data></ruiupdate>"));
+        const QByteArray extreme = reply(0, {"1", "2", "-1.79769313486232e+308"});
+        QCOMPARE(b.askUntil(poll(name), extreme), extreme);
+        QCOMPARE(valuesOf(story).value(2), QVariant(-std::numeric_limits<double>::max()));
+
+        // a sends a change without its "." line and goes: nothing of it is made.
+        a.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>0</index><data>5</data></ruiupdate>")
+                   .chopped(2));
+        a.socket.abort();
+        // b's change behind it is made; had a's been taken, element 0 would read 5.
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><data>7.25</data></ruiupdate>"));
+        const QByteArray afterCut = reply(0, {"1", "7.25", "-1.79769313486232e+308"});
+        QCOMPARE(b.askUntil(poll(name), afterCut), afterCut);
+
+        // a again, on a new connection: its first document must be a request of version 1.0 ...
+        Client again(port);
+        QVERIFY(again.connected);
+        again.send("<folder><type><ruipoll><subscription>" + name + "</subscription></ruipoll></type></folder>\n.\n");
+        // ... and the next is read whatever its root; the answer that comes is the second one's.
+        again.send("<other><folder><type><ruipoll><subscription>" + name +
+                   "</subscription></ruipoll></type></folder></other>\n.\n");
+        QCOMPARE(again.next(), afterCut);
+
+        // Gone, and made again with two whole numbers.
+        runIn(fixture, [&] {
+            delete story;
+            story = new Publication(fixture, name, UserDataProperty("story", 1, 2, QVariant::Int));
+            TarnVArray v;
+            v << 4 << 5;
+            story->Update(v, 0, QVariant("publisher"));
+            extra << story;
+        });
+        QCOMPARE(again.askUntil(poll(name), reply(0, {"4", "5"})), reply(0, {"4", "5"}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"fix.Story\" from .* refused: a value "
+                                                              "does not convert to the type of the publication"));
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><data>6.5</data></ruiupdate>"));
+        // Past the shape it has now, though within the one it had.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("ruiupdate of \"fix.Story\" at index 2 .* refused: out of range"));
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>2</index><data>8</data></ruiupdate>"));
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><data>6</data></ruiupdate>"));
+        QCOMPARE(again.askUntil(poll(name), reply(0, {"4", "6"})), reply(0, {"4", "6"}));
+        QCOMPARE(b.ask(poll(name)), reply(0, {"4", "6"}));
+        const TarnVArray held = valuesOf(story);
+        QCOMPARE(held, (TarnVArray{QVariant(4), QVariant(6)}));
+        QCOMPARE(held.at(1).userType(), int(QMetaType::Int));
+    }
+
     // A name listed and written in the same document: the write is typed by the publication as
     // one behind a poll would be, though no client has polled the name yet.
     void nameListedAndWrittenInOneDocument_data()
