@@ -559,6 +559,70 @@ private slots:
         QCOMPARE(c.askUntil(poll(name), written), written);
     }
 
+    // The same for whole numbers at the ends of their types, echoed with format "int" or with the
+    // default "real": what a double can hold is taken exactly, in the publication's type; an
+    // echo a double cannot hold (the largest 64-bit numbers) is refused whole, the values held
+    // left as they were.
+    void polledIntegersWrittenBackAsRead_data()
+    {
+        QTest::addColumn<QVariant>("held");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("taken");
+        const qint64 least64 = std::numeric_limits<qint64>::min();
+        const quint64 largestU64 = std::numeric_limits<quint64>::max();
+        QTest::newRow("largest int, int") << QVariant(std::numeric_limits<int>::max()) << QByteArray("int") << true;
+        QTest::newRow("least int, real") << QVariant(std::numeric_limits<int>::min()) << QByteArray("real") << true;
+        QTest::newRow("least 64-bit, int") << QVariant(qlonglong(least64)) << QByteArray("int") << true;
+        QTest::newRow("least 64-bit, real") << QVariant(qlonglong(least64)) << QByteArray("real") << true;
+        QTest::newRow("largest 64-bit, int")
+            << QVariant(qlonglong(std::numeric_limits<qint64>::max())) << QByteArray("int") << true;
+        QTest::newRow("largest 64-bit, real")
+            << QVariant(qlonglong(std::numeric_limits<qint64>::max())) << QByteArray("real") << false;
+        QTest::newRow("largest unsigned 64-bit, int") << QVariant(qulonglong(largestU64)) << QByteArray("int") << true;
+        QTest::newRow("largest unsigned 64-bit, real")
+            << QVariant(qulonglong(largestU64)) << QByteArray("real") << false;
+        QTest::newRow("largest unsigned, int") << QVariant(std::numeric_limits<uint>::max()) << QByteArray("int") << true;
+    }
+    void polledIntegersWrittenBackAsRead()
+    {
+        QFETCH(QVariant, held);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, taken);
+        const int type = held.userType();
+        const QByteArray name = "fix.Whole." + QByteArray(QTest::currentDataTag()).replace(' ', '_').replace(',', '_');
+        Publication* edge = nullptr;
+        runIn(fixture, [&] {
+            edge = new Publication(fixture, name, UserDataProperty("edge", 2, 1, QVariant::Type(type)));
+            QVariant one(1);
+            QVERIFY(one.convert(type));
+            TarnVArray v{held, one};
+            edge->Update(v, 0, QVariant("publisher"));
+            extra << edge;
+        });
+        Client c(port);
+        c.send(icl(name));
+        const QByteArray first = c.askUntil(poll(name), [](const QByteArray& r) { return r.count("<index>") == 4; });
+        const QByteArray text = held.toString().toLatin1();
+        QCOMPARE(first, reply(0, {text, "1"}));
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"" + QRegularExpression::escape(name) +
+                                                                  "\" from .* refused: a value does not convert"));
+        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><format>" + format + "</format><data>" +
+                   text + ",2</data></ruiupdate>"));
+        if (!taken) {
+            // Requests of one connection are made in order: a change behind it shows it was decided.
+            c.send(doc("<ruiupdate><subscription>" + name + "</subscription><index>1</index><format>int</format>"
+                       "<data>3</data></ruiupdate>"));
+        }
+        const QByteArray after = reply(0, {text, taken ? "2" : "3"});
+        QCOMPARE(c.askUntil(poll(name), after), after);
+        const TarnVArray now = valuesOf(edge);
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now.at(0), held);
+        QCOMPARE(now.at(0).userType(), type);
+        QCOMPARE(now.at(1).userType(), type);
+    }
+
     // A byte that is no UTF-8 late in a request (a name typed in another code page) leaves the
     // complete requests in front of it served: the poll is answered.
     void requestsInFrontOfAByteThatIsNoUtf8AreServed()
