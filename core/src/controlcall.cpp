@@ -224,6 +224,12 @@ int ioctrl(IOCTLClient* client, int code, int argument, void* in, void* out)
     QWriteLocker supplierLocker(&r.supplierLock);
     if (client->ready() && client->getID() != -1) {
         IOCTRL* supplier = r.supplierIds.value(client->getID(), nullptr);
+        // Only the supplier of the client's own name: a client that has left the registry keeps
+        // the id of a supplier that has gone since, and once the ids have gone round that id
+        // may be another name's.
+        const auto named = r.suppliers.constFind(client->text());
+        if (named == r.suppliers.constEnd() || named.value().id != client->getID())
+            supplier = nullptr;
         if (supplier) {
             if (nestedCalls >= kMaxNestedCalls) {
                 if (!nestingSaid) {

@@ -79,7 +79,8 @@ TARNCORE_EXPORT bool RegisterIOCTLSupplier(const QString& name, IOCTRL* supplier
 TARNCORE_EXPORT bool UnRegisterIOCTLSupplier(const QString& name);
 TARNCORE_EXPORT bool RegisterIOCTLClUser(IOCTLClient* client);
 TARNCORE_EXPORT bool UnRegisterIOCTLClUser(IOCTLClient* client);
-// -1 when the client's supplier is not registered.
+// -1 when the client's supplier is not registered: the supplier of the client's name, under the
+// id the client was told.
 TARNCORE_EXPORT int ioctrl(IOCTLClient* client, int code, int argument, void* in, void* out);
 
 namespace detail {

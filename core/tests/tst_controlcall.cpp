@@ -674,6 +674,50 @@ private slots:
         UnRegisterIOCTLClUser(&heldClient);
         UnRegisterIOCTLClUser(&afterClient);
     }
+
+    // A client that has left the registry keeps its flag and id, and is not told when its
+    // supplier goes. Once the ids have gone round, a supplier of another name may be given that
+    // id: the client's calls must not reach it, nor the supplier of its own name registered
+    // again, which it was never told of.
+    void clientThatLeftKeepsNoClaimOnAnIdHandedOutAgain()
+    {
+        constexpr int largest = std::numeric_limits<int>::max();
+        Doubler first, stranger, again;
+        IOCTLClient client("ctl.left");
+        detail::SetSupplierIdCounter(largest);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("every control-call supplier id"));
+        QVERIFY(RegisterIOCTLSupplier("ctl.left", &first));
+        RegisterIOCTLClUser(&client);
+        QCOMPARE(client.getID(), largest);
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), 102);
+        UnRegisterIOCTLClUser(&client);
+        // Still allowed to call while its supplier is there, as before it left.
+        QCOMPARE(ioctrl(&client, 1, 3, nullptr, nullptr), 103);
+        UnRegisterIOCTLSupplier("ctl.left");
+        QVERIFY(client.ready());
+        QCOMPARE(client.getID(), largest);
+
+        detail::SetSupplierIdCounter(largest);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("every control-call supplier id"));
+        QVERIFY(RegisterIOCTLSupplier("ctl.stranger", &stranger));
+        QCOMPARE(stranger.getID(), largest);
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), -1);
+        QCOMPARE(stranger.calls, 0);
+
+        QVERIFY(RegisterIOCTLSupplier("ctl.left", &again));
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), -1);
+        QCOMPARE(again.calls, 0);
+        // Registered again, it is told, and reaches the supplier of its name.
+        RegisterIOCTLClUser(&client);
+        QCOMPARE(client.getID(), again.getID());
+        QCOMPARE(ioctrl(&client, 1, 2, nullptr, nullptr), 102);
+        QCOMPARE(again.calls, 1);
+        QCOMPARE(first.calls, 2);
+        QCOMPARE(stranger.calls, 0);
+        UnRegisterIOCTLSupplier("ctl.stranger");
+        UnRegisterIOCTLSupplier("ctl.left");
+        UnRegisterIOCTLClUser(&client);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestControlCall)

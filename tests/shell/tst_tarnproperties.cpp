@@ -381,6 +381,91 @@ private slots:
         QCOMPARE(file.readAll(), first);
     }
 
+    // A run that starts on stored server settings with an own SQLite folder; in the dialog the
+    // operator goes back and forth between drivers and the folder switch, types a folder (not
+    // taken) and edits a field of another driver; meanwhile the plug-in list is saved by another
+    // writer. OK keeps the last driver and switch, the fields as typed, the chosen folder and the
+    // other writer's list; the next run reads it all back and opens the dialog on it.
+    void editedBackAndForthThenReadByTheNextRun()
+    {
+        const QString own = QDir(dir->filePath("own folder")).absolutePath();
+        QVERIFY(QDir().mkpath(own));
+        {
+            QSettings s(plugPath(), QSettings::IniFormat);
+            s.setValue("default_database", "QMYSQL");
+            s.setValue("database_user", "ops");
+            s.setValue("database_ip", "db1");
+            s.setValue("sqlite_database_use_other_directory", true);
+            s.setValue("sqlite_data_path", own);
+        }
+        Properties edited;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<TarnProperties*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            // A check that fails still closes the dialog; the test does not hang on it.
+            [&] {
+                auto* tabs = child<QTabWidget>(d, "tabWidget");
+                auto* box = child<QCheckBox>(d, "checkBoxUseSpecSqliteDir");
+                auto* location = child<QLineEdit>(d, "lineEditLocation");
+                QVERIFY(child<QRadioButton>(d, "radioButtonMySql")->isChecked());
+                QCOMPARE(tabs->tabText(1), QString("QMYSQL"));
+                QVERIFY(box->isChecked() && !box->isEnabled() && !location->isEnabled());
+                QCOMPARE(location->text(), own);
+
+                child<QRadioButton>(d, "radioButtonSqlite3")->click();
+                QVERIFY(location->isEnabled());
+                QVERIFY(child<QPushButton>(d, "pushButtonBrowse")->isEnabled());
+                box->click();
+                QVERIFY(!location->isEnabled());
+                location->setText("/elsewhere");
+                box->click();
+                QVERIFY(location->isEnabled());
+                child<QRadioButton>(d, "radioButtonPsql")->click();
+                QCOMPARE(tabs->tabText(1), QString("QPSQL"));
+                child<QLineEdit>(d, "lineEditUser")->setText("night,shift");
+                {
+                    // Another writer of the same settings, while the dialog is open.
+                    tarl::TarnSettings other(QStringLiteral("PlugPath"));
+                    other.scfg()->beginWriteArray("StandardPlugins");
+                    other.scfg()->setArrayIndex(0);
+                    other.scfg()->setValue("plugin", "tarntestpublisher.so<pub>");
+                    other.scfg()->endArray();
+                }
+                child<QRadioButton>(d, "radioButtonSqlite3")->click();
+                QCOMPARE(tabs->currentWidget(), child<QWidget>(d, "tab"));
+            }();
+            child<QPushButton>(d, "pushButtonOk")->click();
+        });
+        QVERIFY(runPropertiesDialog(nullptr, readDatabaseSettings(), &edited));
+        QCOMPARE(edited.driver, QString("QSQLITE"));
+        QCOMPARE(edited.user, QString("night,shift"));
+        QCOMPARE(edited.serverAddress, QString("db1"));
+        QVERIFY(edited.useOtherSqliteFolder);
+        QCOMPARE(edited.sqliteFolder.path(), own);
+        QVERIFY(writeDatabaseSettings(edited));
+
+        // The next run.
+        const Properties back = readDatabaseSettings();
+        QCOMPARE(back.driver, QString("QSQLITE"));
+        QCOMPARE(back.user, QString("night,shift"));
+        QCOMPARE(back.serverAddress, QString("db1"));
+        QVERIFY(back.useOtherSqliteFolder);
+        QCOMPARE(back.sqliteFolder.path(), own);
+        {
+            QSettings s(plugPath(), QSettings::IniFormat);
+            QCOMPARE(s.beginReadArray("StandardPlugins"), 1);
+            s.setArrayIndex(0);
+            QCOMPARE(s.value("plugin").toString(), QString("tarntestpublisher.so<pub>"));
+            s.endArray();
+        }
+        TarnProperties dialog(nullptr, back);
+        QVERIFY(child<QRadioButton>(&dialog, "radioButtonSqlite3")->isChecked());
+        QVERIFY(child<QCheckBox>(&dialog, "checkBoxUseSpecSqliteDir")->isChecked());
+        QVERIFY(child<QLineEdit>(&dialog, "lineEditLocation")->isEnabled());
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditLocation")->text(), own);
+        QCOMPARE(child<QLineEdit>(&dialog, "lineEditUser")->text(), QString("night,shift"));
+    }
+
     void cancelTakesNothing()
     {
         Properties edited;

@@ -559,6 +559,70 @@ private slots:
         QCOMPARE(c.askUntil(poll(name), written), written);
     }
 
+    // The same for whole numbers at the ends of their types, echoed with format "int" or with the
+    // default "real": what a double can hold is taken exactly, in the publication's type; an
+    // echo a double cannot hold (the largest 64-bit numbers) is refused whole, the values held
+    // left as they were.
+    void polledIntegersWrittenBackAsRead_data()
+    {
+        QTest::addColumn<QVariant>("held");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("taken");
+        const qint64 least64 = std::numeric_limits<qint64>::min();
+        const quint64 largestU64 = std::numeric_limits<quint64>::max();
+        QTest::newRow("largest int, int") << QVariant(std::numeric_limits<int>::max()) << QByteArray("int") << true;
+        QTest::newRow("least int, real") << QVariant(std::numeric_limits<int>::min()) << QByteArray("real") << true;
+        QTest::newRow("least 64-bit, int") << QVariant(qlonglong(least64)) << QByteArray("int") << true;
+        QTest::newRow("least 64-bit, real") << QVariant(qlonglong(least64)) << QByteArray("real") << true;
+        QTest::newRow("largest 64-bit, int")
+            << QVariant(qlonglong(std::numeric_limits<qint64>::max())) << QByteArray("int") << true;
+        QTest::newRow("largest 64-bit, real")
+            << QVariant(qlonglong(std::numeric_limits<qint64>::max())) << QByteArray("real") << false;
+        QTest::newRow("largest unsigned 64-bit, int") << QVariant(qulonglong(largestU64)) << QByteArray("int") << true;
+        QTest::newRow("largest unsigned 64-bit, real")
+            << QVariant(qulonglong(largestU64)) << QByteArray("real") << false;
+        QTest::newRow("largest unsigned, int") << QVariant(std::numeric_limits<uint>::max()) << QByteArray("int") << true;
+    }
+    void polledIntegersWrittenBackAsRead()
+    {
+        QFETCH(QVariant, held);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, taken);
+        const int type = held.userType();
+        const QByteArray name = "fix.Whole." + QByteArray(QTest::currentDataTag()).replace(' ', '_').replace(',', '_');
+        Publication* edge = nullptr;
+        runIn(fixture, [&] {
+            edge = new Publication(fixture, name, UserDataProperty("edge", 2, 1, QVariant::Type(type)));
+            QVariant one(1);
+            QVERIFY(one.convert(type));
+            TarnVArray v{held, one};
+            edge->Update(v, 0, QVariant("publisher"));
+            extra << edge;
+        });
+        Client c(port);
+        c.send(icl(name));
+        const QByteArray first = c.askUntil(poll(name), [](const QByteArray& r) { return r.count("<index>") == 4; });
+        const QByteArray text = held.toString().toLatin1();
+        QCOMPARE(first, reply(0, {text, "1"}));
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"" + QRegularExpression::escape(name) +
+                                                                  "\" from .* refused: a value does not convert"));
+        c.send(doc("<ruiupdate><subscription>" + name + "</subscription><format>" + format + "</format><data>" +
+                   text + ",2</data></ruiupdate>"));
+        if (!taken) {
+            // Requests of one connection are made in order: a change behind it shows it was decided.
+            c.send(doc("<ruiupdate><subscription>" + name + "</subscription><index>1</index><format>int</format>"
+                       "<data>3</data></ruiupdate>"));
+        }
+        const QByteArray after = reply(0, {text, taken ? "2" : "3"});
+        QCOMPARE(c.askUntil(poll(name), after), after);
+        const TarnVArray now = valuesOf(edge);
+        QCOMPARE(now.size(), 2);
+        QCOMPARE(now.at(0), held);
+        QCOMPARE(now.at(0).userType(), type);
+        QCOMPARE(now.at(1).userType(), type);
+    }
+
     // A byte that is no UTF-8 late in a request (a name typed in another code page) leaves the
     // complete requests in front of it served: the poll is answered.
     void requestsInFrontOfAByteThatIsNoUtf8AreServed()
@@ -1060,6 +1124,85 @@ private slots:
                    "</subscription><index>0</index><format>int</format><data>5</data></ruiupdate>"));
         QCOMPARE(c.askUntil(poll(name), reply(0, {"5"})), reply(0, {"5"}));
         QCOMPARE(valuesOf(gone).size(), 1);
+    }
+
+    // One name through a long run of two clients: listed by one before it is published and
+    // polled by the other, written at the extreme of its type, a write cut short by a client
+    // that goes, that client back on a new connection, the publication gone and made again in
+    // another type and shape. What the publication holds at each turn is what both are answered.
+    void twoClientsThroughAPublicationsLife()
+    {
+        const QByteArray name = "fix.Story";
+        Client a(port);
+        Client b(port);
+        QVERIFY(a.connected && b.connected);
+        a.send(icl(name));
+        // The cache is the daemon's: b, which listed nothing, is answered for the name a listed.
+        QCOMPARE(b.askUntil(poll(name), reply(0, {})), reply(0, {}));
+
+        Publication* story = nullptr;
+        runIn(fixture, [&] {
+            story = new Publication(fixture, name, UserDataProperty("story", 1, 3, QVariant::Double));
+            TarnVArray v;
+            v << 1.0 << 2.0 << 3.0;
+            story->Update(v, 0, QVariant("publisher"));
+        });
+        QCOMPARE(a.askUntil(poll(name), reply(0, {"1", "2", "3"})), reply(0, {"1", "2", "3"}));
+        QCOMPARE(b.ask(poll(name)), reply(0, {"1", "2", "3"}));
+
+        // The most negative double as a reply spells it, written back by a.
+        a.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>2</index><data>-1.79769313486232e+308</data></ruiupdate>"));
+        const QByteArray extreme = reply(0, {"1", "2", "-1.79769313486232e+308"});
+        QCOMPARE(b.askUntil(poll(name), extreme), extreme);
+        QCOMPARE(valuesOf(story).value(2), QVariant(-std::numeric_limits<double>::max()));
+
+        // a sends a change without its "." line and goes: nothing of it is made.
+        a.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>0</index><data>5</data></ruiupdate>")
+                   .chopped(2));
+        a.socket.abort();
+        // b's change behind it is made; had a's been taken, element 0 would read 5.
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><data>7.25</data></ruiupdate>"));
+        const QByteArray afterCut = reply(0, {"1", "7.25", "-1.79769313486232e+308"});
+        QCOMPARE(b.askUntil(poll(name), afterCut), afterCut);
+
+        // a again, on a new connection: its first document must be a request of version 1.0 ...
+        Client again(port);
+        QVERIFY(again.connected);
+        again.send("<folder><type><ruipoll><subscription>" + name + "</subscription></ruipoll></type></folder>\n.\n");
+        // ... and the next is read whatever its root; the answer that comes is the second one's.
+        again.send("<other><folder><type><ruipoll><subscription>" + name +
+                   "</subscription></ruipoll></type></folder></other>\n.\n");
+        QCOMPARE(again.next(), afterCut);
+
+        // Gone, and made again with two whole numbers.
+        runIn(fixture, [&] {
+            delete story;
+            story = new Publication(fixture, name, UserDataProperty("story", 1, 2, QVariant::Int));
+            TarnVArray v;
+            v << 4 << 5;
+            story->Update(v, 0, QVariant("publisher"));
+            extra << story;
+        });
+        QCOMPARE(again.askUntil(poll(name), reply(0, {"4", "5"})), reply(0, {"4", "5"}));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("ruiupdate of \"fix.Story\" from .* refused: a value "
+                                                              "does not convert to the type of the publication"));
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><data>6.5</data></ruiupdate>"));
+        // Past the shape it has now, though within the one it had.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("ruiupdate of \"fix.Story\" at index 2 .* refused: out of range"));
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>2</index><data>8</data></ruiupdate>"));
+        b.send(doc("<ruiupdate><subscription>" + name +
+                   "</subscription><index>1</index><data>6</data></ruiupdate>"));
+        QCOMPARE(again.askUntil(poll(name), reply(0, {"4", "6"})), reply(0, {"4", "6"}));
+        QCOMPARE(b.ask(poll(name)), reply(0, {"4", "6"}));
+        const TarnVArray held = valuesOf(story);
+        QCOMPARE(held, (TarnVArray{QVariant(4), QVariant(6)}));
+        QCOMPARE(held.at(1).userType(), int(QMetaType::Int));
     }
 
     // A name listed and written in the same document: the write is typed by the publication as
