@@ -1064,21 +1064,32 @@ void TestColorMap::elementsNeverWrittenAreNotDrawn()
 void TestColorMap::autoScaleSwitchedWithoutValues_data()
 {
     QTest::addColumn<bool>("publishedBefore");
-    QTest::newRow("publication not there yet") << false;
-    QTest::newRow("publication back with no values") << true;
+    // The values it comes back with: none, or only some that are no number (beside the zeros
+    // of the history not yet filled, taken as no data).
+    QTest::addColumn<QVariantList>("back");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    QTest::newRow("publication not there yet") << false << QVariantList{} << false;
+    QTest::newRow("publication back with no values") << true << QVariantList{} << false;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("publication back with no numbers")
+        << true << QVariantList{nan, std::numeric_limits<double>::infinity(), nan} << true;
+    QTest::newRow("publication back with zeros taken as no data") << true << QVariantList{0.0, 0.0, 0.0} << true;
 }
 
 // The operator switches automatic scaling on and off again while the map has no values to
-// scale by (its publisher away, or back without values): the range in force is kept and
-// stored, not replaced by the 0 to 0 of an empty picture, and the values that come later are
-// coloured over it.
+// scale by (its publisher away, or back without values, or with none that counts): the range
+// in force is kept and stored, not replaced by the 0 to 0 of an empty picture, and the values
+// that come later are coloured over it.
 void TestColorMap::autoScaleSwitchedWithoutValues()
 {
     QFETCH(bool, publishedBefore);
+    QFETCH(QVariantList, back);
+    QFETCH(bool, zeroIsEmpty);
     const QString p = QStringLiteral("wpub.Unscaled%1").arg(++publications);
     TarnColorMapWidget w;
     w.resize(300, 200);
     w.setHistoryDepth(3);
+    w.setIgnoreZeroData(zeroIsEmpty);
     w.setName(p);
     w.setAutoScaleZ(false);
     w.setMinimumZ(40.0);
@@ -1088,9 +1099,10 @@ void TestColorMap::autoScaleSwitchedWithoutValues()
                          {41.0, 45.0, 49.0});
         fixture->bind(&w, &w, p);
         fixture->withdraw(p);
-        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 0, 1, QVariant::Double), {});
-        fixture->update(p, {});
-        QTRY_VERIFY_WITH_TIMEOUT(w.matrixValues().isEmpty(), 30000);
+        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), back.size(), 1, QVariant::Double), back);
+        fixture->update(p, back);
+        // Three profiles of history.
+        QTRY_COMPARE_WITH_TIMEOUT(w.matrixValues().size(), 3 * back.size(), 30000);
     }
     else {
         fixture->bind(&w, &w, p);
