@@ -16,6 +16,7 @@
 #include <qwt_scale_draw.h>
 #include <qwt_scale_widget.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -223,7 +224,14 @@ void TarnColorMapWidget::logMisfit(const TarnSpectrogramData& raster)
                .arg(raster.columns());
 }
 
-void TarnColorMapWidget::applyColorBar()
+bool TarnColorMapWidget::holdsScale(bool zeroEmpty) const
+{
+    return std::any_of(matrix.cbegin(), matrix.cend(), [zeroEmpty](double v) {
+        return std::isfinite(v) && !(zeroEmpty && std::fabs(v) <= Epsilon);
+    });
+}
+
+void TarnColorMapWidget::applyColorBar(bool zeroEmpty)
 {
     const QwtInterval z = spectrogram->data()->interval(Qt::ZAxis);
     double low = z.minValue();
@@ -257,8 +265,13 @@ void TarnColorMapWidget::applyColorBar()
     }
     setAxisScale(QwtPlot::yRight, low, high);
     axisWidget(QwtPlot::yRight)->setColorMap(z, new TarnColorMap);
-    moveZLimit(zMin, z.minValue());
-    moveZLimit(zMax, z.maxValue());
+    // A range computed from no value at all (every cell no number, or zeros taken as no data)
+    // is the 0 to 0 of an empty picture: taken as the range in force, it would be frozen and
+    // stored once automatic scaling goes off, and every later value drawn in one colour.
+    if (!zAutoScale || holdsScale(zeroEmpty)) {
+        moveZLimit(zMin, z.minValue());
+        moveZLimit(zMax, z.maxValue());
+    }
     updateAxes();
     spectrogram->setContourLevels(axisScaleDiv(QwtPlot::yRight).ticks(QwtScaleDiv::MajorTick));
 }
@@ -284,7 +297,7 @@ void TarnColorMapWidget::setAutoScaleZ(bool on)
     emit autoScaleZ(on);
     if (getTarnSubscription(0)) {
         spectrogram->setData(newRaster(zeroIsEmpty, zMin, zMax));
-        applyColorBar();
+        applyColorBar(zeroIsEmpty);
         replot();
     }
     saveWidgetProperties();
@@ -491,7 +504,7 @@ void TarnColorMapWidget::makeRaster()
     const QwtInterval y = raster->interval(Qt::YAxis);
     setAxisScale(QwtPlot::xBottom, x.minValue(), x.maxValue());
     setAxisScale(QwtPlot::yLeft, y.minValue(), y.maxValue());
-    applyColorBar();
+    applyColorBar(pendingZeroIsEmpty);
     // The zoomer goes back to the map it was made over: once the map has another shape,
     // zooming back would show the old shape's extent around the new picture.
     if (zoomer) {
@@ -523,7 +536,7 @@ void TarnColorMapWidget::zScaleChange(double min, double max)
                            << "zMin:" << min << "zMax:" << max;
     if (getTarnSubscription(0)) {
         spectrogram->setData(newRaster(zeroIsEmpty, min, max));
-        applyColorBar();
+        applyColorBar(zeroIsEmpty);
         replot();
     }
 }

@@ -107,7 +107,10 @@ protected:
 
 private:
     TarnSpectrogramData* newRaster(bool zeroEmpty, double min, double max) const;
-    void applyColorBar();
+    // The colour bar over the raster set; zeroEmpty as the raster was made.
+    void applyColorBar(bool zeroEmpty);
+    // Whether the matrix holds a value automatic scaling counts.
+    bool holdsScale(bool zeroEmpty) const;
     // The raster of the matrix as it stands, with the axes and the colour bar it gives.
     void makeRaster();
     // Draws the updates taken into the matrix since the last raster, once for all of them.

@@ -90,6 +90,8 @@ private slots:
     void givenRangeSavedAndLoadedByTheNextRun();
     void backInAnotherShapeWrittenFurtherOnFirst_data();
     void backInAnotherShapeWrittenFurtherOnFirst();
+    void storedViewThroughNonNumbersAndAnotherShape_data();
+    void storedViewThroughNonNumbersAndAnotherShape();
 
 private:
     QString publish(const QVariantList& values, int columns, int rows);
@@ -1062,21 +1064,32 @@ void TestColorMap::elementsNeverWrittenAreNotDrawn()
 void TestColorMap::autoScaleSwitchedWithoutValues_data()
 {
     QTest::addColumn<bool>("publishedBefore");
-    QTest::newRow("publication not there yet") << false;
-    QTest::newRow("publication back with no values") << true;
+    // The values it comes back with: none, or only some that are no number (beside the zeros
+    // of the history not yet filled, taken as no data).
+    QTest::addColumn<QVariantList>("back");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    QTest::newRow("publication not there yet") << false << QVariantList{} << false;
+    QTest::newRow("publication back with no values") << true << QVariantList{} << false;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("publication back with no numbers")
+        << true << QVariantList{nan, std::numeric_limits<double>::infinity(), nan} << true;
+    QTest::newRow("publication back with zeros taken as no data") << true << QVariantList{0.0, 0.0, 0.0} << true;
 }
 
 // The operator switches automatic scaling on and off again while the map has no values to
-// scale by (its publisher away, or back without values): the range in force is kept and
-// stored, not replaced by the 0 to 0 of an empty picture, and the values that come later are
-// coloured over it.
+// scale by (its publisher away, or back without values, or with none that counts): the range
+// in force is kept and stored, not replaced by the 0 to 0 of an empty picture, and the values
+// that come later are coloured over it.
 void TestColorMap::autoScaleSwitchedWithoutValues()
 {
     QFETCH(bool, publishedBefore);
+    QFETCH(QVariantList, back);
+    QFETCH(bool, zeroIsEmpty);
     const QString p = QStringLiteral("wpub.Unscaled%1").arg(++publications);
     TarnColorMapWidget w;
     w.resize(300, 200);
     w.setHistoryDepth(3);
+    w.setIgnoreZeroData(zeroIsEmpty);
     w.setName(p);
     w.setAutoScaleZ(false);
     w.setMinimumZ(40.0);
@@ -1086,9 +1099,10 @@ void TestColorMap::autoScaleSwitchedWithoutValues()
                          {41.0, 45.0, 49.0});
         fixture->bind(&w, &w, p);
         fixture->withdraw(p);
-        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 0, 1, QVariant::Double), {});
-        fixture->update(p, {});
-        QTRY_VERIFY_WITH_TIMEOUT(w.matrixValues().isEmpty(), 30000);
+        fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), back.size(), 1, QVariant::Double), back);
+        fixture->update(p, back);
+        // Three profiles of history.
+        QTRY_COMPARE_WITH_TIMEOUT(w.matrixValues().size(), 3 * back.size(), 30000);
     }
     else {
         fixture->bind(&w, &w, p);
@@ -1292,6 +1306,136 @@ void TestColorMap::backInAnotherShapeWrittenFurtherOnFirst()
     QCOMPARE(data->interval(Qt::XAxis).maxValue(), columns + 0.499);
     QCOMPARE(data->value(columns, 1.0), double(columns));
     w.grab();
+}
+
+void TestColorMap::storedViewThroughNonNumbersAndAnotherShape_data()
+{
+    QTest::addColumn<bool>("spline");
+    QTest::addColumn<bool>("zeroIsEmpty");
+    QTest::newRow("cells") << false << false;
+    QTest::newRow("spline, zeros as no data") << true << true;
+}
+
+// One run of a history window: its view settings come from the last run (a given range,
+// contours), non-numbers and doubles at their extremes arrive among the scans, the publisher
+// goes and comes back wider, the depth is changed while it runs, scans queue up while the
+// colour bar is dragged and automatic scaling is switched on. At each step the history holds
+// what came, in order, the colour bar the range in force, and the view text the last state;
+// nothing is ever written back.
+void TestColorMap::storedViewThroughNonNumbersAndAnotherShape()
+{
+    QFETCH(bool, spline);
+    QFETCH(bool, zeroIsEmpty);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double top = std::numeric_limits<double>::max();
+    const QString p = publish({1.0, 2.0, 3.0, 4.0}, 4, 1);
+    fixture->clearWrites();
+
+    TarnColorMapWidget w;
+    w.setObjectName(QStringLiteral("history"));
+    w.resize(400, 300);
+    QSignalSpy saved(&w, &TarnColorMapWidget::savePropertiesSignal);
+    w.setIgnoreZeroData(zeroIsEmpty);
+    w.loadWidgetProperties(QStringLiteral("minZ:-5.0,maxZ:5.0,autoscaleZ:0,contour:1,spline:%1").arg(spline ? 1 : 0));
+    QVERIFY(!saved.isEmpty());
+    QCOMPARE(saved.last().at(0).toString(),
+             QStringLiteral("minZ:-5.0,maxZ:5.0,autoscaleZ:0,contour:1,spline:%1").arg(spline ? 1 : 0));
+    w.setHistoryDepth(3);
+    w.setName(p);
+    fixture->bind(&w, &w, p);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto bar = [&w] { return w.axisWidget(QwtPlot::yRight)->colorBarInterval(); };
+    QCOMPARE(bar().minValue(), -5.0);
+    QCOMPARE(bar().maxValue(), 5.0);
+    QCOMPARE(rowOf(w, 0), (QVector<double>{1, 2, 3, 4}));
+
+    // Non-numbers and extremes are kept in their cells but neither drawn nor moving the
+    // given range.
+    fixture->update(p, {nan, 2.5, -inf, top});
+    QCOMPARE(w.matrixRows(), 3);
+    QCOMPARE(rowOf(w, 1), (QVector<double>{1, 2, 3, 4}));
+    QVERIFY(std::isnan(w.matrixValues()[0]));
+    QCOMPARE(w.matrixValues()[2], -inf);
+    const QwtRasterData* data = w.spectrogramItem()->data();
+    QVERIFY(std::isnan(data->value(1.0, 1.0)));
+    QVERIFY(std::isnan(data->value(3.0, 1.0)));
+    QVERIFY(std::isfinite(data->value(4.0, 1.0)));
+    QCOMPARE(bar().minValue(), -5.0);
+    QCOMPARE(bar().maxValue(), 5.0);
+    QCOMPARE(w.minimumZ(), -5.0);
+    QCOMPARE(w.maximumZ(), 5.0);
+
+    // The publisher goes: the picture stays. It comes back wider: a new history of the new
+    // width, nothing of the old scans in it, still in the given range.
+    fixture->withdraw(p);
+    QCOMPARE(rowOf(w, 1), (QVector<double>{1, 2, 3, 4}));
+    fixture->publish(p, tarl::UserDataProperty(QStringLiteral("map"), 6, 1, QVariant::Double),
+                     {6.0, 5.0, 4.0, 3.0, 2.0, 1.0});
+    QCOMPARE(w.matrixColumns(), 6);
+    QCOMPARE(w.matrixRows(), 3);
+    QCOMPARE(rowOf(w, 0), (QVector<double>{6, 5, 4, 3, 2, 1}));
+    QCOMPARE(rowOf(w, 1), QVector<double>(6, 0.0));
+    QCOMPARE(rowOf(w, 2), QVector<double>(6, 0.0));
+    QCOMPARE(bar().minValue(), -5.0);
+    QCOMPARE(bar().maxValue(), 5.0);
+
+    // A smaller depth waits for the matrix to grow; the scans go on in three rows.
+    w.setHistoryDepth(2);
+    fixture->update(p, {1.0, 1.0, 1.0, 1.0, 1.0, 1.0});
+    QCOMPARE(w.matrixRows(), 3);
+    QCOMPARE(rowOf(w, 0), QVector<double>(6, 1.0));
+    QCOMPARE(rowOf(w, 1), (QVector<double>{6, 5, 4, 3, 2, 1}));
+
+    // Scans queue up while the colour bar is dragged: the drawing that follows keeps the
+    // dragged range, and the view text names it.
+    fixture->pour(p, {{7.0, 7.0, 7.0, 7.0, 7.0, 7.0}, {8.0, nan, 8.0, 8.0, 8.0, 8.0}});
+    const QRect barArea = w.axisWidget(QwtPlot::yRight)->geometry();
+    const QPoint at = barArea.center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, w.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&w, &press);
+    QCOMPARE(w.zDragState().startMin, -5.0);
+    QCOMPARE(w.zDragState().startMax, 5.0);
+    const QPoint up = at - QPoint(0, barArea.height() / 5);
+    QMouseEvent drag(QEvent::MouseMove, up, w.mapToGlobal(up), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral("TarnColorMapWidget::zScaleChange\" \"history\" zMin:")));
+    QApplication::sendEvent(&w, &drag);
+    const TarnPlotMath::Limits moved = TarnPlotMath::yMove(-5.0, 5.0, w.zDragState().lastDelta);
+    QVERIFY(moved.min < -5.0);
+    QCOMPARE(w.minimumZ(), moved.min);
+    QCOMPARE(w.maximumZ(), moved.max);
+    QCOMPARE(saved.last().at(0).toString(), QStringLiteral("minZ:%1,maxZ:%2,autoscaleZ:0,contour:1,spline:%3")
+                                                .arg(TarnPlotMath::viewLimit(moved.min),
+                                                     TarnPlotMath::viewLimit(moved.max))
+                                                .arg(spline ? 1 : 0));
+    QTRY_COMPARE_WITH_TIMEOUT(rowOf(w, 2), QVector<double>(6, 1.0), 30000);
+    const int drawn = w.rastersMade();
+    QTRY_VERIFY_WITH_TIMEOUT(w.rastersMade() > drawn, 30000);
+    QCOMPARE(rowOf(w, 1), QVector<double>(6, 7.0));
+    QVERIFY(std::isnan(w.matrixValues()[1]));
+    QCOMPARE(bar().minValue(), moved.min);
+    QCOMPARE(bar().maxValue(), moved.max);
+    QCOMPARE(w.minimumZ(), moved.min);
+
+    // Automatic scaling from here: the range is that of the history's numbers only, and the
+    // view text carries it.
+    w.setAutoScaleZ(true);
+    const TarnPlotMath::Limits z =
+        TarnPlotMath::autoScaleRange(w.matrixValues().constData(), w.matrixValues().size(), zeroIsEmpty);
+    QVERIFY(std::isfinite(z.min) && std::isfinite(z.max) && z.min < z.max);
+    QCOMPARE(bar().minValue(), z.min);
+    QCOMPARE(bar().maxValue(), z.max);
+    QCOMPARE(w.minimumZ(), z.min);
+    QCOMPARE(w.maximumZ(), z.max);
+    QCOMPARE(saved.last().at(0).toString(),
+             QStringLiteral("minZ:%1,maxZ:%2,autoscaleZ:1,contour:1,spline:%3")
+                 .arg(TarnPlotMath::viewLimit(z.min), TarnPlotMath::viewLimit(z.max))
+                 .arg(spline ? 1 : 0));
+    w.grab();
+    QVERIFY(fixture->settledWrites().isEmpty());
 }
 
 QTEST_MAIN(TestColorMap)

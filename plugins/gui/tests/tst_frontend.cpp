@@ -202,6 +202,7 @@ private slots:
     void unloadedAndLoadedAgainWhilePublicationsChurn();
     void windowsWaitForANameNotYetPublished();
     void notANumberArrivesInPartsWhileWindowsAreOpen();
+    void peerGoesAndComesBackWhileItsNameIsWatched();
 
 private:
     GuiHarness* gui = nullptr;
@@ -1469,6 +1470,79 @@ void TestFrontEnd::unloadedAndLoadedAgainWhilePublicationsChurn()
         QVERIFY2(w->objectName() != QLatin1String("FrontEndWidget"), "a window of an unloaded frontend is left");
     // One request for each window the operator closed.
     QCOMPARE(gui->unloadRequests().size(), 6);
+}
+
+// A remote publication is chosen under a pattern that hides it locally; the language changes;
+// the peer goes and comes back under another address; meanwhile a local publication of that
+// name appears and is written. At the end the lists hold each publication once, the count is
+// that of the visible local entries, the title and fields name what was chosen, the values are
+// those last published, and nothing was requested or asked to unload.
+void TestFrontEnd::peerGoesAndComesBackWhileItsNameIsWatched()
+{
+    auto* locals = child<QListWidget>(fe.window, "listWidgetListOfPublications");
+    auto* remotes = child<QListWidget>(fe.window, "listWidgetListOfRemotes");
+    auto* field = child<QLineEdit>(fe.window, "lineEditSubscription");
+    auto* source = child<QLineEdit>(fe.window, "lineEditRemotePublicationSelected");
+    const QString first = QStringLiteral("Remote 10.0.0.9:4801");
+    const QString second = QStringLiteral("Remote 10.0.0.10:4801");
+    setPattern(fe.window, "fake.P*");
+    QCOMPARE(countLabel(fe.window), countText(1));
+    reportRemote(fe.window, first, "fake.Later", true);
+    reportRemote(fe.window, first, "fake.Profile", true);
+    QVERIFY(choose(fe.window, "fake.Later", "listWidgetListOfRemotes", "slot_remoteItemClicked"));
+    QCOMPARE(field->text(), QStringLiteral("fake.Later"));
+    QCOMPARE(source->text(), first);
+
+    gui->changeLanguage("de");
+    QCOMPARE(countLabel(fe.window), QStringLiteral("Abonnementmuster:   Anzahl Treffer: 1"));
+    QVERIFY2(fe.window->windowTitle().startsWith("tarn-Frontend<fe1>  <fake.Later>  "),
+             qPrintable(fe.window->windowTitle()));
+
+    // The peer goes: its entries leave, the choice and its source stay.
+    reportRemote(fe.window, first, "fake.Later", false);
+    reportRemote(fe.window, first, "fake.Profile", false);
+    QCOMPARE(remotes->count(), 0);
+    QCOMPARE(field->text(), QStringLiteral("fake.Later"));
+    QCOMPARE(source->text(), first);
+
+    // A local publication of the watched name appears, hidden by the pattern: it becomes the
+    // current entry with its properties, the subscription by name takes its values, and the
+    // count of visible entries does not change.
+    fake->addEntry(FakeEntry{".Later", QVariant::Double, 1, 2, {4.5, 5.5}});
+    QTRY_VERIFY_WITH_TIMEOUT(locals->findItems("fake.Later", Qt::MatchExactly).size() == 1, 30000);
+    QCOMPARE(countLabel(fe.window), QStringLiteral("Abonnementmuster:   Anzahl Treffer: 1"));
+    QListWidgetItem* later = locals->findItems("fake.Later", Qt::MatchExactly).first();
+    QVERIFY(later->isHidden());
+    QCOMPARE(locals->currentItem(), later);
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditColumns")->text(), QStringLiteral("2"));
+    QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("double"));
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 4.5, 5.5"), 30000);
+
+    // The peer comes back under another address, while the local one is written.
+    reportRemote(fe.window, second, "fake.Profile", true);
+    reportRemote(fe.window, second, "fake.Later", true);
+    fake->publishValues(".Later", {-1e300}, 1);
+    QCOMPARE(listTexts(remotes), (QStringList{"fake.Later", "fake.Profile"}));
+    QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window),
+                              QStringLiteral("fake.Later [1..1] <\"publisher\"> = -1e+300"), 30000);
+    QCOMPARE(field->text(), QStringLiteral("fake.Later"));
+    // The source field names the entry the operator chose, until another is chosen.
+    QCOMPARE(source->text(), first);
+    QVERIFY(choose(fe.window, "fake.Later", "listWidgetListOfRemotes", "slot_remoteItemClicked"));
+    QCOMPARE(source->text(), second);
+    QTRY_VERIFY_WITH_TIMEOUT(valueText(fe.window).endsWith("= 4.5, -1e+300"), 30000);
+
+    // Back in English, the pattern typed again: every local entry counts.
+    gui->changeLanguage("en");
+    setPattern(fe.window, "*");
+    QCOMPARE(listTexts(locals, true), (QStringList{"fake.Later", "fake.Matrix", "fake.Name", "fake.Profile"}));
+    QCOMPARE(countLabel(fe.window), countText(4));
+    QVERIFY2(fe.window->windowTitle().startsWith("tarn-frontend<fe1>  <fake.Later>  "),
+             qPrintable(fe.window->windowTitle()));
+    fake->settle();
+    QVERIFY(fake->requests().isEmpty());
+    QCOMPARE(fake->stored(".Later"), (QVariantList{4.5, -1e300}));
+    QVERIFY(gui->unloadRequests().isEmpty());
 }
 
 QTEST_MAIN(TestFrontEnd)

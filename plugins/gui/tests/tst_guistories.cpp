@@ -132,6 +132,8 @@ private slots:
     void frontEndTableEditAfterAShapeChange_data();
     void frontEndTableEditAfterAShapeChange();
     void twoDemonstrationWindowsOfOneInstance();
+    void demonstrationLineEditTypedWhileItsPublicationComesBackAsAnotherType_data();
+    void demonstrationLineEditTypedWhileItsPublicationComesBackAsAnotherType();
     void demonstrationListRowTypedAcrossUnloadReloadAndLanguage();
 
 private:
@@ -907,6 +909,77 @@ void TestGuiStories::demonstrationListRowTypedAcrossUnloadReloadAndLanguage()
     fake->settle();
     QCOMPARE(fake->requests().size(), 2);
     QCOMPARE(fake->stored(name), (QVariantList{12, 20, 30}));
+}
+
+void TestGuiStories::demonstrationLineEditTypedWhileItsPublicationComesBackAsAnotherType_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariant>("back");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariantList>("requested"); // empty: nothing reaches the publisher
+    QTest::addColumn<QVariantList>("stored");
+    QTest::newRow("int, a fraction typed")
+        << int(QVariant::Int) << QVariant(4) << "7.25" << QVariantList{} << QVariantList{4};
+    QTest::newRow("int, a whole number typed")
+        << int(QVariant::Int) << QVariant(4) << "9" << QVariantList{9} << QVariantList{9};
+    QTest::newRow("string") << int(QVariant::String) << QVariant("four") << "7.25" << QVariantList{"7.25"}
+                            << QVariantList{"7.25"};
+}
+
+// The operator types into the demonstration window's line edit; its publication goes while the
+// entry is open and comes back in another type; the language changes; the window is closed.
+// The entry open at the close is handled once, in the type of the publication as it is then:
+// taken where it is one, refused otherwise; one unload is asked for.
+void TestGuiStories::demonstrationLineEditTypedWhileItsPublicationComesBackAsAnotherType()
+{
+    QFETCH(int, type);
+    QFETCH(QVariant, back);
+    QFETCH(QString, typed);
+    QFETCH(QVariantList, requested);
+    QFETCH(QVariantList, stored);
+    const QString instance = QStringLiteral("retyped");
+    const QString name = instance + QStringLiteral(".NotYetAssigned");
+    FakePublisher* fake = gui->startFakePublisher(
+        instance, {FakeEntry{QStringLiteral(".NotYetAssigned"), QVariant::Double, 1, 1, doubles({1.5})}});
+    PluginInterface* plugin = gui->loadWindowPlugin(QStringLiteral("genericgui"), instance);
+    QVERIFY(plugin);
+    QPointer<QWidget> w = gui->window(plugin);
+    QVERIFY(w && gui->waitBound(w));
+    auto* edit = child<QLineEdit>(w, "tarnLineEdit");
+    QTRY_COMPARE_WITH_TIMEOUT(edit->text(), QStringLiteral("1.5"), 30000);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    edit->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), 30000);
+    edit->selectAll();
+    QTest::keyClicks(edit, typed);
+
+    fake->withdraw(QStringLiteral(".NotYetAssigned"));
+    fake->addEntry(FakeEntry{QStringLiteral(".NotYetAssigned"), QVariant::Type(type), 1, 1, {back}});
+    QTRY_VERIFY_WITH_TIMEOUT(fake->stored(QStringLiteral(".NotYetAssigned")) == QVariantList{back}, 30000);
+    gui->changeLanguage(QStringLiteral("de"));
+    gui->changeLanguage(QStringLiteral("en"));
+    fake->settle();
+    QVERIFY(fake->requests().isEmpty());
+    QCOMPARE(edit->text(), typed);
+
+    const int asked = gui->unloadRequests().size();
+    fake->clearRequests();
+    w->close();
+    QTRY_COMPARE_WITH_TIMEOUT(gui->unloadRequests().size(), asked + 1, 30000);
+    fake->settle();
+    if (requested.isEmpty()) {
+        QVERIFY(fake->requests().isEmpty());
+    }
+    else {
+        QCOMPARE(fake->requests().size(), 1);
+        QCOMPARE(fake->requests().at(0).index, 0);
+        QCOMPARE(fake->requests().at(0).values, requested);
+    }
+    QCOMPARE(fake->stored(QStringLiteral(".NotYetAssigned")), stored);
+    GuiHarness::flushDeferredDeletes();
+    QTRY_VERIFY_WITH_TIMEOUT(w.isNull(), 30000);
+    QCOMPARE(gui->unloadRequests().size(), asked + 1);
 }
 
 QTEST_MAIN(TestGuiStories)
