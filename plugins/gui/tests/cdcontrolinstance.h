@@ -21,7 +21,13 @@ public:
     }
     CdControlInstance(const CdControlInstance&) = delete;
     CdControlInstance& operator=(const CdControlInstance&) = delete;
-    ~CdControlInstance() { unload(); }
+    ~CdControlInstance()
+    {
+        if (control && stopScansAtEnd)
+            p.requestUpdate(instance + QStringLiteral(".Simulation.ScannerCycleTime"), tarl::TarnVArray{0.0},
+                            0);
+        unload();
+    }
 
     // Loads it on its database (again); true when it loaded.
     bool load()
@@ -44,6 +50,8 @@ public:
     const QString file;
     const QString database;
     tarl::PluginInterface* control = nullptr;
+    // The simulation's scans are stopped before the unload at the end of the scope.
+    bool stopScansAtEnd = false;
 
 private:
     tarl::test::PlatformHarness& p;

@@ -1810,17 +1810,10 @@ void TestCdOperationCdControl::twoWindowsOnOneControl()
 void TestCdOperationCdControl::reelsThroughARestartOfTheCdControl()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdreelrestart");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control) {
-            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
-            p.unload(control->GetLocalPluginId());
-        }
-    });
+    windowtest::CdControlInstance real(p, QStringLiteral("cdreelrestart"));
+    const QString& instance = real.instance;
+    real.stopScansAtEnd = true;
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
     QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QVERIFY(window);
@@ -1873,12 +1866,10 @@ void TestCdOperationCdControl::reelsThroughARestartOfTheCdControl()
         QTRY_COMPARE_WITH_TIMEOUT(number(t, 0, 0), second, 30000);
         secondScans << number(t, 0, 1);
     }
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(button->toolTip().startsWith(QLatin1String("***")), 30000);
 
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
     QTRY_VERIFY_WITH_TIMEOUT(!button->toolTip().startsWith(QLatin1String("***")), 30000);
     for (int i = 0; i < 2; ++i) {
@@ -2016,18 +2007,10 @@ void TestCdOperationCdControl::reelsEndedByTheirMostScansWhileTheMapsRun()
 void TestCdOperationCdControl::alarmHistoryWrittenFromTheTuningWindowThroughARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("cdalarmstory");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control) {
-            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
-            p.unload(control->GetLocalPluginId());
-        }
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("cdalarmstory"));
+    const QString& instance = real.instance;
+    real.stopScansAtEnd = true;
+    QVERIFY(real.start());
     QPointer<QWidget> window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
     QPointer<QWidget> tuning = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window && tuning);
@@ -2075,11 +2058,9 @@ void TestCdOperationCdControl::alarmHistoryWrittenFromTheTuningWindowThroughARes
     }
 
     const QStringList before = lines();
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(history->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
+    QVERIFY(real.load());
     QTRY_VERIFY_WITH_TIMEOUT(!history->toolTip().startsWith(QLatin1String("***")), 30000);
     QTRY_VERIFY2_WITH_TIMEOUT(shifted(before, {QStringLiteral("^^^ starting up alarms & logging ^^^"),
                                                QStringLiteral("^^^ shutting down alarms & logging ^^^")}),

@@ -1184,18 +1184,10 @@ void TestCdTuningCdControl::mappingEnteredWhileTheControlIsAway()
 void TestCdTuningCdControl::simulationStartedFromAStandstillThroughARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("simstill");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control) {
-            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
-            p.unload(control->GetLocalPluginId());
-        }
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("simstill"));
+    const QString& instance = real.instance;
+    real.stopScansAtEnd = true;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
     auto closeWindow = windowtest::closedAtEnd(window);
@@ -1301,12 +1293,9 @@ void TestCdTuningCdControl::simulationStartedFromAStandstillThroughARestart()
     QCOMPARE(profile->item(row, 0)->text().toDouble(), 77.25);
 
     // Back on its store: the times and the switch the initialisation set.
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(scanTime->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     QVERIFY(held(QStringLiteral(".Simulation.ScannerCycleTime"), 0.0));
     QVERIFY(held(QStringLiteral(".Actuator.SystemCycleTime"), 5.0));
     QVERIFY(held(QStringLiteral(".Actuator.NoRealFeedbacks"), true));
@@ -1590,18 +1579,10 @@ void TestCdTuningCdControl::optimisationAndAdaptionEditedInTwoWindowsThroughARes
 void TestCdTuningCdControl::actuatorAndSimulationEditedInTwoWindowsWithOutsideWritesThroughARestart()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("acttwo");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control) {
-            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
-            p.unload(control->GetLocalPluginId());
-        }
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("acttwo"));
+    const QString& instance = real.instance;
+    real.stopScansAtEnd = true;
+    QVERIFY(real.start());
     QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdtuninggui"), instance),
                                    gui->openWindow(QStringLiteral("cdtuninggui"), instance)};
     QVERIFY(windows[0] && windows[1]);
@@ -1752,16 +1733,13 @@ void TestCdTuningCdControl::actuatorAndSimulationEditedInTwoWindowsWithOutsideWr
     bothShow(expected);
     if (QTest::currentTestFailed())
         return;
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     for (QWidget* window : windows) {
         auto* e = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorPositionDeadband"));
         QTRY_VERIFY_WITH_TIMEOUT(e->toolTip().startsWith(QLatin1String("***")), 30000);
         QCOMPARE(state(window), expected);
     }
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     for (QWidget* window : windows) {
         auto* e = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditActuatorPositionDeadband"));
         QTRY_VERIFY_WITH_TIMEOUT(!e->toolTip().startsWith(QLatin1String("***")), 30000);
@@ -1790,24 +1768,13 @@ void TestCdTuningCdControl::actuatorAndSimulationEditedInTwoWindowsWithOutsideWr
 void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheControlGoes()
 {
     auto& p = gui->platform();
-    const QString instance = QStringLiteral("simfast");
-    const QString file = tarl::test::PlatformHarness::pluginFile(QStringLiteral("cdcontrol"));
-    const QString database = QDir(p.tempPath()).filePath(instance + QStringLiteral(".db"));
-    tarl::PluginInterface* control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    auto unload = qScopeGuard([&] {
-        if (control) {
-            p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{0.0}, 0);
-            p.unload(control->GetLocalPluginId());
-        }
-    });
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    windowtest::CdControlInstance real(p, QStringLiteral("simfast"));
+    const QString& instance = real.instance;
+    real.stopScansAtEnd = true;
+    QVERIFY(real.start());
     QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
     QVERIFY(window);
-    auto closeWindow = qScopeGuard([&] {
-        window->close();
-        GuiHarness::flushDeferredDeletes();
-    });
+    auto closeWindow = windowtest::closedAtEnd(window);
     window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
         ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabSimulation")));
     auto* profile = window->findChild<QTableWidget*>(QStringLiteral("tarnTableScannerProfileArray"));
@@ -1822,8 +1789,8 @@ void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheContro
         tarl::PLUGINID pid = -1;
         tarl::TARNID eid = -1;
         tarl::UserDataProperty property;
-        QVERIFY(control->getPublicationInfo(instance + ".Scanner.Profile.Array", pid, eid, property));
-        tarl::Publication* array = control->getAndLockPublication(eid);
+        QVERIFY(real.control->getPublicationInfo(instance + ".Scanner.Profile.Array", pid, eid, property));
+        tarl::Publication* array = real.control->getAndLockPublication(eid);
         QVERIFY(array);
         const auto note = [&](const TarnVArray& values, int index, const QVariant&) {
             requests << qMakePair(index, values);
@@ -1875,12 +1842,9 @@ void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheContro
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("62.5"));
     context.reset();
-    p.unload(control->GetLocalPluginId());
-    control = nullptr;
+    real.unload();
     QTRY_VERIFY_WITH_TIMEOUT(profile->toolTip().startsWith(QLatin1String("***")), 30000);
-    control = p.loadPlugin(file, instance, database);
-    QVERIFY(control);
-    QVERIFY(p.waitForPublication(instance + ".Alarms.History"));
+    QVERIFY(real.start());
     requests.clear();
     published = 0;
     watch();
