@@ -480,23 +480,26 @@ void CdControlCalculations::publishClearedOrSampledTarget()
 
 void CdControlCalculations::SampleMappedTargetProfile()
 {
+    // Before the first filtered profile of a run (the target row may be the one kept from the
+    // last run), or with a mapped profile that has no valid zone, there is nothing to sample:
+    // the target in force stays, rather than being wiped to no target at all.
+    if (!hasStats(MappedProfileStats) || !(MappedProfileStats[0] >= 1.0)
+        || !(MappedProfileStats[1] >= MappedProfileStats[0]))
+        return;
     FillArray(MappedTargetProfileArray, 0.0);
     MappedTargetProfileRowHeld = MappedTargetProfileIndex;
     FillArray(CdControlTargetProfileArray, 0.0);
-    // Before the first filtered profile there is no mapped profile to sample.
-    if (hasStats(MappedProfileStats)) {
-        const int from = std::max(0, int(MappedProfileStats[0]) - 1);
-        const int to = std::min({int(MappedProfileStats[1]), int(MappedTargetProfileArray.size()),
-                                 int(MappedProfileArray.size())});
-        for (int i = from; i < to; ++i) {
-            MappedTargetProfileArray[i] = MappedProfileArray[i] - MappedProfileStats[3];
-            // A mapped profile spread wider than a double holds: the wider type takes the
-            // difference, and one beyond any double is no target to control to.
-            if (!std::isfinite(MappedTargetProfileArray[i])) {
-                const double wide = static_cast<double>(static_cast<long double>(MappedProfileArray[i])
-                                                        - MappedProfileStats[3]);
-                MappedTargetProfileArray[i] = std::isfinite(wide) ? wide : 0.0;
-            }
+    const int from = std::max(0, int(MappedProfileStats[0]) - 1);
+    const int to = std::min({int(MappedProfileStats[1]), int(MappedTargetProfileArray.size()),
+                             int(MappedProfileArray.size())});
+    for (int i = from; i < to; ++i) {
+        MappedTargetProfileArray[i] = MappedProfileArray[i] - MappedProfileStats[3];
+        // A mapped profile spread wider than a double holds: the wider type takes the
+        // difference, and one beyond any double is no target to control to.
+        if (!std::isfinite(MappedTargetProfileArray[i])) {
+            const double wide = static_cast<double>(static_cast<long double>(MappedProfileArray[i])
+                                                    - MappedProfileStats[3]);
+            MappedTargetProfileArray[i] = std::isfinite(wide) ? wide : 0.0;
         }
     }
     publishClearedOrSampledTarget();

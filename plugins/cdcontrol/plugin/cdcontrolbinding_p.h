@@ -317,17 +317,6 @@ inline int periodMs(double seconds)
     return qMax(1, int(seconds * 1000.0));
 }
 
-// A timer set in seconds: started with that interval, stopped when it is 0.
-inline void restartOrStop(QTimer* timer, double seconds)
-{
-    if (!timer)
-        return;
-    if (seconds > 0.000001)
-        timer->start(periodMs(seconds));
-    else
-        timer->stop();
-}
-
 // A timer whose period is a setting: started with the period, stopped when it is 0. Written again
 // with the period it runs at, it runs on: a source that writes the setting at every poll would
 // otherwise restart it each time, and it would never expire.

@@ -514,7 +514,7 @@ void CdControlInstance::StartTimers()
     // Without a scanner profile time-out there is no watchdog (one of 0 ms would time out at
     // every turn of the event loop).
     if (ScannerProfileTimeout > 1e-6)
-        ScannerLinkHeartBeatTimer->start(binding::periodMs(ScannerProfileTimeout));
+        watchScannerLink(binding::periodMs(ScannerProfileTimeout));
 }
 
 void CdControlInstance::Log(const QString& text)

@@ -395,6 +395,11 @@ private:
     bool actuatorLinkStatus = false;
     int lastScannerHeartBeat = -1;
     bool scannerLinkStatus = false;
+    // Since the scanner link watchdog last started counting (at start, at a beat, or when a
+    // time-out was set again for a link shown alive): a changed time-out counts from there.
+    QElapsedTimer scannerWatchSince;
+    void watchScannerLink(int milliseconds);
+    void scannerTimeoutChangedUnderTheWatchdog();
     double ScannerProfileTimeout = 120.0;
     double SimulationScannerCycleTime = 10.0;
     int actuatorLinkWatchdogMs = 60000;

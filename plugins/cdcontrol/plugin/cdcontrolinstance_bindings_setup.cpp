@@ -345,7 +345,9 @@ void CdControlInstance::UpdateScannerProfileTimeout(const TarnVArray& values, in
     // A link shown alive while there was no watchdog is watched again from now on: otherwise
     // it would stay alive for good if it never beats again.
     else if (scannerLinkStatus && !ScannerLinkHeartBeatTimer->isActive())
-        ScannerLinkHeartBeatTimer->start(periodMs(ScannerProfileTimeout));
+        watchScannerLink(periodMs(ScannerProfileTimeout));
+    else if (ScannerProfileTimeout != before)
+        scannerTimeoutChangedUnderTheWatchdog();
 }
 
 void CdControlInstance::UpdateScannerProfileMaximum(const TarnVArray& values, int index,

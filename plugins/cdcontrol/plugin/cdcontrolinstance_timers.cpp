@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <limits>
 
 namespace cdcontrol {
 
@@ -226,7 +227,30 @@ void CdControlInstance::UpdateScannerLinkHeartBeat(PLUGINID plugin, TARNID entry
     showLinkStatus(pub.ScannerLinkStatusOK, scannerLinkStatus, true);
     // Without a scanner profile time-out there is no watchdog: one of 0 ms would report a
     // time-out at every turn of the event loop.
-    restartOrStop(ScannerLinkHeartBeatTimer, ScannerProfileTimeout);
+    if (ScannerProfileTimeout > 0.000001)
+        watchScannerLink(periodMs(ScannerProfileTimeout));
+    else if (ScannerLinkHeartBeatTimer)
+        ScannerLinkHeartBeatTimer->stop();
+}
+
+void CdControlInstance::watchScannerLink(int milliseconds)
+{
+    if (!ScannerLinkHeartBeatTimer)
+        return;
+    scannerWatchSince.start();
+    ScannerLinkHeartBeatTimer->start(milliseconds);
+}
+
+// The scanner profile time-out changed while the watchdog waits for the next beat: it waits
+// with the time-out in force from when it began, not on the one it was started with. A link
+// that never beats again would otherwise be shown alive for as long as the old time-out (up to
+// ten minutes), and one still beating reported dead on an old, shorter one.
+void CdControlInstance::scannerTimeoutChangedUnderTheWatchdog()
+{
+    if (!ScannerLinkHeartBeatTimer || !ScannerLinkHeartBeatTimer->isActive() || !scannerWatchSince.isValid())
+        return;
+    const qint64 left = qint64(periodMs(ScannerProfileTimeout)) - scannerWatchSince.elapsed();
+    ScannerLinkHeartBeatTimer->start(int(qBound<qint64>(0, left, std::numeric_limits<int>::max())));
 }
 
 void CdControlInstance::ActuatorLinkHeartBeatTimerTriggered()

@@ -626,6 +626,26 @@ void TestCdProfiles::sampleAndClearTarget()
     // Before any filtered profile there is nothing to sample.
     e.SampleMappedTargetProfile();
     QCOMPARE(maxAbs(e.MappedTargetProfileArray), 0.0);
+    // Nor with a target in force (kept from the last run, say), or a mapped profile whose
+    // statistics found no valid zone: the target in force stays.
+    TarnVArray kept;
+    for (int z = 0; z < e.NbrZones; ++z)
+        kept.append(QVariant(0.5 * z - 2.0));
+    e.CheckMappedTargetProfileArray(kept, 0);
+    const DoubleArray keptRow = e.MappedTargetProfileArray;
+    const DoubleArray keptTarget = e.CdControlTargetProfileArray;
+    QVERIFY(maxAbs(keptTarget) > 0.0);
+    for (const bool failedStatistics : {false, true}) {
+        if (failedStatistics) {
+            e.MappedProfileStats.resize(13);
+            std::fill(e.MappedProfileStats.begin(), e.MappedProfileStats.end(), 0.0);
+        }
+        e.SampleMappedTargetProfile();
+        QCOMPARE(e.MappedTargetProfileArray, keptRow);
+        QCOMPARE(e.CdControlTargetProfileArray, keptTarget);
+    }
+    e.MappedProfileStats.clear();
+    e.ClearMappedTargetProfile();
 
     e.CheckFilteredProfileArray(toVArray(flatOnSheet(100, 45.0)), 0);
     QVERIFY(e.MappedProfileStats[3] > 44.0);

@@ -42,6 +42,7 @@ private slots:
     void targetRowsThroughOutsideEditsTriggersAndARestart();
     void filterBoundsThroughModeChangesAndARestart();
     void limitsSimulationAndModesThroughEditsAndRestarts();
+    void sampleWithNoProfileYetAfterARestart();
 
 };
 
@@ -1140,6 +1141,53 @@ void TestCdRestarts::limitsSimulationAndModesThroughEditsAndRestarts()
         QCOMPARE(inForce(), before);
         QCOMPARE(zoneModes(), modesBefore);
     }
+    unload();
+}
+
+// A target row kept from the last run, and the operator samples before the first scan of this
+// run: there is no profile to take, so the kept target stays in force, in the table and over the
+// next restart. The first scan's shape is then what a sample takes.
+void TestCdRestarts::sampleWithNoProfileYetAfterARestart()
+{
+    const QString name = QStringLiteral("early_sample");
+    const QString table = QStringLiteral(".MappedTargetProfile.Array");
+    const QString target = QStringLiteral(".CdControl.TargetProfile.Array");
+    const QString sample = QStringLiteral(".MappedTargetProfile.Sample");
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    TarnVArray row;
+    for (int z = 0; z < zones; ++z)
+        row.append(QVariant(0.25 * (z - zones / 2)));
+    QCOMPARE(request(table, row), 1);
+    const QVariantList tableKept = vlist(values(table));
+    const QVariantList targetKept = vlist(values(target));
+    QVERIFY(targetKept.value(50).toDouble() != 0.0);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(vlist(values(table)), tableKept);
+    QCOMPARE(request(sample, TarnVArray{true}), 1);
+    QCOMPARE(vlist(values(table)), tableKept);
+    QCOMPARE(vlist(values(target)), targetKept);
+    QCOMPARE(inForce(in()->MappedTargetProfileArray), vlist(row));
+    QCOMPARE(inForce(in()->CdControlTargetProfileArray), targetKept);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(vlist(values(table)), tableKept);
+    QCOMPARE(vlist(values(target)), targetKept);
+    // With a scan in, the sample takes its shape: a tilted profile gives a tilted target.
+    TarnVArray profile;
+    for (int i = 0; i < in()->NbrDataboxes; ++i)
+        profile.append(QVariant(45.0 + 0.05 * i));
+    QCOMPARE(request(QStringLiteral(".FilteredProfile.Array"), profile), 1);
+    QCOMPARE(request(sample, TarnVArray{true}), 1);
+    const QVariantList sampled = vlist(values(table)).mid(0, zones);
+    QVERIFY(sampled != vlist(row));
+    // (The outermost zones lie beyond the response's coverage and take no target.)
+    for (int z = 2; z < zones - 1; ++z)
+        QVERIFY2(sampled.at(z - 1).toDouble() < sampled.at(z).toDouble(),
+                 qPrintable(QVariant(sampled).toStringList().join(QLatin1Char(' '))));
     unload();
 }
 

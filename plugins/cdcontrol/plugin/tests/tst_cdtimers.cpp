@@ -55,6 +55,8 @@ private slots:
     void simulatedActuatorsKeepTheirLinkAlive();
     void simulationStandsAsideForRealActuators();
     void scannerWatchdogWithoutTimeout();
+    void scannerWatchdogFollowsATimeoutChanged_data();
+    void scannerWatchdogFollowsATimeoutChanged();
     void rawProfilePairing_data();
     void rawProfilePairing();
     void pairingWaitEndsAfterFiveSeconds();
@@ -314,6 +316,51 @@ void TestCdTimers::scannerWatchdogWithoutTimeout()
     write(QStringLiteral(".Scanner.Profile.Timeout"), 0.2);
     QVERIFY(!timerActive(6));
     QCOMPARE(linesEndingWith(timeout), before + 2);
+}
+
+void TestCdTimers::scannerWatchdogFollowsATimeoutChanged_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::newRow("shortened") << 60.0 << 0.3;
+    QTest::newRow("lengthened") << 10.0 << 60.0;
+}
+
+// The scanner profile time-out is changed between two beats of a scanner link: the watchdog
+// counts from the last beat with the time-out in force, not with the one it was started with. A
+// link that then never beats again is reported after the new time-out, not the old one (up to
+// ten minutes); one still beating is not reported on the old, shorter time-out.
+void TestCdTimers::scannerWatchdogFollowsATimeoutChanged()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    const QString timeout = QStringLiteral("*** scanner link timeout, heart beat stopped ***");
+    const QString setting = QStringLiteral(".Scanner.Profile.Timeout");
+    write(setting, from);
+    const int before = linesEndingWith(timeout);
+    write(QStringLiteral(".Scanner.Link.HeartBeat"), value(QStringLiteral(".Scanner.Link.HeartBeat")).toInt() + 1);
+    QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
+    write(setting, to);
+    QVERIFY(timerActive(6));
+    int remaining = -1;
+    runIn(plugin, [&] { remaining = in()->timers().at(6)->remainingTime(); });
+    // What is left is the new time-out less the time since the beat (a timer may report a few
+    // per cent more than it was given).
+    QVERIFY2(remaining <= int(to * 1100), qPrintable(QString::number(remaining)));
+    QVERIFY2(remaining > int(to * 1000) - 10000, qPrintable(QString::number(remaining)));
+    QCOMPARE(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), true);
+    if (to < from) {
+        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Scanner.Link.StatusOK")).toBool(), false, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(linesEndingWith(timeout), before + 1, 10000);
+    }
+    // Written again as it stands, the time-out leaves the watchdog's time as it runs.
+    runIn(plugin, [&] { remaining = in()->timers().at(6)->remainingTime(); });
+    write(setting, to);
+    int again = -1;
+    runIn(plugin, [&] { again = in()->timers().at(6)->remainingTime(); });
+    QVERIFY2(again <= remaining, qPrintable(QStringLiteral("%1 then %2").arg(remaining).arg(again)));
+    write(setting, 0.0);
+    QVERIFY(!timerActive(6));
 }
 
 void TestCdTimers::rawProfilePairing_data()
