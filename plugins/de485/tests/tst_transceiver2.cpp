@@ -125,6 +125,7 @@ private slots:
     void answerCutByThePeerGoingAway();
     void lateAnswerSplitAcrossTheNextList();
     void listsThroughAServerRestart();
+    void nextListSentFromTheLastReport();
 };
 
 namespace {
@@ -651,6 +652,42 @@ void TestTransCeiver2::listsThroughAServerRestart()
                                    "1/1:[D02:POSITION:110]"}));
     QCOMPARE(second.requests, (QStringList{"[D03:STATUS]", "[D01:SET POINT:500]", "[D02:STATUS]"}));
     QCOMPARE(links, (QStringList{"up", "down", "up"}));
+    QVERIFY(line.isIdle());
+    QCOMPARE(line.pendingBytes(), 0);
+}
+
+// The link dispatches its next list from inside the report of the last answer, as the answer
+// sequencer does. What came in the same read after that answer (a second answer of the same
+// actuator, a stray of another) answers none of the new list's frames: the new list's first frame
+// waits for its own answer, and each list's reports carry their own kind and base.
+void TestTransCeiver2::nextListSentFromTheLastReport()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TransCeiver2 line(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), 0, TestReconnectMs, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    ScriptedPeer peer(server.nextPendingConnection(),
+                      {"[D01:POSITION:100]", "[D02:POSITION:110][D02:POSITION:111][D07:POSITION:5]",
+                       QByteArray(), "[D01:ACK]"});
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
+    QStringList reports;
+    QList<bool> accepted;
+    connect(&line, &TransCeiver2::SignalActuatorsAnswer, &line,
+            [&](int, int key, int index, const QVariant& answer) {
+                reports << QStringLiteral("%1/%2:%3")
+                               .arg(key)
+                               .arg(index)
+                               .arg(answer.isValid() ? answer.toString() : QStringLiteral("<timeout>"));
+                if (key == 1 && index == 2)
+                    accepted << line.SendFrames(4, 20, 1000, framesOf({"[D03:STATUS]", "[D01:SET POINT:500]"}));
+            });
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 4, 30000);
+    QCOMPARE(accepted, QList<bool>{true});
+    QCOMPARE(reports, (QStringList{"1/1:[D01:POSITION:100]", "1/2:[D02:POSITION:110]", "4/21:<timeout>",
+                                   "4/22:[D01:ACK]"}));
+    QCOMPARE(peer.requests,
+             (QStringList{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D01:SET POINT:500]"}));
     QVERIFY(line.isIdle());
     QCOMPARE(line.pendingBytes(), 0);
 }
