@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <csignal>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -193,6 +195,7 @@ private slots:
     void unloadDuringAListFreesTheLine();
     void answerThatTrailsIntoTheNextFrame();
     void listThroughFaultsAndBack();
+    void zoneThroughSilenceResetAndLockout();
 };
 
 void TestDe485Serial::parsePortSettings_data()
@@ -1557,6 +1560,122 @@ void TestDe485Serial::listThroughFaultsAndBack()
     answers = spy.takeFirst().at(1).value<TarnVArray>();
     QCOMPARE(toList(DESerialCodex::ParseFeedbacks(answers)), (QVariantList{100, 110, 120, 130, 140, 150}));
     QCOMPARE(sim.requestTexts(), toStrings(frames) + toStrings(frames));
+}
+
+// One zone's long run, poll by poll: it is sent toward a setpoint, goes silent, is locked and has
+// NaN written as its setpoint while silent, comes back reset to 0, is unlocked and moves again in
+// steps from its own position; a calibration ticked meanwhile (its zone changed before it is
+// taken) and a display change wait their turns. Then the link is loaded again with one actuator
+// fewer on the line: the publications stand for the zones found now, and the stored display mode
+// is sent to them.
+void TestDe485Serial::zoneThroughSilenceResetAndLockout()
+{
+    PlatformHarness harness;
+    const QString p = QStringLiteral("de1");
+    const QString setpoints = p + ".Actuator.Setpoints";
+    const QString lockout = p + ".Actuator.ServiceModeLockout";
+    const QString volts = p + ".System.DisplayInVolts";
+    const QVariant none;
+    auto status = [](const QVariantList& positions) {
+        QVariantList out;
+        for (int k = 0; k < positions.size(); ++k)
+            out << (positions.at(k).isValid()
+                        ? QVariant(QStringLiteral("[D%1:POSITION:%2]").arg(k + 1, 2, 10, QLatin1Char('0')).arg(positions.at(k).toInt()))
+                        : QVariant());
+        return out;
+    };
+    {
+        HandedAnswers line(harness);
+        line.discover(status({1000, 1010, 1020}));
+        QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 30000));
+        QVERIFY(harness.requestUpdate(setpoints, {3010}, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(harness, setpoints).value(1).toInt(), 3010, 30000);
+
+        struct Poll {
+            QVariantList positions;
+            QStringList frames;
+            std::function<void()> operatorAfter;
+        };
+        auto write = [&](const QString& name, const QVariant& value, int index) {
+            QVERIFY(harness.requestUpdate(name, {value}, index));
+        };
+        auto settled = [&](const QString& name, int index, const QVariant& wanted) {
+            QTRY_VERIFY_WITH_TIMEOUT(valuesOf(harness, name).value(index).userType() == wanted.userType() &&
+                                         valuesOf(harness, name).value(index).toString() == wanted.toString(),
+                                     30000);
+        };
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QList<Poll> polls{
+            {{1000, 1010, 1020}, {"[D01:SET POINT:1000]", "[D02:SET POINT:2010]", "[D03:SET POINT:1020]"}, {}},
+            // Zone 2 silent: no frame for it, and no other zone moves.
+            {{1000, none, 1020}, {},
+             [&] {
+                 write(lockout, true, 1);
+                 write(setpoints, nan, 1);
+                 settled(lockout, 1, QVariant(true));
+                 QTRY_VERIFY_WITH_TIMEOUT(std::isnan(valuesOf(harness, setpoints).value(1).toDouble()), 30000);
+             }},
+            // Back, reset to 0, locked: NaN refused and 3010 shown again; the zone is not moved.
+            {{1000, 0, 1020}, {},
+             [&] {
+                 write(lockout, false, 1);
+                 write(p + ".Actuator.ZoneSelection", 3, 0);
+                 write(p + ".Actuator.StartCalibration", true, 0);
+                 settled(p + ".Actuator.StartCalibration", 0, QVariant(true));
+                 write(p + ".Actuator.ZoneSelection", 1, 0);
+                 settled(p + ".Actuator.ZoneSelection", 0, QVariant(1));
+                 settled(lockout, 1, QVariant(false));
+             }},
+            {{1000, 0, 1020}, {"[D01:SET POINT:1000]", "[D02:SET POINT:1000]", "[D03:SET POINT:1020]"}, {}},
+            {{1000, 1000, 1020}, {"[D01:SET POINT:1000]", "[D02:SET POINT:2000]", "[D03:SET POINT:1020]"}, {}},
+            {{1000, 2000, 1020}, {"[D01:SET POINT:1000]", "[D02:SET POINT:3000]", "[D03:SET POINT:1020]"}, {}},
+            {{1000, 3000, 1020}, {"[D01:SET POINT:1000]", "[D02:SET POINT:3010]", "[D03:SET POINT:1020]"}, {}},
+            // At rest: the calibration, of the zone selected when it is taken.
+            {{1000, 3010, 1020}, {"[D01:EDGE]"},
+             [&] {
+                 write(volts, true, 0);
+                 settled(volts, 0, QVariant(true));
+             }},
+            {{1000, 3010, 1020}, {}, {}},
+            {{1000, 3010, 1020}, {"[D01:VOLT:ON]", "[D02:VOLT:ON]", "[D03:VOLT:ON]"}, {}},
+            {{1000, 3010, 1020}, {}, {}},
+        };
+        int n = 0;
+        for (const Poll& poll : polls) {
+            line.answer(1, status(poll.positions));
+            QVERIFY2(line.sent.size() == (poll.frames.isEmpty() ? 0 : 1), qPrintable(QStringLiteral("poll %1").arg(n)));
+            if (!poll.frames.isEmpty())
+                QCOMPARE(toStrings(line.sent.at(0)), poll.frames);
+            if (n == 2) {
+                QCOMPARE(valuesOf(harness, setpoints).value(1), QVariant(3010));
+                QCOMPARE(valuesOf(harness, p + ".Actuator.Feedbacks").value(1).toInt(), 0);
+            }
+            if (poll.operatorAfter)
+                poll.operatorAfter();
+            ++n;
+        }
+        QCOMPARE(toList(valuesOf(harness, p + ".Actuator.Feedbacks")), (QVariantList{1000, 3010, 1020}));
+        QCOMPARE(toList(valuesOf(harness, setpoints)), (QVariantList{1000, 3010, 1020}));
+        QCOMPARE(valuesOf(harness, p + ".Actuator.StartCalibration").value(0), QVariant(false));
+        harness.unload(line.id);
+    }
+
+    HandedAnswers again(harness);
+    QVERIFY(harness.waitForPublication(volts, 30000));
+    QCOMPARE(valuesOf(harness, volts).value(0), QVariant(true));
+    again.discover(status({1000, 3010}));
+    QVERIFY(harness.waitForPublication(p + ".Actuator.UpperEdges", 30000));
+    QCOMPARE(valuesOf(harness, p + ".System.NbrZones").value(0).toInt(), 2);
+    for (const char* perZone : {".Actuator.Setpoints", ".Actuator.ServiceModeLockout", ".Actuator.Feedbacks",
+                                ".Actuator.Versions", ".Actuator.LowerEdges", ".Actuator.UpperEdges"})
+        QCOMPARE(valuesOf(harness, p + QLatin1String(perZone)).size(), 2);
+    QCOMPARE(toList(valuesOf(harness, setpoints)), (QVariantList{1000, 3010}));
+    again.answer(1, status({1000, 3010}));
+    QCOMPARE(again.sent.size(), 1);
+    QCOMPARE(toStrings(again.sent.at(0)), (QStringList{"[D01:VOLT:ON]", "[D02:VOLT:ON]"}));
+    again.answer(1, status({1000, 3010}));
+    QCOMPARE(again.sent.size(), 0);
+    harness.unload(again.id);
 }
 
 QTEST_MAIN(TestDe485Serial)

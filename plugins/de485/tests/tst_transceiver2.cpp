@@ -124,6 +124,8 @@ private slots:
     void burstOfAnswersCostsItsBytes();
     void answerCutByThePeerGoingAway();
     void lateAnswerSplitAcrossTheNextList();
+    void listsThroughAServerRestart();
+    void nextListSentFromTheLastReport();
 };
 
 namespace {
@@ -560,6 +562,134 @@ void TestTransCeiver2::lateAnswerSplitAcrossTheNextList()
              (QStringList{"1:<timeout>", "1:[D01:POSITION:100:98]", "2:[D02:POSITION:110:108]"}));
     QVERIFY(line.isIdle());
     delete peer;
+}
+
+// The far end of a line answering by a script of its own: each request that arrives whole is
+// logged and answered with the next scripted bytes (nothing for an empty entry); a "!" entry
+// writes its bytes and then closes the connection.
+class ScriptedPeer : public QObject {
+public:
+    ScriptedPeer(QTcpSocket* socket, const QList<QByteArray>& replies) : socket(socket), replies(replies)
+    {
+        connect(socket, &QTcpSocket::readyRead, this, [this] {
+            buffer += this->socket->readAll();
+            int end;
+            while ((end = buffer.indexOf(']')) >= 0) {
+                requests << QString::fromLatin1(buffer.left(end + 1));
+                buffer.remove(0, end + 1);
+                const QByteArray reply = this->replies.isEmpty() ? QByteArray() : this->replies.takeFirst();
+                if (reply.startsWith('!')) {
+                    this->socket->write(reply.mid(1));
+                    this->socket->disconnectFromHost();
+                    return;
+                }
+                if (!reply.isEmpty())
+                    this->socket->write(reply);
+            }
+        });
+    }
+    QTcpSocket* socket;
+    QList<QByteArray> replies;
+    QStringList requests;
+    QByteArray buffer;
+};
+
+// Lists through a restart of the serial-device server: an answer in pieces, one with noise in
+// front, the server going away half way through an answer, coming back with a greeting that
+// holds brackets, then a silent actuator whose late answer comes while the next actuator is
+// asked, and a list of another kind and base. Every frame is written once, each report stands for
+// its own frame, and nothing of the first connection reaches the second.
+void TestTransCeiver2::listsThroughAServerRestart()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TransCeiver2 line(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), 0, TestReconnectMs, nullptr);
+    QStringList reports;
+    connect(&line, &TransCeiver2::SignalActuatorsAnswer, &line,
+            [&](int, int key, int index, const QVariant& answer) {
+                reports << QStringLiteral("%1/%2:%3")
+                               .arg(key)
+                               .arg(index)
+                               .arg(!answer.isValid()            ? QStringLiteral("<timeout>")
+                                    : answer.toString().isNull() ? QStringLiteral("<null>")
+                                                                 : answer.toString());
+            });
+    QStringList links;
+    connect(&line, &TransCeiver2::SignalLinkConnected, &line,
+            [&](int, bool up) { links << (up ? QStringLiteral("up") : QStringLiteral("down")); });
+
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    ScriptedPeer first(server.nextPendingConnection(),
+                       {"[D01:POS", "~~[D02:POSITION:110]", "![D03:POSITION:1"});
+    QTRY_COMPARE_WITH_TIMEOUT(links, QStringList{"up"}, 30000);
+    // The first answer in two writes: the second half is sent once the first is held.
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"})));
+    QTRY_VERIFY_WITH_TIMEOUT(line.pendingBytes() == 8, 30000);
+    QVERIFY(reports.isEmpty());
+    first.socket->write("ITION:100]");
+    QTRY_COMPARE_WITH_TIMEOUT(links, (QStringList{"up", "down"}), 30000);
+    QCOMPARE(first.requests, (QStringList{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]"}));
+    QCOMPARE(reports, (QStringList{"1/1:[D01:POSITION:100]", "1/2:<null>"}));
+    QVERIFY(line.isIdle());
+    QVERIFY(!line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]"})));
+
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    QTcpSocket* again = server.nextPendingConnection();
+    again->write("TION:120]READY [X01:ON] [");
+    ScriptedPeer second(again, {QByteArray(), "[D03:POSITION:120][D01:ACK]", "[D02:POSITION:110]"});
+    QTRY_COMPARE_WITH_TIMEOUT(links, (QStringList{"up", "down", "up"}), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(again->bytesToWrite() == 0, 30000);
+    // The greeting is gone with the connection's first moments: nothing is held or reported.
+    QTRY_COMPARE_WITH_TIMEOUT(line.pendingBytes(), 0, 30000);
+    QCOMPARE(reports.size(), 2);
+
+    QVERIFY(line.SendFrames(2, 10, 1000, framesOf({"[D03:STATUS]", "[D01:SET POINT:500]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 4, 30000);
+    QVERIFY(line.isIdle());
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D02:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 5, 30000);
+    QCOMPARE(reports, (QStringList{"1/1:[D01:POSITION:100]", "1/2:<null>", "2/11:<timeout>", "2/12:[D01:ACK]",
+                                   "1/1:[D02:POSITION:110]"}));
+    QCOMPARE(second.requests, (QStringList{"[D03:STATUS]", "[D01:SET POINT:500]", "[D02:STATUS]"}));
+    QCOMPARE(links, (QStringList{"up", "down", "up"}));
+    QVERIFY(line.isIdle());
+    QCOMPARE(line.pendingBytes(), 0);
+}
+
+// The link dispatches its next list from inside the report of the last answer, as the answer
+// sequencer does. What came in the same read after that answer (a second answer of the same
+// actuator, a stray of another) answers none of the new list's frames: the new list's first frame
+// waits for its own answer, and each list's reports carry their own kind and base.
+void TestTransCeiver2::nextListSentFromTheLastReport()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    TransCeiver2 line(QStringLiteral("127.0.0.1:%1").arg(server.serverPort()), 0, TestReconnectMs, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 30000);
+    ScriptedPeer peer(server.nextPendingConnection(),
+                      {"[D01:POSITION:100]", "[D02:POSITION:110][D02:POSITION:111][D07:POSITION:5]",
+                       QByteArray(), "[D01:ACK]"});
+    QTRY_VERIFY_WITH_TIMEOUT(line.isLinkConnected(), 30000);
+    QStringList reports;
+    QList<bool> accepted;
+    connect(&line, &TransCeiver2::SignalActuatorsAnswer, &line,
+            [&](int, int key, int index, const QVariant& answer) {
+                reports << QStringLiteral("%1/%2:%3")
+                               .arg(key)
+                               .arg(index)
+                               .arg(answer.isValid() ? answer.toString() : QStringLiteral("<timeout>"));
+                if (key == 1 && index == 2)
+                    accepted << line.SendFrames(4, 20, 1000, framesOf({"[D03:STATUS]", "[D01:SET POINT:500]"}));
+            });
+    QVERIFY(line.SendFrames(1, 0, 5000, framesOf({"[D01:STATUS]", "[D02:STATUS]"})));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 4, 30000);
+    QCOMPARE(accepted, QList<bool>{true});
+    QCOMPARE(reports, (QStringList{"1/1:[D01:POSITION:100]", "1/2:[D02:POSITION:110]", "4/21:<timeout>",
+                                   "4/22:[D01:ACK]"}));
+    QCOMPARE(peer.requests,
+             (QStringList{"[D01:STATUS]", "[D02:STATUS]", "[D03:STATUS]", "[D01:SET POINT:500]"}));
+    QVERIFY(line.isIdle());
+    QCOMPARE(line.pendingBytes(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestTransCeiver2)
