@@ -120,6 +120,7 @@ private slots:
     void writeQueuedForAnItemTheServerReshaped();
     void serverRestartedCountsItsChangesAfresh();
     void statusAfterARestartWithoutTheServer();
+    void serverGoneAndBackThenStartedAgainOnStoredSettings();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
@@ -1485,4 +1486,69 @@ void TestN2Socket::statusAfterARestartWithoutTheServer()
     harness->registerPlugin(plugin, QStringLiteral("N2"), database);
     QTRY_VERIFY_WITH_TIMEOUT(loggedWith(QStringLiteral("connecting to host IP")).size() >= 2, 30000);
     QCOMPARE(value(status).toBool(), false);
+}
+
+// Two writers change one item at once; the server goes away, a write is taken while it is gone,
+// and a server restarted with data of its own comes back at the same port; then the link is
+// started again on its stored settings. Every write reaches the server once, in order, and the
+// publication ends as the server holds the item.
+void TestN2Socket::serverGoneAndBackThenStartedAgainOnStoredSettings()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QString data = QStringLiteral("N2.N2Sock.12001.0");
+    load(capture({12001, 0, 500, 10001, 0, 500}), 1, database);
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+
+    // A window and another plug-in at once, at two elements of the item.
+    QVERIFY(harness->requestUpdate(data, TarnVArray{7}, 0, QStringLiteral("window")));
+    QVERIFY(harness->requestUpdate(data, TarnVArray{9}, 3, QStringLiteral("plug-in")));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 30000);
+    QCOMPARE(sim->writes.at(0).index, 0);
+    QCOMPARE(sim->writes.at(0).values, QVector<QVariant>{7});
+    QCOMPARE(sim->writes.at(1).index, 3);
+    QCOMPARE(sim->writes.at(1).values, QVector<QVariant>{9});
+    QCOMPARE(values(data), (TarnVArray{7, 2, 3, 9, 5}));
+
+    // The server goes; a write taken meanwhile waits for it.
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), false, 30000);
+    QVERIFY(harness->requestUpdate(data, TarnVArray{42}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{7, 42, 3, 9, 5}), 30000);
+
+    // Restarted with data of its own: the queued write goes over them once the first cycle is
+    // through, and the publication shows the server's data with the write in it.
+    sim.reset(new Net2Simulator);
+    QVERIFY(sim->listen(port));
+    sim->setItem(12001, 0, 2, ramp(5, 100));
+    // Single-precision elements at the ends of their range.
+    const double most = std::numeric_limits<float>::max();
+    sim->setItem(10001, 0, 3, {-most, most});
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->writes.at(0).item, QStringLiteral("12001.0"));
+    QCOMPARE(sim->writes.at(0).index, 1);
+    QCOMPARE(sim->writes.at(0).values, QVector<QVariant>{42});
+    QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{100, 42, 102, 103, 104}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{100, 42, 102, 103, 104}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{-most, most}), 30000);
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true);
+    QCOMPARE(sim->log.filter(QStringLiteral("hello")).size(), 1);
+
+    // Started again on what it stored: the same items from the same server, nothing written.
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->hasClient(), 30000);
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{100, 42, 102, 103, 104}), 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.CaptureInfo")), capture({12001, 0, 500, 10001, 0, 500}));
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.HostServicePort")).toInt(), int(port));
+    QCOMPARE(sim->writes.size(), 1);
+    QCOMPARE(sim->log.filter(QStringLiteral("hello 2")).size(), 2);
 }
