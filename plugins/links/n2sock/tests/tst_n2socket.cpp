@@ -8,6 +8,7 @@
 #include "net2simulator.h"
 
 #include "publication.h"
+#include "subscription.h"
 #include "testsupport.h"
 
 #include <QTcpServer>
@@ -121,6 +122,7 @@ private slots:
     void serverRestartedCountsItsChangesAfresh();
     void statusAfterARestartWithoutTheServer();
     void serverGoneAndBackThenStartedAgainOnStoredSettings();
+    void subscriberFollowsAnItemRemadeByCaptureChanges();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
@@ -1551,4 +1553,55 @@ void TestN2Socket::serverGoneAndBackThenStartedAgainOnStoredSettings()
     QCOMPARE(value(QStringLiteral("N2.N2Sock.HostServicePort")).toInt(), int(port));
     QCOMPARE(sim->writes.size(), 1);
     QCOMPARE(sim->log.filter(QStringLiteral("hello 2")).size(), 2);
+}
+
+// A subscriber follows an item while the capture table is changed twice under it: its count cut
+// from 500 to 3, then the item taken out and put back with 4. The item's
+// publication goes and comes back each time; the subscriber, subscribed once, gets the new
+// publication's data, and a change it requests reaches the server through the new item.
+void TestN2Socket::subscriberFollowsAnItemRemadeByCaptureChanges()
+{
+    const QString data = QStringLiteral("N2.N2Sock.12001.0");
+    load(capture({12001, 0, 500, 10001, 0, 500}));
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+
+    Subscription follower(harness->probe(), data, 0, 0);
+    QList<TarnVArray> seen;
+    connect(&follower, &SubscriberAbstract::UserAllUpdatesSignal, this,
+            [&](const QString&, const TarnVArray& v, int index, const QVariant&) {
+                if (index == 0)
+                    seen.append(v);
+            });
+    follower.Subscribe(QStringLiteral("window"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(TarnVArray{1, 2, 3, 4, 5}), 30000);
+
+    // Cut to three elements while the link polls.
+    sim->changeItem(12001, 0, ramp(5, 20));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"),
+                                   capture({12001, 0, 3, 10001, 0, 500}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(TarnVArray{20, 21, 22}), 30000);
+    QCOMPARE(values(data), (TarnVArray{20, 21, 22}));
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(data, pid, tid, property));
+    QCOMPARE(property.columns, 3);
+
+    // Taken out: gone for its readers; put back: found again by the same subscriber.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), capture({10001, 0, 500}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plugin->getPublicationInfo(data, pid, tid, property), 30000);
+    sim->changeItem(12001, 0, ramp(5, 40));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"),
+                                   capture({10001, 0, 500, 12001, 0, 4}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(TarnVArray{40, 41, 42, 43}), 30000);
+
+    // A change the subscriber asks for goes to the server once, through the item as it is now.
+    const int writes = sim->writes.size();
+    follower.RequestUpdate(QVariant(77), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), writes + 1, 30000);
+    QCOMPARE(sim->writes.last().item, QStringLiteral("12001.0"));
+    QCOMPARE(sim->writes.last().index, 3);
+    QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{40, 41, 42, 77, 44}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{40, 41, 42, 77}), 30000);
 }
