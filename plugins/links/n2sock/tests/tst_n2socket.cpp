@@ -123,6 +123,7 @@ private slots:
     void statusAfterARestartWithoutTheServer();
     void serverGoneAndBackThenStartedAgainOnStoredSettings();
     void subscriberFollowsAnItemRemadeByCaptureChanges();
+    void itemAtTheEndsOfInt();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
@@ -284,6 +285,10 @@ void TestN2Socket::captureTable_data()
         << QStringLiteral("*** error: duplicate ID.PATH 7.1 ***");
     QTest::newRow("negative count becomes 0")
         << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
+    QTest::newRow("ID, Path and count at the ends of int")
+        << capture({std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                     12001, 0, 3})
+        << QStringList{"-2147483648.2147483647", "12001.0"} << QString();
     // Such a change is refused whole (stored, it would come back as another row after a restart):
     // the table in force stays.
     const QStringList defaults{"12001.0", "10001.0", "12102.0"};
@@ -1604,4 +1609,21 @@ void TestN2Socket::subscriberFollowsAnItemRemadeByCaptureChanges()
     QCOMPARE(sim->writes.last().index, 3);
     QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{40, 41, 42, 77, 44}));
     QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{40, 41, 42, 77}), 30000);
+}
+
+// An item named at the ends of int and asked for with the largest count: published under that
+// name with the elements the server holds, and a write to its last element reaches the server.
+void TestN2Socket::itemAtTheEndsOfInt()
+{
+    const int least = std::numeric_limits<int>::min();
+    const int most = std::numeric_limits<int>::max();
+    sim->setItem(least, most, 2, ramp(4));
+    load(capture({least, most, most}));
+    const QString data = QStringLiteral("N2.N2Sock.-2147483648.2147483647");
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, 4}), 30000);
+    QVERIFY(harness->requestUpdate(data, TarnVArray{most}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->item(least, most).values, (QVector<QVariant>{1, 2, 3, most}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, most}), 30000);
 }
