@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 #include <sys/socket.h>
 
@@ -327,6 +328,15 @@ void TestAccurayAc6::answers_data()
         << 0 << 2 << C::message(C::profile(0x1A, 0x21, 2, QByteArray(0xFFFF - 2, '\x02'))) << ack;
     QTest::newRow("two-byte length, low byte escaped")
         << 0 << 2 << C::message(C::profile(0x1A, 0x81, 2, QByteArray(1, '\x10'))) << ack;
+    // A message that ends at its length field holds no profile: the byte after it is the check
+    // byte, which here reads as a caliper profile asking for an answer.
+    QTest::newRow("no profile byte, one-byte length") << 0 << 1 << QByteArray::fromHex("021A392103") << none;
+    QTest::newRow("no profile byte, two-byte length") << 0 << 2 << QByteArray::fromHex("021A00392103") << none;
+    // Any length field setting other than 1 is the two-byte field, at the ends of int too.
+    QTest::newRow("two-byte length, field setting at the least int")
+        << 0 << std::numeric_limits<int>::min() << C::message(C::profile(0x1A, 0x21, 2)) << ack;
+    QTest::newRow("two-byte length, field setting at the largest int")
+        << 0 << std::numeric_limits<int>::max() << C::message(C::profile(0x1A, 0x21, 2)) << ack;
 }
 
 void TestAccurayAc6::answers()
