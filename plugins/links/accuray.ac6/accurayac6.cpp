@@ -333,7 +333,9 @@ void AccurayAc6::slot_message_received(QByteArray message)
         }
         at = 3;
     }
-    if (ac6message.size() <= at)
+    // The check byte ends every message and comes after the profile byte: a message that ends at
+    // its length field holds no profile, and its check byte is no access code to answer.
+    if (ac6message.size() <= at + 1)
         return;
     const quint8 type = quint8(ac6message.at(0));
     if (type != TypeProfile && type != TypeProfileAck)

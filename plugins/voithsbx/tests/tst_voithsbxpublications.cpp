@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace voithsbxtest;
 
@@ -180,6 +181,7 @@ private slots:
     void pluginObject();
     void withoutADatabase_data();
     void withoutADatabase();
+    void twoEntriesOfTheFile();
 };
 
 void TestVoithSbxPublications::initTestCase()
@@ -1011,6 +1013,85 @@ void TestVoithSbxPublications::withoutADatabase()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), content);
     }
+}
+
+// Two entries of the plug-in file in one process, each its own object, instance and database,
+// both running in simulation mode. A setpoint, a NaN, a zone count changed while running and an
+// unload reach only the entry they are meant for: the other keeps running, and the unloaded one
+// comes back on what it stored, with the new zone count.
+void TestVoithSbxPublications::twoEntriesOfTheFile()
+{
+    const QString file = PlatformHarness::pluginFile(QStringLiteral("voithsbx"));
+    const QString databaseA = harness->tempPath() + QStringLiteral("/sbxA.voithsbx.db");
+    const QString databaseB = harness->tempPath() + QStringLiteral("/sbxB.voithsbx.db");
+    const QString nameA = QStringLiteral("sbxA");
+    const QString nameB = QStringLiteral("sbxB");
+    const auto full = [](const QString& instance, const char* suffix) {
+        return instance + QStringLiteral(".VoithSBX") + QLatin1String(suffix);
+    };
+    const auto take = [&](const QString& name, const TarnVArray& v, int index = 0) {
+        QVERIFY2(harness->requestUpdate(name, v, index), qPrintable(name));
+    };
+    const auto at = [&](tarl::PluginInterface* p, const QString& instance, const char* suffix) {
+        return tarl::test::observe(p, full(instance, suffix)).values;
+    };
+    // Objects of the loaded file: its class is not this test's copy of it.
+    const auto sbx = [](tarl::PluginInterface* p) {
+        return QByteArray(p->metaObject()->className()) == QByteArrayLiteral("tarl::VoithSbx");
+    };
+    // The zones the entry runs with: its setpoints and its actual positions, one per zone.
+    const auto zones = [&](tarl::PluginInterface* p, const QString& instance) {
+        const int set = at(p, instance, ".Set.Position").size();
+        return set == at(p, instance, ".Act.Position").size() ? set : -1;
+    };
+    tarl::PluginInterface* a = harness->loadPlugin(file, nameA, databaseA);
+    tarl::PluginInterface* b = harness->loadPlugin(file, nameB, databaseB);
+    QVERIFY(a && b && a != b && sbx(a) && sbx(b));
+    for (const auto& [p, instance] : {std::make_pair(a, nameA), std::make_pair(b, nameB)}) {
+        take(full(instance, ".Link.Settings"), TarnVArray{QStringLiteral("NOBOARD")});
+        take(full(instance, ".Link.PollCycle"), TarnVArray{0});
+        // Short steps, so the sequence comes round to every zone soon.
+        for (const char* delay : {".Setup.SolenoidValveOpenDelay", ".Setup.SolenoidValveCloseDelay",
+                                  ".Setup.IPConverterSettleDelay", ".Setup.SteamValveSettleDelay"})
+            take(full(instance, delay), TarnVArray{1});
+        take(full(instance, ".Setup.SimulationMode"), TarnVArray{true});
+        QTRY_VERIFY_WITH_TIMEOUT(at(p, instance, ".Link.Connected").value(0).toBool(), 30000);
+        QCOMPARE(zones(p, instance), 10);
+    }
+
+    take(full(nameA, ".Set.Position"), TarnVArray{30.0}, 2);
+    take(full(nameB, ".Set.Position"), TarnVArray{60.0}, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(at(a, nameA, ".Act.Position").value(2).toDouble(), 30.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(at(b, nameB, ".Act.Position").value(2).toDouble(), 60.0, 30000);
+
+    // NaN at one entry's setpoint: refused there, the value in force kept; the other untouched.
+    take(full(nameB, ".Set.Position"), TarnVArray{qQNaN()}, 2);
+    runIn(b, [] {});
+    QCOMPARE(at(b, nameB, ".Set.Position").value(2).toDouble(), 60.0);
+    QCOMPARE(at(a, nameA, ".Set.Position").value(2).toDouble(), 30.0);
+
+    // A zone count changed while running holds from the next load of that entry only.
+    take(full(nameA, ".Setup.NbrZones"), TarnVArray{12});
+    QTRY_COMPARE_WITH_TIMEOUT(at(a, nameA, ".Setup.NbrZones").value(0).toInt(), 12, 30000);
+    QCOMPARE(zones(a, nameA), 10);
+    QCOMPARE(at(b, nameB, ".Setup.NbrZones").value(0).toInt(), 10);
+
+    // One entry unloaded while the other runs: its publications go, the other's heart beat goes on.
+    harness->unload(a->GetLocalPluginId());
+    QVERIFY(!harness->waitForPublication(full(nameA, ".Link.Connected"), 0));
+    const QVariant beat = at(b, nameB, ".Link.HeartBeat").value(0);
+    QTRY_VERIFY_WITH_TIMEOUT(at(b, nameB, ".Link.HeartBeat").value(0) != beat, 30000);
+    QCOMPARE(at(b, nameB, ".Act.Position").value(2).toDouble(), 60.0);
+
+    // Back on what it stored, with its new zone count; the other entry as it was.
+    a = harness->loadPlugin(file, nameA, databaseA);
+    QVERIFY(a && sbx(a));
+    QCOMPARE(zones(a, nameA), 12);
+    QTRY_VERIFY_WITH_TIMEOUT(at(a, nameA, ".Link.Connected").value(0).toBool(), 30000);
+    take(full(nameA, ".Set.Position"), TarnVArray{45.0}, 11);
+    QTRY_COMPARE_WITH_TIMEOUT(at(a, nameA, ".Act.Position").value(11).toDouble(), 45.0, 30000);
+    QCOMPARE(zones(b, nameB), 10);
+    QCOMPARE(at(b, nameB, ".Act.Position").value(2).toDouble(), 60.0);
 }
 
 QTEST_GUILESS_MAIN(TestVoithSbxPublications)

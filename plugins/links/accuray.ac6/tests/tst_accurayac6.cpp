@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 #include <sys/socket.h>
 
@@ -88,6 +89,7 @@ private slots:
     void setupDataNamesTheSettingsOfThisInstance();
     void storyOnStoredSettingsChangedMidMessage();
     void answerToTheLastMessageBeforeTheConverterEndsItsSending();
+    void twoLinksSwapTheirConverters();
 
 private:
     void load(const QString& instance, const QString& database = QString());
@@ -326,6 +328,15 @@ void TestAccurayAc6::answers_data()
         << 0 << 2 << C::message(C::profile(0x1A, 0x21, 2, QByteArray(0xFFFF - 2, '\x02'))) << ack;
     QTest::newRow("two-byte length, low byte escaped")
         << 0 << 2 << C::message(C::profile(0x1A, 0x81, 2, QByteArray(1, '\x10'))) << ack;
+    // A message that ends at its length field holds no profile: the byte after it is the check
+    // byte, which here reads as a caliper profile asking for an answer.
+    QTest::newRow("no profile byte, one-byte length") << 0 << 1 << QByteArray::fromHex("021A392103") << none;
+    QTest::newRow("no profile byte, two-byte length") << 0 << 2 << QByteArray::fromHex("021A00392103") << none;
+    // Any length field setting other than 1 is the two-byte field, at the ends of int too.
+    QTest::newRow("two-byte length, field setting at the least int")
+        << 0 << std::numeric_limits<int>::min() << C::message(C::profile(0x1A, 0x21, 2)) << ack;
+    QTest::newRow("two-byte length, field setting at the largest int")
+        << 0 << std::numeric_limits<int>::max() << C::message(C::profile(0x1A, 0x21, 2)) << ack;
 }
 
 void TestAccurayAc6::answers()
@@ -1003,8 +1014,6 @@ void TestAccurayAc6::setupDataNamesTheSettingsOfThisInstance()
         QVERIFY2(harness->waitForPublication(setting.toString()), qPrintable(setting.toString()));
 }
 
-QTEST_GUILESS_MAIN(TestAccurayAc6)
-#include "tst_accurayac6.moc"
 
 // The converter goes away altogether (its port refuses) while the operator moves the caliper
 // profile to another access code; back on its port, the link is taken up again, the new code is
@@ -1196,3 +1205,102 @@ void TestAccurayAc6::answerToTheLastMessageBeforeTheConverterEndsItsSending()
     QTRY_VERIFY_WITH_TIMEOUT(!converter->hasLink(), 30000);
     QCOMPARE(converter->log, QStringList{QStringLiteral("ACK")});
 }
+
+// Two links side by side, each with its own settings and converter: the converters are swapped
+// between them while one has a message half received, a NaN reaches one link's access code, and
+// that link is started again on its stored settings. Each converter is answered by the settings
+// of the link that holds it at the time; nothing of the half-received message is answered.
+void TestAccurayAc6::twoLinksSwapTheirConverters()
+{
+    Ac6Converter& first = *converter;
+    Ac6Converter second;
+    QVERIFY(second.listen());
+    const auto answers = [](Ac6Converter& c, const QByteArray& bytes) {
+        const int before = c.log.size();
+        c.send(bytes);
+        c.send(C::message(C::profile(0x18, 0x21), true));
+        if (!QTest::qWaitFor([&] { return c.log.mid(before).contains(QStringLiteral("NAK")); }, 30000))
+            return QStringList{QStringLiteral("no answer to the marker")};
+        QStringList got = c.log.mid(before);
+        got.removeLast();
+        return got;
+    };
+    const auto address = [](const Ac6Converter& c) { return QStringLiteral("127.0.0.1:%1").arg(c.port()); };
+    const auto take = [&](const QString& setting, const QVariant& v) {
+        QVERIFY(harness->requestUpdate(setting, TarnVArray{v}, 0));
+        bool ok = false;
+        harness->waitForValue(setting, [&](const TarnVArray& x, int) { return x.value(0) == v; }, 30000, &ok);
+        QVERIFY2(ok, qPrintable(setting));
+    };
+    const QByteArray asksFive = C::message(C::profile(0x1A, 0x51));
+    const QByteArray asksTwo = C::message(C::profile(0x1A, 0x21));
+
+    QTemporaryDir dir;
+    const QString databaseA = dir.filePath(QStringLiteral("lineA.db"));
+    load(QStringLiteral("lineA"), databaseA);
+    AccurayAc6* lineA = plugin;
+    load(QStringLiteral("lineB"));
+    take(QStringLiteral("lineA.Link.Settings"), address(first));
+    take(QStringLiteral("lineB.Link.Settings"), address(second));
+    QTRY_VERIFY_WITH_TIMEOUT(first.hasLink() && second.hasLink(), 30000);
+    take(QStringLiteral("lineA.Caliper.Access.Code"), 5);
+    // Long enough that the half-received message below is still under way when the swap is
+    // taken, at the next reconnect tick.
+    take(QStringLiteral("lineA.Link.Timeout"), 60000);
+
+    QCOMPARE(answers(first, asksFive), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(answers(second, asksFive), QStringList());
+    QCOMPARE(answers(second, asksTwo), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(answers(first, asksTwo), QStringList());
+
+    // The first converter's line is cut by the swap with a message half received.
+    const auto inMessage = [&](AccurayAc6* p) {
+        bool in = false;
+        runIn(p, [&] { in = p->receiver()->inMessage(); });
+        return in;
+    };
+    first.log.clear();
+    second.log.clear();
+    first.send(asksFive.left(3));
+    QTRY_VERIFY_WITH_TIMEOUT(inMessage(lineA), 30000);
+    QVERIFY(harness->requestUpdate(QStringLiteral("lineA.Link.Settings"), TarnVArray{address(second)}, 0));
+    QVERIFY(harness->requestUpdate(QStringLiteral("lineB.Link.Settings"), TarnVArray{address(first)}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(first.connections() == 2 && second.connections() == 2 && first.hasLink() &&
+                                 second.hasLink(),
+                             30000);
+    QVERIFY(!inMessage(lineA));
+    QCOMPARE(first.log, QStringList());
+    // Nor is it answered later, when its time-out would have run out.
+    int timed = 0;
+    runIn(lineA, [&] { timed = lineA->receiver()->messageTimeoutInForce(); });
+    QCOMPARE(timed, -1);
+    QCOMPARE(second.log, QStringList());
+
+    QCOMPARE(answers(second, asksFive), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(answers(first, asksFive), QStringList());
+    QCOMPARE(answers(first, asksTwo), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(answers(second, asksTwo), QStringList());
+
+    // NaN on the access code mid-story: refused, the code in force kept, the other link untouched.
+    QVERIFY(harness->requestUpdate(QStringLiteral("lineA.Caliper.Access.Code"), TarnVArray{qQNaN()}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(loggedWith(QStringLiteral("lineA.Caliper.Access.Code nan refused")).size(), 1, 30000);
+    QCOMPARE(answers(second, asksFive), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(answers(first, asksTwo), QStringList{QStringLiteral("ACK")});
+
+    // Started again on what it stored: the second converter and code 5.
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!first.hasLink() && !second.hasLink(), 30000);
+    harness.reset(new PlatformHarness);
+    load(QStringLiteral("lineA"), databaseA);
+    QCOMPARE(tarl::test::observe(plugin, QStringLiteral("lineA.Link.Settings")).values.value(0),
+             QVariant(address(second)));
+    QCOMPARE(tarl::test::observe(plugin, QStringLiteral("lineA.Caliper.Access.Code")).values.value(0), QVariant(5));
+    QTRY_VERIFY_WITH_TIMEOUT(second.connections() == 3 && second.hasLink(), 30000);
+    QCOMPARE(answers(second, asksFive), QStringList{QStringLiteral("ACK")});
+    QCOMPARE(answers(second, asksTwo), QStringList());
+    QCOMPARE(first.connections(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestAccurayAc6)
+#include "tst_accurayac6.moc"

@@ -8,6 +8,7 @@
 #include "net2simulator.h"
 
 #include "publication.h"
+#include "subscription.h"
 #include "testsupport.h"
 
 #include <QTcpServer>
@@ -120,6 +121,9 @@ private slots:
     void writeQueuedForAnItemTheServerReshaped();
     void serverRestartedCountsItsChangesAfresh();
     void statusAfterARestartWithoutTheServer();
+    void serverGoneAndBackThenStartedAgainOnStoredSettings();
+    void subscriberFollowsAnItemRemadeByCaptureChanges();
+    void itemAtTheEndsOfInt();
 
 private:
     void load(const TarnVArray& captureRows = TarnVArray(), const QVariant& pollTime = 1,
@@ -281,6 +285,10 @@ void TestN2Socket::captureTable_data()
         << QStringLiteral("*** error: duplicate ID.PATH 7.1 ***");
     QTest::newRow("negative count becomes 0")
         << capture({12001, 0, -4}) << QStringList{"12001.0"} << QString();
+    QTest::newRow("ID, Path and count at the ends of int")
+        << capture({std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                     12001, 0, 3})
+        << QStringList{"-2147483648.2147483647", "12001.0"} << QString();
     // Such a change is refused whole (stored, it would come back as another row after a restart):
     // the table in force stays.
     const QStringList defaults{"12001.0", "10001.0", "12102.0"};
@@ -1485,4 +1493,137 @@ void TestN2Socket::statusAfterARestartWithoutTheServer()
     harness->registerPlugin(plugin, QStringLiteral("N2"), database);
     QTRY_VERIFY_WITH_TIMEOUT(loggedWith(QStringLiteral("connecting to host IP")).size() >= 2, 30000);
     QCOMPARE(value(status).toBool(), false);
+}
+
+// Two writers change one item at once; the server goes away, a write is taken while it is gone,
+// and a server restarted with data of its own comes back at the same port; then the link is
+// started again on its stored settings. Every write reaches the server once, in order, and the
+// publication ends as the server holds the item.
+void TestN2Socket::serverGoneAndBackThenStartedAgainOnStoredSettings()
+{
+    QTemporaryDir dir;
+    const QString database = dir.filePath(QStringLiteral("n2.db"));
+    const QString data = QStringLiteral("N2.N2Sock.12001.0");
+    load(capture({12001, 0, 500, 10001, 0, 500}), 1, database);
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+
+    // A window and another plug-in at once, at two elements of the item.
+    QVERIFY(harness->requestUpdate(data, TarnVArray{7}, 0, QStringLiteral("window")));
+    QVERIFY(harness->requestUpdate(data, TarnVArray{9}, 3, QStringLiteral("plug-in")));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 2, 30000);
+    QCOMPARE(sim->writes.at(0).index, 0);
+    QCOMPARE(sim->writes.at(0).values, QVector<QVariant>{7});
+    QCOMPARE(sim->writes.at(1).index, 3);
+    QCOMPARE(sim->writes.at(1).values, QVector<QVariant>{9});
+    QCOMPARE(values(data), (TarnVArray{7, 2, 3, 9, 5}));
+
+    // The server goes; a write taken meanwhile waits for it.
+    const quint16 port = sim->port();
+    sim.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), false, 30000);
+    QVERIFY(harness->requestUpdate(data, TarnVArray{42}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{7, 42, 3, 9, 5}), 30000);
+
+    // Restarted with data of its own: the queued write goes over them once the first cycle is
+    // through, and the publication shows the server's data with the write in it.
+    sim.reset(new Net2Simulator);
+    QVERIFY(sim->listen(port));
+    sim->setItem(12001, 0, 2, ramp(5, 100));
+    // Single-precision elements at the ends of their range.
+    const double most = std::numeric_limits<float>::max();
+    sim->setItem(10001, 0, 3, {-most, most});
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->writes.at(0).item, QStringLiteral("12001.0"));
+    QCOMPARE(sim->writes.at(0).index, 1);
+    QCOMPARE(sim->writes.at(0).values, QVector<QVariant>{42});
+    QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{100, 42, 102, 103, 104}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{100, 42, 102, 103, 104}), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral("N2.N2Sock.10001.0")), (TarnVArray{-most, most}), 30000);
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.Connected")).toBool(), true);
+    QCOMPARE(sim->log.filter(QStringLiteral("hello")).size(), 1);
+
+    // Started again on what it stored: the same items from the same server, nothing written.
+    harness.reset();
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!sim->hasClient(), 30000);
+    harness.reset(new PlatformHarness);
+    plugin = new N2Socket;
+    plugin->SetLocalPluginFileName(QStringLiteral("tarnn2sock.so"));
+    harness->registerPlugin(plugin, QStringLiteral("N2"), database);
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{100, 42, 102, 103, 104}), 30000);
+    QVERIFY(harness->waitForPublication(QStringLiteral("N2.N2Sock.10001.0")));
+    QCOMPARE(values(QStringLiteral("N2.N2Sock.CaptureInfo")), capture({12001, 0, 500, 10001, 0, 500}));
+    QCOMPARE(value(QStringLiteral("N2.N2Sock.HostServicePort")).toInt(), int(port));
+    QCOMPARE(sim->writes.size(), 1);
+    QCOMPARE(sim->log.filter(QStringLiteral("hello 2")).size(), 2);
+}
+
+// A subscriber follows an item while the capture table is changed twice under it: its count cut
+// from 500 to 3, then the item taken out and put back with 4. The item's
+// publication goes and comes back each time; the subscriber, subscribed once, gets the new
+// publication's data, and a change it requests reaches the server through the new item.
+void TestN2Socket::subscriberFollowsAnItemRemadeByCaptureChanges()
+{
+    const QString data = QStringLiteral("N2.N2Sock.12001.0");
+    load(capture({12001, 0, 500, 10001, 0, 500}));
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+
+    Subscription follower(harness->probe(), data, 0, 0);
+    QList<TarnVArray> seen;
+    connect(&follower, &SubscriberAbstract::UserAllUpdatesSignal, this,
+            [&](const QString&, const TarnVArray& v, int index, const QVariant&) {
+                if (index == 0)
+                    seen.append(v);
+            });
+    follower.Subscribe(QStringLiteral("window"));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(TarnVArray{1, 2, 3, 4, 5}), 30000);
+
+    // Cut to three elements while the link polls.
+    sim->changeItem(12001, 0, ramp(5, 20));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"),
+                                   capture({12001, 0, 3, 10001, 0, 500}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(TarnVArray{20, 21, 22}), 30000);
+    QCOMPARE(values(data), (TarnVArray{20, 21, 22}));
+    PLUGINID pid = 0;
+    TARNID tid = 0;
+    UserDataProperty property;
+    QVERIFY(plugin->getPublicationInfo(data, pid, tid, property));
+    QCOMPARE(property.columns, 3);
+
+    // Taken out: gone for its readers; put back: found again by the same subscriber.
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"), capture({10001, 0, 500}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!plugin->getPublicationInfo(data, pid, tid, property), 30000);
+    sim->changeItem(12001, 0, ramp(5, 40));
+    QVERIFY(harness->requestUpdate(QStringLiteral("N2.N2Sock.CaptureInfo"),
+                                   capture({10001, 0, 500, 12001, 0, 4}), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(TarnVArray{40, 41, 42, 43}), 30000);
+
+    // A change the subscriber asks for goes to the server once, through the item as it is now.
+    const int writes = sim->writes.size();
+    follower.RequestUpdate(QVariant(77), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), writes + 1, 30000);
+    QCOMPARE(sim->writes.last().item, QStringLiteral("12001.0"));
+    QCOMPARE(sim->writes.last().index, 3);
+    QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{40, 41, 42, 77, 44}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{40, 41, 42, 77}), 30000);
+}
+
+// An item named at the ends of int and asked for with the largest count: published under that
+// name with the elements the server holds, and a write to its last element reaches the server.
+void TestN2Socket::itemAtTheEndsOfInt()
+{
+    const int least = std::numeric_limits<int>::min();
+    const int most = std::numeric_limits<int>::max();
+    sim->setItem(least, most, 2, ramp(4));
+    load(capture({least, most, most}));
+    const QString data = QStringLiteral("N2.N2Sock.-2147483648.2147483647");
+    QVERIFY(harness->waitForPublication(data));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, 4}), 30000);
+    QVERIFY(harness->requestUpdate(data, TarnVArray{most}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(sim->writes.size(), 1, 30000);
+    QCOMPARE(sim->item(least, most).values, (QVector<QVariant>{1, 2, 3, most}));
+    QTRY_COMPARE_WITH_TIMEOUT(values(data), (TarnVArray{1, 2, 3, most}), 30000);
 }
