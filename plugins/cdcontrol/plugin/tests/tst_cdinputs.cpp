@@ -10,6 +10,7 @@
 #include "algo/profilestatistics.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -84,6 +85,8 @@ private slots:
     void linkedCommandHeldWhenItsSourceReturns();
     void machineInputsThroughARestart();
     void storedSetSavedRightBeforeAnUnload();
+    void writeRunningPastTheLastZone_data();
+    void writeRunningPastTheLastZone();
 };
 
 void TestCdInputs::initTestCase()
@@ -1184,6 +1187,17 @@ void TestCdInputs::linkedSheetBreakLeftToItsSource()
 // what is not kept starts again from its default in the engine and the publication alike.
 void TestCdInputs::machineInputsThroughARestart()
 {
+    // The story runs on an instance of its own; the shared one is in force again afterwards.
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString sharedName = instanceName;
+    auto restore = qScopeGuard([&] {
+        if (plugin && plugin != shared)
+            unload();
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = sharedName;
+    });
     const QString name = QStringLiteral("machine_story");
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -1288,6 +1302,17 @@ void TestCdInputs::machineInputsThroughARestart()
 // in its row and selected, with its title and statistics, and the setpoints in force as shown.
 void TestCdInputs::storedSetSavedRightBeforeAnUnload()
 {
+    // The story runs on an instance of its own; the shared one is in force again afterwards.
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString sharedName = instanceName;
+    auto restore = qScopeGuard([&] {
+        if (plugin && plugin != shared)
+            unload();
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = sharedName;
+    });
     const QString name = QStringLiteral("save_story");
     loadOn(name);
     const int zones = in()->NbrZones;
@@ -1322,6 +1347,65 @@ void TestCdInputs::storedSetSavedRightBeforeAnUnload()
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), vlist(setpoints));
     QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(setpoints));
     unload();
+}
+
+void TestCdInputs::writeRunningPastTheLastZone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<double>("first");
+
+    QTest::newRow("setpoints") << QStringLiteral(".Actuator.Setpoint.Array") << 5 << 7 << 100.0;
+    QTest::newRow("real feedbacks") << QStringLiteral(".Actuator.FeedbackReal.Array") << 8 << 4 << 50.0;
+    QTest::newRow("stored set, selected row") << QStringLiteral(".Actuator.StoredSetpoint.Array") << 55 << 10 << 200.0;
+    QTest::newRow("zone status") << QStringLiteral(".Actuator.ZoneStatusReal") << 8 << 3 << 2.0;
+}
+
+// A write that runs on past the last zone (a driver or a panel configured for more zones) is cut
+// at the end of the publication. What lies inside is taken, by the publication and the control
+// alike; nothing before it changes, and nothing beyond it is made.
+void TestCdInputs::writeRunningPastTheLastZone()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, written);
+    QFETCH(double, first);
+    const bool status = name.endsWith(QLatin1String("ZoneStatusReal"));
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Index"), TarnVArray{5}), 1);
+    const int zones = in()->NbrZones;
+    const TarnVArray before = values(name);
+    TarnVArray change;
+    for (int i = 0; i < written; ++i)
+        change.append(status ? QVariant(int(first)) : QVariant(first + i));
+    QCOMPARE(request(name, change, index), 1);
+
+    const QVariantList shown = vlist(values(name));
+    QCOMPARE(shown.size(), before.size());
+    QCOMPARE(shown.mid(0, index), vlist(before).mid(0, index));
+    const int taken = before.size() - index;
+    QVERIFY(taken < written);
+    for (int i = 0; i < taken; ++i)
+        QCOMPARE(shown.at(index + i).toDouble(), status ? first : first + i);
+    // The control works with what was taken.
+    const int zone = index % zones;
+    QVariantList held;
+    if (status) {
+        held = vlist(values(QStringLiteral(".Actuator.ZoneStatus")));
+        for (int i = 0; i < zones; ++i)
+            QCOMPARE(held.at(i).toInt() & 2, i >= zone ? 2 : before.at(i).toInt() & 2);
+    } else {
+        held = inForce(name.contains(QLatin1String("Stored")) ? in()->ActuatorStoredSetpointArray
+                       : name.contains(QLatin1String("Feedback")) ? in()->ActuatorFeedbackRealArray
+                                                                   : in()->ActuatorSetpointArray);
+        QCOMPARE(held.size(), zones);
+        QCOMPARE(held.mid(zone), shown.mid(index, taken));
+        QCOMPARE(held.mid(0, zone), shown.mid(index - zone, zone));
+    }
+    write(name, before);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Index"), TarnVArray{0}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{0}), 1);
 }
 
 QTEST_MAIN(TestCdInputs)
