@@ -7,7 +7,10 @@
 #include "fakepublisher.h"
 #include "storedsetting.h"
 
+#include "algo/profilestatistics.h"
+
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -80,6 +83,10 @@ private slots:
     void linkedInputTakenAtStart();
     void linkedCommandHeldWhenItsSourceReturns_data();
     void linkedCommandHeldWhenItsSourceReturns();
+    void machineInputsThroughARestart();
+    void storedSetSavedRightBeforeAnUnload();
+    void writeRunningPastTheLastZone_data();
+    void writeRunningPastTheLastZone();
 };
 
 void TestCdInputs::initTestCase()
@@ -1172,6 +1179,233 @@ void TestCdInputs::linkedSheetBreakLeftToItsSource()
 
     harness->unload(linked.second);
     harness->unload(qcsId);
+}
+
+// Machine inputs and the zone arrays through values that are no numbers or lie beyond their range,
+// writes that overrun the zones, and a restart: every value the engine works with is the one its
+// publication shows, before and after; what is kept comes back and reaches the reel statistics,
+// what is not kept starts again from its default in the engine and the publication alike.
+void TestCdInputs::machineInputsThroughARestart()
+{
+    // The story runs on an instance of its own; the shared one is in force again afterwards.
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString sharedName = instanceName;
+    auto restore = qScopeGuard([&] {
+        if (plugin && plugin != shared)
+            unload();
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = sharedName;
+    });
+    const QString name = QStringLiteral("machine_story");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const quint64 reel = quint64(1) << 32;
+    loadOn(name);
+
+    struct Step {
+        const char* name;
+        QVariant written;
+        double shown;
+    };
+    const Step steps[] = {
+        {".Machine.PressureDiff", 2000.0, 2000.0},      {".Machine.PressureDiff", nan, 2000.0},
+        {".Machine.PressureDiff", 2000.1, 2000.0},      {".Machine.FlowRatio.LcHc", 30.0, 30.0},
+        {".Machine.FlowRatio.LcHc", inf, 30.0},         {".Machine.FlowRatio.LcHc", 4.9, 30.0},
+        {".Machine.HeadboxFlow", 12.5, 12.5},           {".Machine.HeadboxFlow", nan, 12.5},
+        {".Machine.DilutionFlow", -inf, 0.0},           {".Machine.ReelMaxScans", 50, 50},
+        {".Machine.ReelMinScans", 30, 30},              {".Machine.ReelMaxScans", nan, 50},
+        {".Machine.ReelMaxScans", 401, 50},             {".Machine.ReelNumber", QVariant(reel), double(reel)},
+        {".Machine.ReelNumber", nan, double(reel)},     {".Actuator.StoredSetpoint.Index", QStringLiteral("3"), 3},
+        {".Actuator.StoredSetpoint.Index", QVariant(qlonglong(1) << 32), 3},
+    };
+    const auto inEngine = [this, nan](const QString& n) {
+        double v = nan;
+        runIn(plugin, [&] {
+            const CdControlInstance* cd = in();
+            if (n == QLatin1String(".Machine.PressureDiff"))
+                v = cd->MachinePressureDiff;
+            else if (n == QLatin1String(".Machine.FlowRatio.LcHc"))
+                v = cd->MachineFlowRatioLcHc;
+            else if (n == QLatin1String(".Machine.HeadboxFlow"))
+                v = cd->MachineHeadboxFlow;
+            else if (n == QLatin1String(".Machine.DilutionFlow"))
+                v = cd->MachineDilutionFlow;
+            else if (n == QLatin1String(".Machine.ReelMaxScans"))
+                v = cd->MachineReelMaxScans;
+            else if (n == QLatin1String(".Machine.ReelMinScans"))
+                v = cd->MachineReelMinScans;
+            else if (n == QLatin1String(".Machine.ReelNumber"))
+                v = double(cd->MachineReelNumber);
+            else if (n == QLatin1String(".Actuator.StoredSetpoint.Index"))
+                v = cd->ActuatorStoredSetpointIndex;
+        });
+        return v;
+    };
+    for (const Step& step : steps) {
+        const QString n = QString::fromLatin1(step.name);
+        const QString what = n + QStringLiteral(" <- ") + step.written.toString();
+        QVERIFY2(request(n, TarnVArray{step.written}) >= 0, qPrintable(what));
+        QVERIFY2(value(n).toDouble() == step.shown, qPrintable(what + QStringLiteral(": shown ") + value(n).toString()));
+        QVERIFY2(inEngine(n) == step.shown, qPrintable(what + QStringLiteral(": in force ") + QString::number(inEngine(n))));
+    }
+
+    // Writes past the zones change neither an array's length nor what the engine holds.
+    const int zones = in()->NbrZones;
+    const char* arrays[] = {".Actuator.Setpoint.Array",     ".Actuator.SetpointReal.Array", ".Actuator.FeedbackReal.Array",
+                            ".Actuator.Feedback.Array",     ".Actuator.Zone.InLocal",       ".Actuator.ZoneStatusReal",
+                            ".Actuator.StoredSetpoint.Array"};
+    for (const char* a : arrays) {
+        const QString n = QString::fromLatin1(a);
+        const TarnVArray before = values(n);
+        QCOMPARE(before.size(), n.contains(QLatin1String("Stored")) ? 6 * zones : zones);
+        QCOMPARE(request(n, TarnVArray{before.value(0)}, before.size()), 0);
+        TarnVArray longer = before;
+        longer.append(before.value(0));
+        longer.append(before.value(0));
+        QVERIFY(request(n, longer) >= 0);
+        QVERIFY2(vlist(values(n)) == vlist(before), qPrintable(n));
+    }
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))));
+    unload();
+
+    loadOn(name);
+    // Kept: the reel and its limits, in the engine and in both reel statistics, and the selected set.
+    QCOMPARE(value(QStringLiteral(".Machine.ReelNumber")).toULongLong(), reel);
+    QCOMPARE(value(QStringLiteral(".Actuator.StoredSetpoint.Index")).toInt(), 3);
+    runIn(plugin, [&] {
+        QCOMPARE(in()->MachineReelNumber, reel);
+        QCOMPARE(in()->ActuatorStoredSetpointIndex, 3);
+        for (tarl::ProfileStatistics* statistics : {in()->scannerProfileStatistics(), in()->mappedProfileStatistics()}) {
+            QVERIFY(statistics);
+            QCOMPARE(statistics->reelNumber(), reel);
+            QCOMPARE(statistics->profileCountMax(), 50);
+            QCOMPARE(statistics->profileCountMin(), 30);
+        }
+    });
+    // Not kept: the default, the same in the engine as in the publication.
+    for (const auto& fresh : {std::make_pair(".Machine.PressureDiff", 0.0), std::make_pair(".Machine.FlowRatio.LcHc", 10.0),
+                              std::make_pair(".Machine.HeadboxFlow", 0.0), std::make_pair(".Machine.DilutionFlow", 0.0)}) {
+        const QString n = QString::fromLatin1(fresh.first);
+        QCOMPARE(value(n).toDouble(), fresh.second);
+        QCOMPARE(inEngine(n), fresh.second);
+    }
+    for (const char* a : arrays)
+        QCOMPARE(values(QString::fromLatin1(a)).size(),
+                 QString::fromLatin1(a).contains(QLatin1String("Stored")) ? 6 * zones : zones);
+    unload();
+}
+
+// A title and a save requested by a window that is closed with the plug-in at once: the unload
+// comes after the requests, which are carried out and stored; the next start shows the saved set
+// in its row and selected, with its title and statistics, and the setpoints in force as shown.
+void TestCdInputs::storedSetSavedRightBeforeAnUnload()
+{
+    // The story runs on an instance of its own; the shared one is in force again afterwards.
+    CdControl* const shared = plugin;
+    const tarl::PLUGINID sharedId = pluginId;
+    const QString sharedName = instanceName;
+    auto restore = qScopeGuard([&] {
+        if (plugin && plugin != shared)
+            unload();
+        plugin = shared;
+        pluginId = sharedId;
+        instanceName = sharedName;
+    });
+    const QString name = QStringLiteral("save_story");
+    loadOn(name);
+    const int zones = in()->NbrZones;
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    TarnVArray setpoints;
+    for (int i = 0; i < zones; ++i)
+        setpoints.append(QVariant(3.0 * i + 1.0));
+    QCOMPARE(request(QStringLiteral(".Actuator.Setpoint.Array"), setpoints), 1);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), vlist(setpoints));
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Index"), TarnVArray{4}), 1);
+    const TarnVArray rowsBefore = values(QStringLiteral(".Actuator.StoredSetpoint.Array"));
+    QVERIFY(harness->requestUpdate(instanceName + QStringLiteral(".Actuator.StoredSetpoint.Texts"),
+                                   TarnVArray{QStringLiteral("late")}, 4));
+    QVERIFY(harness->requestUpdate(instanceName + QStringLiteral(".Actuator.StoredSetpoint.Save"), TarnVArray{true}, 0));
+    unload();
+
+    loadOn(name);
+    const QVariantList rows = vlist(values(QStringLiteral(".Actuator.StoredSetpoint.Array")));
+    QCOMPARE(rows.size(), 6 * zones);
+    QCOMPARE(rows.mid(4 * zones, zones), vlist(setpoints));
+    // The other rows are as they were.
+    QCOMPARE(rows.mid(0, 4 * zones), vlist(rowsBefore).mid(0, 4 * zones));
+    QCOMPARE(rows.mid(5 * zones), vlist(rowsBefore).mid(5 * zones));
+    QCOMPARE(value(QStringLiteral(".Actuator.StoredSetpoint.Index")).toInt(), 4);
+    QCOMPARE(values(QStringLiteral(".Actuator.StoredSetpoint.Texts")).value(4).toString(), QStringLiteral("late"));
+    QCOMPARE(in()->ActuatorStoredSetpointTexts.value(4), QStringLiteral("late"));
+    // The statistics of the selected set: maximum, average and minimum of the saved setpoints.
+    const TarnVArray stats = values(QStringLiteral(".Actuator.StoredSetpoint.Stats"));
+    QCOMPARE(stats.value(2).toDouble(), 3.0 * (zones - 1) + 1.0);
+    QCOMPARE(stats.value(3).toDouble(), 1.5 * (zones - 1) + 1.0);
+    QCOMPARE(stats.value(4).toDouble(), 1.0);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), vlist(setpoints));
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), vlist(setpoints));
+    unload();
+}
+
+void TestCdInputs::writeRunningPastTheLastZone_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("written");
+    QTest::addColumn<double>("first");
+
+    QTest::newRow("setpoints") << QStringLiteral(".Actuator.Setpoint.Array") << 5 << 7 << 100.0;
+    QTest::newRow("real feedbacks") << QStringLiteral(".Actuator.FeedbackReal.Array") << 8 << 4 << 50.0;
+    QTest::newRow("stored set, selected row") << QStringLiteral(".Actuator.StoredSetpoint.Array") << 55 << 10 << 200.0;
+    QTest::newRow("zone status") << QStringLiteral(".Actuator.ZoneStatusReal") << 8 << 3 << 2.0;
+}
+
+// A write that runs on past the last zone (a driver or a panel configured for more zones) is cut
+// at the end of the publication. What lies inside is taken, by the publication and the control
+// alike; nothing before it changes, and nothing beyond it is made.
+void TestCdInputs::writeRunningPastTheLastZone()
+{
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, written);
+    QFETCH(double, first);
+    const bool status = name.endsWith(QLatin1String("ZoneStatusReal"));
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Index"), TarnVArray{5}), 1);
+    const int zones = in()->NbrZones;
+    const TarnVArray before = values(name);
+    TarnVArray change;
+    for (int i = 0; i < written; ++i)
+        change.append(status ? QVariant(int(first)) : QVariant(first + i));
+    QCOMPARE(request(name, change, index), 1);
+
+    const QVariantList shown = vlist(values(name));
+    QCOMPARE(shown.size(), before.size());
+    QCOMPARE(shown.mid(0, index), vlist(before).mid(0, index));
+    const int taken = before.size() - index;
+    QVERIFY(taken < written);
+    for (int i = 0; i < taken; ++i)
+        QCOMPARE(shown.at(index + i).toDouble(), status ? first : first + i);
+    // The control works with what was taken.
+    const int zone = index % zones;
+    QVariantList held;
+    if (status) {
+        held = vlist(values(QStringLiteral(".Actuator.ZoneStatus")));
+        for (int i = 0; i < zones; ++i)
+            QCOMPARE(held.at(i).toInt() & 2, i >= zone ? 2 : before.at(i).toInt() & 2);
+    } else {
+        held = inForce(name.contains(QLatin1String("Stored")) ? in()->ActuatorStoredSetpointArray
+                       : name.contains(QLatin1String("Feedback")) ? in()->ActuatorFeedbackRealArray
+                                                                   : in()->ActuatorSetpointArray);
+        QCOMPARE(held.size(), zones);
+        QCOMPARE(held.mid(zone), shown.mid(index, taken));
+        QCOMPARE(held.mid(0, zone), shown.mid(index - zone, zone));
+    }
+    write(name, before);
+    QCOMPARE(request(QStringLiteral(".Actuator.StoredSetpoint.Index"), TarnVArray{0}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{0}), 1);
 }
 
 QTEST_MAIN(TestCdInputs)
