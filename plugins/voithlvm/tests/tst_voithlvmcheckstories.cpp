@@ -44,6 +44,7 @@ private slots:
     void settingsChangedWhileTheRingIsSilent();
     void simulationSwitchedOffWhileRunning();
     void simulationSwitchedOffAfterALoadInSimulation();
+    void addressesSwappedWhileRunning();
 
 private:
     // The link "R" on the ring, configured and polling, every zone answering.
@@ -298,6 +299,57 @@ void TestVoithLvmCheckStories::simulationSwitchedOffAfterALoadInSimulation()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, ReadyMs);
     for (int a : {2, 3})
         QCOMPARE(ring.byAddress(a)->target, realSteps);
+    h.unload(id);
+}
+
+// The operator swaps the addresses of zones 1 and 2 while the ring runs (a third value of the
+// same request is no number), then gives zone 1 a setpoint: it goes to the actuator at address
+// 2 alone, and that actuator's position is shown for zone 1. Loaded again on what it stored,
+// the link keeps the swap: a setpoint for zone 2 reaches the actuator at address 1.
+void TestVoithLvmCheckStories::addressesSwappedWhileRunning()
+{
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    QVERIFY(ring.byAddress(1) && ring.byAddress(2) && ring.byAddress(3));
+    const int untouched = ring.byAddress(3)->target;
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.AddressTable"),
+                            TarnVArray{2, 1, std::numeric_limits<double>::quiet_NaN()}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.AddressTable"), QStringLiteral("2,1,3,4,5,6,7,8,9,10"),
+                              ReadyMs);
+    // Settled: both actuators stand where they were sent before the swap.
+    for (int a : {1, 2})
+        ring.byAddress(a)->position = ring.byAddress(a)->target;
+    const int atAddress1 = ring.byAddress(1)->target;
+
+    // 30 % with slope 100 and offset 20 is 5000 steps.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{30.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(ring.byAddress(2)->target, 5000, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("30"), ReadyMs);
+    QCOMPARE(ring.byAddress(1)->target, atAddress1);
+    QCOMPARE(ring.byAddress(3)->target, untouched);
+    h.unload(id);
+
+    plugin = loadLink(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"), &id);
+    QCOMPARE(valuesOf(plugin, ".Setup.AddressTable"), QStringLiteral("2,1,3,4,5,6,7,8,9,10"));
+    // Set up again (each zone's setpoint follows its position then), the ring is polled.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool r = false;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+            return r;
+        }(),
+        ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status") ==
+                                 QStringList(QVector<QString>(Zones, QStringLiteral("2")).toList()).join(','),
+                             ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{40.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(ring.byAddress(1)->target, 6000, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("40"), ReadyMs);
+    QCOMPARE(ring.byAddress(2)->target, 5000);
     h.unload(id);
 }
 
