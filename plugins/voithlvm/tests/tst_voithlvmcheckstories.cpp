@@ -45,6 +45,7 @@ private slots:
     void simulationSwitchedOffWhileRunning();
     void simulationSwitchedOffAfterALoadInSimulation();
     void addressesSwappedWhileRunning();
+    void powerCyclesOnARunningRack();
 
 private:
     // The link "R" on the ring, configured and polling, every zone answering.
@@ -350,6 +351,86 @@ void TestVoithLvmCheckStories::addressesSwappedWhileRunning()
     QTRY_COMPARE_WITH_TIMEOUT(ring.byAddress(1)->target, 6000, ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("40"), ReadyMs);
     QCOMPARE(ring.byAddress(2)->target, 5000);
+    h.unload(id);
+}
+
+// A rack of power-cycle actuators (system 10) while its ring runs: the supply frequency and the
+// number of power cycles go out as one broadcast each when they change, a frequency fills in its
+// cycles, a NaN or a repeated frequency sends nothing, and the link loaded again on what it stored
+// sets the ring up with the stored values, once.
+void TestVoithLvmCheckStories::powerCyclesOnARunningRack()
+{
+    lvmsim::LvmRing ring(Zones, true);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/t.voithlvm.db");
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("R"), db,
+                                      {{{".Setup.ActuatorSystem", 10}},
+                                       {{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+                                        {".Link.PollCycle", 500},
+                                        {".Link.Timeout", 10000},
+                                        {".Setup.SimulationMode", false}}},
+                                      &id);
+    const QString frequencyFrame = QStringLiteral("FFF ") + QChar(0xD6);
+    // The broadcasts of the frequency and the cycles since frame `from`.
+    auto broadcasts = [&](int from) {
+        QStringList out;
+        for (const QString& f : ring.frameLog.mid(from))
+            if (f.startsWith(frequencyFrame) || f.startsWith(QLatin1String("FFF G")))
+                out << f.trimmed();
+        return out;
+    };
+    // Polls of the last zone since frame `from`.
+    auto polls = [&](int from) {
+        int n = 0;
+        for (const QString& f : ring.frameLog.mid(from))
+            n += f.startsWith(QLatin1String("00A O")) ? 1 : 0;
+        return n;
+    };
+    auto running = [&] {
+        bool r = false;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+        return r;
+    };
+    auto shown = [&] {
+        return valuesOf(plugin, ".Setup.SupplyFrequency") + QLatin1Char('/') + valuesOf(plugin, ".Setup.NbrPowerCycles");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(running(), ReadyMs);
+    QCOMPARE(shown(), QStringLiteral("50/250"));
+
+    struct Step {
+        const char* setting;
+        QVariant value;
+        QStringList sent;
+        QString after;
+    };
+    const QList<Step> steps{
+        {".Setup.SupplyFrequency", 60, {frequencyFrame + " 003C", "FFF G 0F0"}, "60/240"},
+        {".Setup.NbrPowerCycles", std::numeric_limits<double>::quiet_NaN(), {}, "60/240"},
+        {".Setup.NbrPowerCycles", 100, {"FFF G 064"}, "60/100"},
+        {".Setup.SupplyFrequency", 60, {}, "60/100"},
+        // Neither 50 nor 60: the default frequency, and its cycles.
+        {".Setup.SupplyFrequency", 55, {frequencyFrame + " 0032", "FFF G 0FA"}, "50/250"},
+        {".Setup.SupplyFrequency", 60, {frequencyFrame + " 003C", "FFF G 0F0"}, "60/240"},
+    };
+    for (const Step& step : steps) {
+        const int from = ring.frameLog.size();
+        QVERIFY(h.requestUpdate(Prefix + QLatin1String(step.setting), TarnVArray{step.value}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), step.after, ReadyMs);
+        // Two polls later what had to go out has gone out, once.
+        QTRY_VERIFY_WITH_TIMEOUT(polls(from) >= 2, ReadyMs);
+        QCOMPARE(broadcasts(from), step.sent);
+    }
+    h.unload(id);
+
+    const int from = ring.frameLog.size();
+    plugin = loadLink(h, QStringLiteral("R"), db, &id);
+    QCOMPARE(shown(), QStringLiteral("60/240"));
+    QTRY_VERIFY_WITH_TIMEOUT(running(), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(polls(from) >= 2, ReadyMs);
+    QCOMPARE(broadcasts(from), (QStringList{frequencyFrame + " 003C", "FFF G 0F0"}));
+    QCOMPARE(shown(), QStringLiteral("60/240"));
     h.unload(id);
 }
 
