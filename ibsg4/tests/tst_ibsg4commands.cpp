@@ -27,6 +27,8 @@ private slots:
     void timeouts_data();
     void timeouts();
     void changedTimesTakeEffect();
+    void pollCycleChangedWhileWaiting_data();
+    void pollCycleChangedWhileWaiting();
     void shortConfirmations_data();
     void shortConfirmations();
     void cutPhysicalConfiguration_data();
@@ -326,6 +328,53 @@ void TestIbsG4Commands::changedTimesTakeEffect()
     driver->ReconnectTimerTriggered();
     QCOMPARE(driver->reconnectTimer->interval(), 700);
     driver->setReconnectTimer(0);
+}
+
+// The poll cycle changed while start bus waits for its last confirmation: the misses counted so
+// far stay, and the limit is that of the new cycle from the next miss on, down to none for a
+// cycle longer than every limit. The board started the data transfer and only its confirmation
+// was lost: once the command has ended, the bus runs and takes the owner's words.
+void TestIbsG4Commands::pollCycleChangedWhileWaiting_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("misses");
+    QTest::addColumn<int>("cycles");
+
+    QTest::newRow("shorter cycle") << 20 << 7 << 100 << 3000 / 7 + 1 - 100;
+    QTest::newRow("longer cycle, within its limit") << 7 << 20 << 100 << 3000 / 20 + 1 - 100;
+    QTest::newRow("longer cycle, past its limit") << 7 << 20 << 200 << 1;
+    QTest::newRow("largest cycle") << 20 << std::numeric_limits<int>::max() << 10 << 1;
+}
+
+void TestIbsG4Commands::pollCycleChangedWhileWaiting()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(int, misses);
+    QFETCH(int, cycles);
+
+    driver->setPollCycleTimer(before);
+    driver->setPollCycleTimer(0);
+    QVERIFY((*board)("withhold 8701"));
+    MessageCapture capture("tarn.ibsg4");
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdStartBus));
+    // Six confirmed steps lead to the wait for the start data transfer.
+    driver->pump(6 + misses);
+    QCOMPARE(driver->busCommand, IbsG4Driver::IbsCmdStartBus);
+    QCOMPARE(board->sent().last(), QStringLiteral("0x0701 0x0000"));
+
+    driver->setPollCycleTimer(after);
+    driver->setPollCycleTimer(0);
+    QCOMPARE(driver->pumpUntilIdle(), cycles);
+    QCOMPARE(capture.containing(QStringLiteral("timeout start data transfer command..")).size(), 1);
+    QCOMPARE(capture.containing(QStringLiteral("success start bus command..")).size(), 0);
+
+    const int writes = board->writes();
+    driver->updateIbsDigitalOutputs(QVarLengthArray<quint16, 256>{0x0055, 0x00aa});
+    QCOMPARE(driver->busStatus, IbsG4Driver::IbsBusRunning);
+    QCOMPARE(board->writes(), writes + 1);
+    QCOMPARE(board->outputs(2), (QVector<quint16>{0x0055, 0x00aa}));
 }
 
 // A confirmation of 3 to 5 bytes with nothing but zeros where its result word would be is positive:

@@ -139,6 +139,11 @@ public:
     // The firmware step follows a configuration of the ring (not an operator's request between
     // two polls): whatever comes of it, every actuator is set up again afterwards.
     bool firmwareAfterConfiguration = false;
+    // From the switch into the actuators' loader (EPROM program, time-out off) until the RAM
+    // program runs and the time-out is on again. A download started again there (another file
+    // named, a silent ring) must end with a program running: a file refused then leaves the
+    // download of the firmware already read to be made again, never the actuators in the loader.
+    bool downloadUnderWay = false;
     // Set while a setting's slot takes the stored value at the setting's creation: that value
     // is no request of this load (it confirms no setpoint and arms no download).
     bool creatingSetting = false;

@@ -290,6 +290,12 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         // its setpoint replaced by the position it stands at. After a configuration they are
         // set up as without a download.
         auto refuse = [&] {
+            if (downloadUnderWay && !firmwareData.isEmpty()) {
+                lvmTrace(method) << QStringLiteral("actuators in the middle of a download, downloading the "
+                                                   "firmware already read (%1 bytes) again..")
+                                        .arg(firmwareData.size());
+                return 2;
+            }
             firmwareRequested = false;
             if (firmwareAfterConfiguration)
                 initAll();
@@ -344,6 +350,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
         return 3;
     case 3:
         lvmTrace(method) << QStringLiteral("activating EPROM, step #%1..").arg(step);
+        downloadUnderWay = true;
         wait(ExecuteCommand(ActivateEPROMProgram, all), ShortWaitMs, ActivateEPROMProgram);
         return 4;
     case 4:
@@ -421,6 +428,7 @@ int VoithLvmInstance::DownLoadFirmwareToRAM(int step)
     case 10:
         lvmTrace(method) << QStringLiteral("enabling timeout, step #%1..").arg(step);
         wait(ExecuteCommand(EnableActuatorTimeout, all), ShortWaitMs, EnableActuatorTimeout);
+        downloadUnderWay = false;
         zoneCursor = firstPresentZone(1);
         return 11;
     case 11:

@@ -44,6 +44,8 @@ private slots:
     void settingsChangedWhileTheRingIsSilent();
     void simulationSwitchedOffWhileRunning();
     void simulationSwitchedOffAfterALoadInSimulation();
+    void addressesSwappedWhileRunning();
+    void powerCyclesOnARunningRack();
 
 private:
     // The link "R" on the ring, configured and polling, every zone answering.
@@ -298,6 +300,137 @@ void TestVoithLvmCheckStories::simulationSwitchedOffAfterALoadInSimulation()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, ReadyMs);
     for (int a : {2, 3})
         QCOMPARE(ring.byAddress(a)->target, realSteps);
+    h.unload(id);
+}
+
+// The operator swaps the addresses of zones 1 and 2 while the ring runs (a third value of the
+// same request is no number), then gives zone 1 a setpoint: it goes to the actuator at address
+// 2 alone, and that actuator's position is shown for zone 1. Loaded again on what it stored,
+// the link keeps the swap: a setpoint for zone 2 reaches the actuator at address 1.
+void TestVoithLvmCheckStories::addressesSwappedWhileRunning()
+{
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    QVERIFY(ring.byAddress(1) && ring.byAddress(2) && ring.byAddress(3));
+    const int untouched = ring.byAddress(3)->target;
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.AddressTable"),
+                            TarnVArray{2, 1, std::numeric_limits<double>::quiet_NaN()}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.AddressTable"), QStringLiteral("2,1,3,4,5,6,7,8,9,10"),
+                              ReadyMs);
+    // Settled: both actuators stand where they were sent before the swap.
+    for (int a : {1, 2})
+        ring.byAddress(a)->position = ring.byAddress(a)->target;
+    const int atAddress1 = ring.byAddress(1)->target;
+
+    // 30 % with slope 100 and offset 20 is 5000 steps.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{30.0}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(ring.byAddress(2)->target, 5000, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 0), QStringLiteral("30"), ReadyMs);
+    QCOMPARE(ring.byAddress(1)->target, atAddress1);
+    QCOMPARE(ring.byAddress(3)->target, untouched);
+    h.unload(id);
+
+    plugin = loadLink(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"), &id);
+    QCOMPARE(valuesOf(plugin, ".Setup.AddressTable"), QStringLiteral("2,1,3,4,5,6,7,8,9,10"));
+    // Set up again (each zone's setpoint follows its position then), the ring is polled.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            bool r = false;
+            withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+            return r;
+        }(),
+        ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status") ==
+                                 QStringList(QVector<QString>(Zones, QStringLiteral("2")).toList()).join(','),
+                             ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{40.0}, 1));
+    QTRY_COMPARE_WITH_TIMEOUT(ring.byAddress(1)->target, 6000, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 1), QStringLiteral("40"), ReadyMs);
+    QCOMPARE(ring.byAddress(2)->target, 5000);
+    h.unload(id);
+}
+
+// A rack of power-cycle actuators (system 10) while its ring runs: the supply frequency and the
+// number of power cycles go out as one broadcast each when they change, a frequency fills in its
+// cycles, a NaN or a repeated frequency sends nothing, and the link loaded again on what it stored
+// sets the ring up with the stored values, once.
+void TestVoithLvmCheckStories::powerCyclesOnARunningRack()
+{
+    lvmsim::LvmRing ring(Zones, true);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    const QString db = h.tempPath() + QStringLiteral("/t.voithlvm.db");
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("R"), db,
+                                      {{{".Setup.ActuatorSystem", 10}},
+                                       {{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+                                        {".Link.PollCycle", 500},
+                                        {".Link.Timeout", 10000},
+                                        {".Setup.SimulationMode", false}}},
+                                      &id);
+    const QString frequencyFrame = QStringLiteral("FFF ") + QChar(0xD6);
+    // The broadcasts of the frequency and the cycles since frame `from`.
+    auto broadcasts = [&](int from) {
+        QStringList out;
+        for (const QString& f : ring.frameLog.mid(from))
+            if (f.startsWith(frequencyFrame) || f.startsWith(QLatin1String("FFF G")))
+                out << f.trimmed();
+        return out;
+    };
+    // Polls of the last zone since frame `from`.
+    auto polls = [&](int from) {
+        int n = 0;
+        for (const QString& f : ring.frameLog.mid(from))
+            n += f.startsWith(QLatin1String("00A O")) ? 1 : 0;
+        return n;
+    };
+    auto running = [&] {
+        bool r = false;
+        withInstance(plugin, [&](VoithLvmInstance* lvm) { r = lvm->actuatorsReady && lvm->sequencerStep >= 6; });
+        return r;
+    };
+    auto shown = [&] {
+        return valuesOf(plugin, ".Setup.SupplyFrequency") + QLatin1Char('/') + valuesOf(plugin, ".Setup.NbrPowerCycles");
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(running(), ReadyMs);
+    QCOMPARE(shown(), QStringLiteral("50/250"));
+
+    struct Step {
+        const char* setting;
+        QVariant value;
+        QStringList sent;
+        QString after;
+    };
+    const QList<Step> steps{
+        {".Setup.SupplyFrequency", 60, {frequencyFrame + " 003C", "FFF G 0F0"}, "60/240"},
+        {".Setup.NbrPowerCycles", std::numeric_limits<double>::quiet_NaN(), {}, "60/240"},
+        {".Setup.NbrPowerCycles", 100, {"FFF G 064"}, "60/100"},
+        {".Setup.SupplyFrequency", 60, {}, "60/100"},
+        // Neither 50 nor 60: the default frequency, and its cycles.
+        {".Setup.SupplyFrequency", 55, {frequencyFrame + " 0032", "FFF G 0FA"}, "50/250"},
+        {".Setup.SupplyFrequency", 60, {frequencyFrame + " 003C", "FFF G 0F0"}, "60/240"},
+    };
+    for (const Step& step : steps) {
+        const int from = ring.frameLog.size();
+        QVERIFY(h.requestUpdate(Prefix + QLatin1String(step.setting), TarnVArray{step.value}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(shown(), step.after, ReadyMs);
+        // Two polls later what had to go out has gone out, once.
+        QTRY_VERIFY_WITH_TIMEOUT(polls(from) >= 2, ReadyMs);
+        QCOMPARE(broadcasts(from), step.sent);
+    }
+    h.unload(id);
+
+    const int from = ring.frameLog.size();
+    plugin = loadLink(h, QStringLiteral("R"), db, &id);
+    QCOMPARE(shown(), QStringLiteral("60/240"));
+    QTRY_VERIFY_WITH_TIMEOUT(running(), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(polls(from) >= 2, ReadyMs);
+    QCOMPARE(broadcasts(from), (QStringList{frequencyFrame + " 003C", "FFF G 0F0"}));
+    QCOMPARE(shown(), QStringLiteral("60/240"));
     h.unload(id);
 }
 

@@ -171,6 +171,8 @@ private slots:
     void writePositionWithUnreadLvdtValues();
     void downloadLongerThanTheLinkTimeout();
     void initializeDuringADownload();
+    void otherFileNamedDuringADownload_data();
+    void otherFileNamedDuringADownload();
     void initializeRightAfterAConfiguration();
     void linkedSetpointLeftToItsSource();
     void linkedSerialNumbersLeftToTheirSource();
@@ -635,6 +637,60 @@ void TestVoithLvmSequencer::initializeDuringADownload()
     for (const lvmsim::SimActuator& a : ring.actuators())
         QCOMPARE(a.firmware.toHex(), image.toHex());
     QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^01 I"))).isEmpty(), 3 * MoveMs);
+}
+
+// The operator names another file while the first one is being downloaded: the download starts
+// again from the first block. A file that can be downloaded replaces the first one; a file that
+// cannot (missing, of a size no firmware has, no name at all) leaves the download of the first
+// one to be made again and completed: the actuators, already in their loader with the time-out
+// off and half a program in RAM, are never left there. Either way every actuator ends up
+// running one whole image, verified and switched on once.
+void TestVoithLvmSequencer::otherFileNamedDuringADownload_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("replaced");
+    // Size -1: no such file.
+    QTest::newRow("another firmware") << "fw2.bin" << 0x900 << true;
+    QTest::newRow("missing file") << "missing.bin" << -1 << false;
+    QTest::newRow("file of no firmware size") << "odd.bin" << 0x901 << false;
+    QTest::newRow("empty name") << "" << -1 << false;
+}
+
+void TestVoithLvmSequencer::otherFileNamedDuringADownload()
+{
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    QFETCH(bool, replaced);
+    LinkedRing s;
+    LvmRing& ring = s.ring;
+    PlatformHarness& h = s.h;
+    const QByteArray first = firmwareImage();
+    QByteArray second;
+    for (int i = 0; i < size; ++i)
+        second += char(~first[i % first.size()]);
+    QVERIFY(writeFile(h.tempPath() + QStringLiteral("/fw.bin"), first));
+    if (size >= 0)
+        QVERIFY(writeFile(h.tempPath() + QLatin1Char('/') + name, second));
+    if (!s.up({}, true))
+        return;
+    const int before = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{QStringLiteral("fw.bin")}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(!trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^FF L 804"))).isEmpty(), 3 * MoveMs);
+    const int renamed = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(QStringLiteral("S.VoithLVM.Setup.FirmwareFileName"), TarnVArray{name}, 0));
+    QTRY_VERIFY2_WITH_TIMEOUT(trimmed(ring.frameLog.mid(renamed)).contains(QStringLiteral("FF T ON")),
+                              qPrintable(trimmed(ring.frameLog.mid(renamed)).filter(QRegularExpression(QStringLiteral("^FF "))).join(QLatin1Char('|'))),
+                              3 * MoveMs);
+    const QByteArray running = replaced ? second : first;
+    for (const lvmsim::SimActuator& a : ring.actuators())
+        QCOMPARE(a.firmware.toHex(), running.toHex());
+    const QStringList sent = trimmed(ring.frameLog.mid(renamed));
+    QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^FF L 800"))).size(), 1);
+    QCOMPARE(sent.filter(QRegularExpression(QStringLiteral("^FF X PRA"))).size(), 1);
+    QCOMPARE(trimmed(ring.frameLog.mid(before)).filter(QRegularExpression(QStringLiteral("^FF T ON"))).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.InitStatus"), QStringLiteral("0,0,0,0,0,0,0,0,0,0"), MoveMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(s.plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"), MoveMs);
 }
 
 // An initialization asked for in the tick between the end of a configuration (the ring came
