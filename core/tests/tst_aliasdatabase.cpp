@@ -438,6 +438,34 @@ private slots:
         QCOMPARE(sqlOnFile(path, "select count(*) from t").toInt(), 2);
     }
 
+    // An installer drops the plug-in's table while the plug-in runs: the entries it read stay as
+    // they were, a new one cannot be stored and the caller keeps its defaults (with a line
+    // saying so), and at the next opening the table is made again and the entries stored anew.
+    void tableDroppedWhileRunning()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("alias.db");
+        AliasDataBase* db = openAlias(path);
+        db->CreateTable("links");
+        lookUp(db, "links", "Reel.Speed", {true, "RS", "publish", "a", 1});
+        sqlOnFile(path, "drop table links");
+        QCOMPARE(lookUp(db, "links", "Reel.Speed", {false, "", "", "", 0}).alias, QString("RS"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^AliasDatabase could not store Reel.Draw in links"));
+        const Entry lost = lookUp(db, "links", "Reel.Draw", {false, "RD", "subscribe", "b", 2});
+        QCOMPARE(lost.alias, QString("RD"));
+        QCOMPARE(lost.userInt, 2);
+        QVERIFY(!lost.enabled);
+        AliasDataBase::Release(db);
+
+        db = openAlias(path);
+        db->CreateTable("links");
+        QCOMPARE(lookUp(db, "links", "Reel.Draw", {true, "RD2", "", "", 0}).alias, QString("RD2"));
+        QCOMPARE(lookUp(db, "links", "Reel.Speed", {true, "RS2", "", "", 0}).alias, QString("RS2"));
+        AliasDataBase::Release(db);
+        QCOMPARE(sqlOnFile(path, "select count(*) from links").toInt(), 2);
+        QCOMPARE(sqlOnFile(path, "select alias from links where real_name = 'Reel.Draw'").toString(), QString("RD2"));
+    }
+
     // Another process has the file open (a second daemon on the same settings folder): this one
     // is told who holds it, keeps its defaults and writes nothing there; once the holder is
     // gone the file is had again.

@@ -6,6 +6,10 @@
 #include "pluginregistry.h"
 #include "tarnanalogplotwidget.h"
 #include "tarnautoconnectwidget.h"
+#include "tarncolormapwidget.h"
+
+#include <qwt_plot_spectrogram.h>
+#include <qwt_raster_data.h>
 #include "tarnhistogramwidget.h"
 #include "tarnlabelwidget.h"
 #include "tarntablewidget.h"
@@ -17,6 +21,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -97,6 +104,7 @@ private slots:
     void redUntilThePublisherAnswers();
     void lostConnectionOnlyOnTheUnloadedPublisher();
     void ownPluginUnloadingChangesNothing();
+    void publisherPluginBackUnderANewId_data();
     void publisherPluginBackUnderANewId();
     void viewSettingsFile();
     void viewSettingsWrittenByHand_data();
@@ -111,6 +119,7 @@ private slots:
     void lateAutoConnectAfterUnload_data();
     void lateAutoConnectAfterUnload();
     void twoFormsOfOnePlugIn();
+    void colourMapViewThroughARestart();
 
 private:
     QString tagOf(const QString& widgetName) const;
@@ -260,11 +269,21 @@ void TestAutoConnect::ownPluginUnloadingChangesNothing()
              QStringLiteral("*** object <lblOther> requesting connection to publisher <Other.Speed> ***"));
 }
 
+void TestAutoConnect::publisherPluginBackUnderANewId_data()
+{
+    QTest::addColumn<int>("autoConnects");
+    QTest::newRow("bound once") << 1;
+    // The form's plug-in joins it again (Load run again): every join adds its own connection to
+    // the unloading signal, and each marks the same widgets with the same text.
+    QTest::newRow("bound three times") << 3;
+}
+
 // The publisher's plug-in unloaded and loaded again (a new plug-in id): the widgets are
 // marked when it goes, show its values again when it is back, and are marked again when
 // the new one goes; a plug-in that publishes nothing of theirs leaves them alone.
 void TestAutoConnect::publisherPluginBackUnderANewId()
 {
+    QFETCH(int, autoConnects);
     const QString name = QStringLiteral("Back.Speed");
     const auto startPublisher = [&](double value) {
         auto* plugin = new tarl::test::RecordingPlugin;
@@ -296,14 +315,15 @@ void TestAutoConnect::publisherPluginBackUnderANewId()
     ToolTipLog log(label);
 
     const tarl::PLUGINID first = startPublisher(7.0);
-    autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
+    for (int i = 0; i < autoConnects; ++i)
+        autoConnect->AutoConnect(fixture->formPlugin(), QStringLiteral("DE1"));
     QTRY_VERIFY_WITH_TIMEOUT(!isRed(label), 30000);
     QCOMPARE(label->text(), QStringLiteral("7"));
     QCOMPARE(autoConnect->subscription(name)->pubPluginId(), first);
 
     fixture->harness().unload(first);
     QTRY_VERIFY_WITH_TIMEOUT(isRed(label), 30000);
-    QVERIFY(log.texts.contains(lost));
+    QCOMPARE(log.texts.count(lost), autoConnects);
     log.texts.clear();
 
     const tarl::PLUGINID second = startPublisher(8.0);
@@ -322,7 +342,7 @@ void TestAutoConnect::publisherPluginBackUnderANewId()
     fixture->harness().unload(second);
     QTRY_VERIFY_WITH_TIMEOUT(isRed(label), 30000);
     QTRY_VERIFY_WITH_TIMEOUT(isRed(plot), 30000);
-    QVERIFY(log.texts.contains(lost));
+    QCOMPARE(log.texts.count(lost), autoConnects);
     QCOMPARE(label->text(), QStringLiteral("8"));
 }
 
@@ -653,6 +673,72 @@ void TestAutoConnect::twoFormsOfOnePlugIn()
     QTRY_COMPARE_WITH_TIMEOUT(third.label->text(), QStringLiteral("64.5"), 30000);
     QVERIFY(!isRed(second.label) && !isRed(third.label));
     fixture->withdraw(speed);
+}
+
+
+// A colour map's view stored by an earlier run (fixed z range, spline on) is what the form opens
+// with after a restart, through updates with NaN among the values, the publisher gone and back in
+// another shape and a second AutoConnect; the stored view is the operator's, never the data's.
+void TestAutoConnect::colourMapViewThroughARestart()
+{
+    const QString prefix = QStringLiteral("CM1");
+    const QString pub = prefix + QStringLiteral(".Map");
+    const QString file = QDir(fixture->harness().tempPath())
+                             .filePath(prefix + QLatin1Char('.') + fixture->formPlugin()->GetLocalPluginName() +
+                                       QStringLiteral(".prop"));
+    {
+        QSettings stored(file, QSettings::IniFormat);
+        stored.setValue(QStringLiteral("map"), QStringLiteral("minZ:-5.0,maxZ:5.0,autoscaleZ:0,contour:0,spline:1"));
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    fixture->publish(pub, tarl::UserDataProperty(QStringLiteral("map"), 3, 2, QVariant::Double),
+                     {1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+    struct MapForm {
+        QWidget widget;
+        TarnAutoConnectWidget* autoConnect = new TarnAutoConnectWidget(&widget);
+        TarnColorMapWidget* map = new TarnColorMapWidget(&widget);
+        MapForm() { map->setObjectName(QStringLiteral("map")); map->setName(QStringLiteral(".Map")); }
+    };
+    auto storedView = [&] { return QSettings(file, QSettings::IniFormat).value(QStringLiteral("map")).toString(); };
+    {
+        MapForm form;
+        form.autoConnect->AutoConnect(fixture->formPlugin(), prefix);
+        QVERIFY(!form.map->autoScaleZ());
+        QVERIFY(form.map->biCubicSpline());
+        QTRY_COMPARE_WITH_TIMEOUT(form.map->rastersMade() > 0 && form.map->matrixColumns() == 3, true, 30000);
+        fixture->update(pub, {1.0, nan, 3.0, 4.0, 5.0, 6.0});
+        fixture->update(pub, {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(), 3.0, 4.0, 5.0, 6.0});
+        QCOMPARE(form.map->minimumZ(), -5.0);
+        QCOMPARE(form.map->maximumZ(), 5.0);
+        fixture->withdraw(pub);
+        fixture->publish(pub, tarl::UserDataProperty(QStringLiteral("map"), 2, 4, QVariant::Double),
+                         {nan, 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0});
+        QTRY_COMPARE_WITH_TIMEOUT(form.map->matrixRows(), 4, 30000);
+        QCOMPARE(form.map->matrixColumns(), 2);
+        const QwtRasterData* raster = form.map->spectrogramItem()->data();
+        QCOMPARE(raster->interval(Qt::ZAxis).minValue(), -5.0);
+        QCOMPARE(raster->interval(Qt::ZAxis).maxValue(), 5.0);
+        QCOMPARE(raster->interval(Qt::XAxis).maxValue(), 2.499);
+        QCOMPARE(raster->interval(Qt::YAxis).maxValue(), 4.499);
+        QVERIFY(std::isnan(raster->value(1.0, 1.0)));
+        QVERIFY(std::isfinite(raster->value(2.0, 4.0)));
+        form.autoConnect->AutoConnect(fixture->formPlugin(), prefix);
+        QCOMPARE(form.map->minimumZ(), -5.0);
+        QCOMPARE(form.map->maximumZ(), 5.0);
+        // The operator turns automatic scaling on: the view stored says so.
+        form.map->setAutoScaleZ(true);
+        QVERIFY(storedView().contains(QLatin1String("autoscaleZ:1")));
+        QVERIFY(storedView().contains(QLatin1String("spline:1")));
+    }
+    MapForm form;
+    form.autoConnect->AutoConnect(fixture->formPlugin(), prefix);
+    QVERIFY(form.map->autoScaleZ());
+    QVERIFY(form.map->biCubicSpline());
+    QTRY_COMPARE_WITH_TIMEOUT(form.map->matrixRows(), 4, 30000);
+    const QwtInterval z = form.map->spectrogramItem()->data()->interval(Qt::ZAxis);
+    QVERIFY(std::isfinite(z.minValue()) && std::isfinite(z.maxValue()));
+    QVERIFY(z.minValue() < 4.0 && z.maxValue() > 4.0);
+    fixture->withdraw(pub);
 }
 
 QTEST_MAIN(TestAutoConnect)

@@ -62,6 +62,8 @@ private slots:
     void largestValuesWithTheSpline();
     void thinMatricesWithTheSpline_data();
     void thinMatricesWithTheSpline();
+    void matrixChangedUnderAKeptRaster_data();
+    void matrixChangedUnderAKeptRaster();
 };
 
 void TestSpectrogramData::intervals()
@@ -526,6 +528,71 @@ void TestSpectrogramData::flatProfileDrawsOneColour()
                 colours.insert(map.rgb(z, d.value(c + 1.0, r + 1.0)));
     QCOMPARE(colours.size(), 1);
     QVERIFY(qAlpha(*colours.begin()) != 0);
+}
+
+void TestSpectrogramData::matrixChangedUnderAKeptRaster_data()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::addColumn<QVector<double>>("now");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<QString>("expected");
+    // The matrix of the raster is 3 x 5 with its first two columns and its last row empty.
+    QTest::newRow("a value in a cut edge")
+        << QVector<double>{0, 9, 1, 2, 3, 0, 0, 4, 0, 6, 0, 0, 0, 0, 0} << 2.0 << 1.0 << "finite";
+    QTest::newRow("a value in the cut last row")
+        << QVector<double>{0, 0, 1, 2, 3, 0, 0, 4, 0, 6, 0, 0, 0, 0, 7} << 5.0 << 3.0 << "finite";
+    QTest::newRow("NaN in a used cell")
+        << QVector<double>{0, 0, 1, nan, 3, 0, 0, 4, 0, 6, 0, 0, 0, 0, 0} << 4.0 << 1.0 << "nothing";
+    QTest::newRow("fewer values: a cell gone")
+        << QVector<double>{0, 0, 1, 2, 3, 0, 0} << 5.0 << 2.0 << "nothing";
+    QTest::newRow("fewer values: a cell kept")
+        << QVector<double>{0, 0, 1, 2, 3, 0, 0} << 3.0 << 1.0 << "1";
+    QTest::newRow("more values: the last cell of its shape")
+        << QVector<double>(40, 5.0) << 5.0 << 3.0 << "finite";
+    QTest::newRow("no values at all") << QVector<double>{} << 3.0 << 1.0 << "nothing";
+    QTest::newRow("largest values") << QVector<double>(15, std::numeric_limits<double>::max()) << 4.0 << 2.0
+                                    << "finite";
+}
+
+// The colour map takes updates into its matrix at once and makes the next raster once for all
+// that arrive together: until then the raster it has keeps drawing over a matrix that has
+// changed under it, in values, NaN, count or shape. It draws within its own extent, from what
+// the matrix holds now, and never reads beyond it.
+void TestSpectrogramData::matrixChangedUnderAKeptRaster()
+{
+    QFETCH(QVector<double>, now);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(QString, expected);
+    Matrix m = matrixOf({0, 0, 1, 2, 3, //
+                         0, 0, 4, 0, 6, //
+                         0, 0, 0, 0, 0});
+    TarnSpectrogramData d(&m, 3, 5, true, 0, 0, true, true);
+    QVERIFY(d.hasCoefficients());
+    const QwtInterval zBefore = d.interval(Qt::ZAxis);
+    m.resize(now.size());
+    for (int i = 0; i < now.size(); ++i)
+        m[i] = now.at(i);
+
+    const double v = d.value(x, y);
+    if (expected == QLatin1String("nothing"))
+        QVERIFY2(std::isnan(v), qPrintable(QString::number(v)));
+    else if (expected == QLatin1String("finite"))
+        QVERIFY2(std::isfinite(v), qPrintable(QString::number(v)));
+    else
+        QVERIFY2(std::fabs(v - expected.toDouble()) < 1e-9, qPrintable(QString::number(v)));
+    // Everywhere over its extent (and a little beyond) it draws a number or nothing, never an
+    // infinity that the colour map would paint as an end of its scale.
+    for (double py = 0.0; py <= 4.0; py += 0.25) {
+        for (double px = 0.0; px <= 6.0; px += 0.25) {
+            const double w = d.value(px, py);
+            QVERIFY2(!std::isinf(w), qPrintable(QStringLiteral("%1 at %2, %3").arg(w).arg(px).arg(py)));
+        }
+    }
+    QCOMPARE(d.interval(Qt::XAxis).maxValue(), 5.499);
+    QCOMPARE(d.interval(Qt::YAxis).maxValue(), 3.499);
+    QCOMPARE(d.interval(Qt::ZAxis), zBefore);
 }
 
 QTEST_APPLESS_MAIN(TestSpectrogramData)
