@@ -405,7 +405,8 @@ void TestStec::requestGoesToRouter()
 
 // Integer elements get no value made of NaN, nor one cut to their bits (70000 would reach the
 // router as 4464 in 16 bits, -1 as 65535); float elements no number beyond a float (it would go
-// as 0). Such a request is refused in one line. A word that reads as no number goes as 0.
+// as 0); no element NaN or an infinity for the equipment to act on. Such a request is refused in
+// one line. A word that reads as no number goes as 0.
 void TestStec::valueTheElementsCannotHoldNotSent_data()
 {
     QTest::addColumn<int>("kind");
@@ -415,6 +416,11 @@ void TestStec::valueTheElementsCannotHoldNotSent_data()
     const QString beyond = QStringLiteral("PM1.N not sent to the router: %1 is no number its elements hold");
     QTest::newRow("NaN") << 1 << QVariant(qQNaN()) << notFinite;
     QTest::newRow("infinity") << 1 << QVariant(qInf()) << notFinite;
+    QTest::newRow("NaN, float") << 3 << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("minus infinity, float") << 3 << QVariant(-qInf()) << notFinite;
+    QTest::newRow("NaN, double") << 4 << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("infinity, double") << 4 << QVariant(qInf()) << notFinite;
+    QTest::newRow("the text nan, double") << 4 << QVariant(QStringLiteral("nan")) << notFinite;
     QTest::newRow("beyond 16 bits") << 1 << QVariant(70000) << beyond.arg(70000);
     QTest::newRow("negative") << 1 << QVariant(-1) << beyond.arg(-1);
     QTest::newRow("fraction") << 1 << QVariant(2.5) << beyond.arg(2.5);
