@@ -158,8 +158,9 @@ void StecSubscriber::SlotRequestedUpdateForward(TarnVArray i1, int index, QVaria
         return;
     }
     kindWithoutElementsSaid = false;
-    // Integer elements would get whatever NaN converts to; reals carry it as data.
-    if (stec::sendsIntegers(articleType(), i1) && !AllFiniteValues(i1)) {
+    // A change goes to equipment that acts on it: integer elements would get whatever NaN
+    // converts to, real ones a NaN or an infinity to act on. Blocks are bytes, not numbers.
+    if (sentKind != 5 && !AllFiniteValues(i1)) {
         if (!nonFiniteSaid)
             stecWarning("tarl::StecSubscriber::SlotRequestedUpdateForward")
                 << QStringLiteral("%1 not sent to the router: a value is not a finite number").arg(alias);

@@ -149,13 +149,6 @@ float floatOf(const QVariant& v)
 
 } // namespace
 
-bool sendsIntegers(ArticleType kind, const TarnVArray& values)
-{
-    if (kind == KindChosen && !values.isEmpty())
-        kind = chosenKind(values.at(0));
-    return kind <= 2;
-}
-
 int narrowElementType(ArticleType kind, const TarnVArray& values)
 {
     if (kind == KindChosen && !values.isEmpty())

@@ -57,8 +57,6 @@ int fixedElementSize(ArticleType kind);
 // Decodes count elements of the kind from data (count × size bytes, checked by the caller);
 // a kind outside 0 … 5 gives count empty values.
 TarnVArray decodeValues(ArticleType kind, int count, int size, const char* data);
-// Whether values sent as the kind become integer elements (kinds 0 to 2, or 12 choosing one).
-bool sendsIntegers(ArticleType kind, const TarnVArray& values);
 // The type of the numbers values are sent as when it is narrower than a double (QMetaType::UChar,
 // UShort, UInt or Float); QMetaType::UnknownType for a kind that sends doubles or blocks.
 int narrowElementType(ArticleType kind, const TarnVArray& values);

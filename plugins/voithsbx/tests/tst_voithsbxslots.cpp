@@ -1011,6 +1011,8 @@ void TestVoithSbxSlots::refusedValueNotKept_data()
     QTest::newRow("module ident as text") << ".Ibs.ModuleList" << 4 << QVariant("01BF") << QVariant("1BFG");
     // An empty value (a request of nothing) is neither 0 nor off.
     QTest::newRow("setpoint empty") << ".Set.Position" << 2 << QVariant(50.0) << QVariant();
+    QTest::newRow("setpoint NaN") << ".Set.Position" << 2 << QVariant(50.0) << QVariant(qQNaN());
+    QTest::newRow("setpoint minus infinity") << ".Set.Position" << 2 << QVariant(50.0) << QVariant(-qInf());
     QTest::newRow("address empty") << ".Setup.AddressTable" << 4 << QVariant(1) << QVariant();
     QTest::newRow("disable flag empty") << ".Mode.ActuatorDisable" << 2 << QVariant(true) << QVariant();
     QTest::newRow("dead band empty") << ".Setup.PositionDeadBand" << 0 << QVariant(0.25) << QVariant();

@@ -9,6 +9,7 @@
 
 #include "messagecapture.h"
 #include "publication.h"
+#include "subscription.h"
 #include "testsupport.h"
 
 #include <QSqlDatabase>
@@ -148,6 +149,7 @@ private slots:
     void unloadTellsRouter();
     void rowEditedBetweenLoads();
     void kindChangedUnderOutsideWrites();
+    void consumerThroughRouterRestartThenUnload();
 
 private:
     QString aliasFile() const { return harness->tempPath() + QStringLiteral("/tarnstec.subcription.alias.db"); }
@@ -403,7 +405,8 @@ void TestStec::requestGoesToRouter()
 
 // Integer elements get no value made of NaN, nor one cut to their bits (70000 would reach the
 // router as 4464 in 16 bits, -1 as 65535); float elements no number beyond a float (it would go
-// as 0). Such a request is refused in one line. A word that reads as no number goes as 0.
+// as 0); no element NaN or an infinity for the equipment to act on. Such a request is refused in
+// one line. A word that reads as no number goes as 0.
 void TestStec::valueTheElementsCannotHoldNotSent_data()
 {
     QTest::addColumn<int>("kind");
@@ -413,6 +416,11 @@ void TestStec::valueTheElementsCannotHoldNotSent_data()
     const QString beyond = QStringLiteral("PM1.N not sent to the router: %1 is no number its elements hold");
     QTest::newRow("NaN") << 1 << QVariant(qQNaN()) << notFinite;
     QTest::newRow("infinity") << 1 << QVariant(qInf()) << notFinite;
+    QTest::newRow("NaN, float") << 3 << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("minus infinity, float") << 3 << QVariant(-qInf()) << notFinite;
+    QTest::newRow("NaN, double") << 4 << QVariant(qQNaN()) << notFinite;
+    QTest::newRow("infinity, double") << 4 << QVariant(qInf()) << notFinite;
+    QTest::newRow("the text nan, double") << 4 << QVariant(QStringLiteral("nan")) << notFinite;
     QTest::newRow("beyond 16 bits") << 1 << QVariant(70000) << beyond.arg(70000);
     QTest::newRow("negative") << 1 << QVariant(-1) << beyond.arg(-1);
     QTest::newRow("fraction") << 1 << QVariant(2.5) << beyond.arg(2.5);
@@ -1309,6 +1317,61 @@ void TestStec::kindChangedUnderOutsideWrites()
     int subscriptions = 0;
     runIn(plugin, [&] { subscriptions = plugin->subscriptions().size(); });
     QCOMPARE(subscriptions, 1);
+}
+
+// A longer story seen from a consumer that keeps its subscription all along: the router goes,
+// a window writes while the publication is away, the router comes back with new data, and the
+// plug-in is unloaded straight behind a change it was asked to send. The consumer sees the new
+// data after the return; the write made in the gap never reaches the router; the last change
+// reaches it before the subscription ends, each message once.
+void TestStec::consumerThroughRouterRestartThenUnload()
+{
+    const QString name = QStringLiteral("/pm1/bw");
+    const QString alias = QStringLiteral("PM1.BW");
+    router->addDoubles(name, {1.5, 2.5});
+    QVERIFY(writeRow(aliasFile(), name, alias, 0));
+    PLUGINID id = 0;
+    plugin = loadFor(*router, &id);
+    QVERIFY(harness->waitForPublication(alias));
+
+    QObject receiver;
+    QList<TarnVArray> seen;
+    Subscription* consumer = nullptr;
+    runIn(harness->probe(), [&] {
+        consumer = new Subscription(harness->probe(), alias, 0, 0);
+        connect(consumer, &SubscriberAbstract::UserAllUpdatesSignal, &receiver,
+                [&](const QString&, const TarnVArray& values, int, const QVariant&) { seen.append(values); });
+        consumer->Subscribe(QStringLiteral("consumer"));
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains(TarnVArray{1.5, 2.5}), 30000);
+
+    const quint16 port = router->port();
+    router.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(alias), 30000);
+    // Written while the publication is away: nothing holds it, nothing may send it later.
+    harness->requestUpdate(alias, TarnVArray{qQNaN()}, 0, QStringLiteral("window"));
+    harness->requestUpdate(alias, TarnVArray{77.0}, 0, QStringLiteral("window"));
+
+    router.reset(new StecRouter);
+    QVERIFY(router->listen(port));
+    router->addDoubles(name, {3.5, 4.5});
+    QTRY_VERIFY_WITH_TIMEOUT(router->hasClient(), 30000);
+    QVERIFY(harness->waitForPublication(alias));
+    QTRY_VERIFY_WITH_TIMEOUT(seen.contains((TarnVArray{3.5, 4.5})), 30000);
+    const qint32 subscription = router->subscriptionOf(name);
+    QVERIFY(subscription >= 100);
+
+    QVERIFY(harness->requestUpdate(alias, TarnVArray{6.25}, 1, QStringLiteral("window")));
+    harness->unload(id);
+    plugin = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(router->log.contains(QStringLiteral("K %1").arg(subscription)), 30000);
+    const QStringList data = router->log.filter(QStringLiteral("D "));
+    QCOMPARE(data, QStringList{QStringLiteral("D %1 1 1 8 4").arg(subscription)});
+    QVERIFY(router->log.indexOf(data.first()) < router->log.indexOf(QStringLiteral("K %1").arg(subscription)));
+    QCOMPARE(router->log.filter(QStringLiteral("C ")).size(), 1);
+    QVERIFY(router->log.filter(QStringLiteral("? ")).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!exists(alias), 30000);
+    runIn(harness->probe(), [&] { delete consumer; });
 }
 
 QTEST_GUILESS_MAIN(TestStec)
