@@ -60,6 +60,7 @@ private slots:
     void storedLinkAfterARestartOfBoth();
     void unloadWhileAFetchReplyTrickles();
     void partnerMovedWhileAnAcknowledgeIsHeld();
+    void subscribedNamePassesToAnotherPublication();
 };
 
 // Two writes go out while the PLC trickles its acknowledges; the time-out is shortened while
@@ -292,6 +293,90 @@ void TestS7TcpStories::partnerMovedWhileAnAcknowledgeIsHeld()
     QCOMPARE(second.log().filter(QStringLiteral("X ")).size(), 0);
     QCOMPARE(first.connectionCount(), 0);
     harness.unload(id);
+}
+
+// Block 40 as the PLC holds it, as 16-bit words (missing words read as zero).
+QList<int> words(const S7PlcSimulator& plc, int block, int count)
+{
+    const QByteArray bytes = plc.dataBlock(block);
+    QList<int> out;
+    for (int i = 0; i < count; ++i)
+        out.append(2 * i + 1 < bytes.size() ? (quint8(bytes.at(2 * i)) << 8) | quint8(bytes.at(2 * i + 1)) : 0);
+    return out;
+}
+
+// A subscription item writes elements 1 and 2 of another plug-in's publication on every change and
+// on its cycle. The publisher renames its publication away while the cycle runs and a smaller one
+// takes the name; the old one, under its new name, changes on. The PLC gets only what the
+// publication under the subscribed name holds, at the item's words, and no element the new one
+// lacks; the link stays connected throughout and the plug-in restarts on what it stored.
+void TestS7TcpStories::subscribedNamePassesToAnotherPublication()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    tarl::Publication* first = nullptr;
+    tarl::Publication* second = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        first = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                      tarl::UserDataProperty(QStringLiteral("lv"), 4, 1, QVariant::Int, true));
+        TarnVArray values{1, 2, 3, 4};
+        first->Update(values, 0, QStringLiteral("owner"));
+    });
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB40", "0", "W", "2", "other.Lv", "int", "sub", "1", "", "50",
+                                       // Its cycle shows the others run on.
+                                       "DB41", "0", "W", "1", ".Tick", "int", "pub", "", "", "50"}),
+                                  0));
+    // Elements 1 and 2 at their index: words 1 and 2.
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 2, 3, 0}), WaitMs);
+
+    tarl::test::runIn(harness.probe(), [&] {
+        first->Rename(QStringLiteral("other.Old"));
+        second = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                       tarl::UserDataProperty(QStringLiteral("lv"), 2, 1, QVariant::Int, true));
+        TarnVArray values{7, 8};
+        second->Update(values, 0, QStringLiteral("owner"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 8, 3, 0}), WaitMs);
+    tarl::test::runIn(harness.probe(), [&] {
+        TarnVArray values{9, 9, 9, 9};
+        first->Update(values, 0, QStringLiteral("owner"));
+        TarnVArray more{11};
+        second->Update(more, 1, QStringLiteral("owner"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 11, 3, 0}), WaitMs);
+    // Some cycles later: the old publication never reached the PLC, nor an element the new one lacks.
+    const int seen = plc.requestCount();
+    QTRY_VERIFY_WITH_TIMEOUT(plc.requestCount() >= seen + 3, WaitMs);
+    QCOMPARE(words(plc, 40, 4), (QList<int>{0, 11, 3, 0}));
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    harness.unload(id);
+
+    // At the next load the stored row subscribes to the publication now under the name.
+    plc.clearLog();
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    tarl::test::runIn(harness.probe(), [&] {
+        TarnVArray values{12, 13};
+        second->Update(values, 0, QStringLiteral("owner"));
+        TarnVArray old{5, 5, 5, 5};
+        first->Update(old, 0, QStringLiteral("owner"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 13, 3, 0}), WaitMs);
+    const int later = plc.requestCount();
+    QTRY_VERIFY_WITH_TIMEOUT(plc.requestCount() >= later + 3, WaitMs);
+    QCOMPARE(words(plc, 40, 4), (QList<int>{0, 13, 3, 0}));
+    harness.unload(id);
+    tarl::test::runIn(harness.probe(), [&] {
+        delete first;
+        delete second;
+    });
 }
 
 QTEST_GUILESS_MAIN(TestS7TcpStories)
