@@ -189,8 +189,10 @@ void S7PlcSimulator::handle(Connection& c)
         const int end = qMin(from + 2 * words, DataBlockBytes);
         QByteArray reply;
         if (c.writeSide) {
+            // Words before the ones written, never written themselves, read as zero as a
+            // fresh data block does (resize leaves the new bytes as they happen to be).
             if (block.size() < end)
-                block.resize(end);
+                block.append(QByteArray(end - block.size(), '\0'));
             for (int i = from; i < end; ++i)
                 block[i] = request.at(HeaderSize + i - from);
             reply = replyHeader(ReplyWrite, quint8(writeError));

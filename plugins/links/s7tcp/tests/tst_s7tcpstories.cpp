@@ -11,6 +11,8 @@
 #include "pluginfixture.h"
 #include "publication.h"
 
+#include <limits>
+
 using namespace s7test;
 using s7sim::S7PlcSimulator;
 using tarl::test::PlatformHarness;
@@ -60,6 +62,9 @@ private slots:
     void storedLinkAfterARestartOfBoth();
     void unloadWhileAFetchReplyTrickles();
     void partnerMovedWhileAnAcknowledgeIsHeld();
+    void subscribedNamePassesToAnotherPublication();
+    void extremesReachThePlcAsShown_data();
+    void extremesReachThePlcAsShown();
 };
 
 // Two writes go out while the PLC trickles its acknowledges; the time-out is shortened while
@@ -291,6 +296,157 @@ void TestS7TcpStories::partnerMovedWhileAnAcknowledgeIsHeld()
     QVERIFY(first.log().filter(QStringLiteral("W ")).isEmpty());
     QCOMPARE(second.log().filter(QStringLiteral("X ")).size(), 0);
     QCOMPARE(first.connectionCount(), 0);
+    harness.unload(id);
+}
+
+// Block 40 as the PLC holds it, as 16-bit words (missing words read as zero).
+QList<int> words(const S7PlcSimulator& plc, int block, int count)
+{
+    const QByteArray bytes = plc.dataBlock(block);
+    QList<int> out;
+    for (int i = 0; i < count; ++i)
+        out.append(2 * i + 1 < bytes.size() ? (quint8(bytes.at(2 * i)) << 8) | quint8(bytes.at(2 * i + 1)) : 0);
+    return out;
+}
+
+// A subscription item writes elements 1 and 2 of another plug-in's publication on every change and
+// on its cycle. The publisher renames its publication away while the cycle runs and a smaller one
+// takes the name; the old one, under its new name, changes on. The PLC gets only what the
+// publication under the subscribed name holds, at the item's words, and no element the new one
+// lacks; the link stays connected throughout and the plug-in restarts on what it stored.
+void TestS7TcpStories::subscribedNamePassesToAnotherPublication()
+{
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    tarl::Publication* first = nullptr;
+    tarl::Publication* second = nullptr;
+    tarl::test::runIn(harness.probe(), [&] {
+        first = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                      tarl::UserDataProperty(QStringLiteral("lv"), 4, 1, QVariant::Int, true));
+        TarnVArray values{1, 2, 3, 4};
+        first->Update(values, 0, QStringLiteral("owner"));
+    });
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"),
+                                  row({"DB40", "0", "W", "2", "other.Lv", "int", "sub", "1", "", "50",
+                                       // Its cycle shows the others run on.
+                                       "DB41", "0", "W", "1", ".Tick", "int", "pub", "", "", "50"}),
+                                  0));
+    // Elements 1 and 2 at their index: words 1 and 2.
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 2, 3, 0}), WaitMs);
+
+    tarl::test::runIn(harness.probe(), [&] {
+        first->Rename(QStringLiteral("other.Old"));
+        second = new tarl::Publication(harness.probe(), QStringLiteral("other.Lv"),
+                                       tarl::UserDataProperty(QStringLiteral("lv"), 2, 1, QVariant::Int, true));
+        TarnVArray values{7, 8};
+        second->Update(values, 0, QStringLiteral("owner"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 8, 3, 0}), WaitMs);
+    tarl::test::runIn(harness.probe(), [&] {
+        TarnVArray values{9, 9, 9, 9};
+        first->Update(values, 0, QStringLiteral("owner"));
+        TarnVArray more{11};
+        second->Update(more, 1, QStringLiteral("owner"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 11, 3, 0}), WaitMs);
+    // Some cycles later: the old publication never reached the PLC, nor an element the new one lacks.
+    const int seen = plc.requestCount();
+    QTRY_VERIFY_WITH_TIMEOUT(plc.requestCount() >= seen + 3, WaitMs);
+    QCOMPARE(words(plc, 40, 4), (QList<int>{0, 11, 3, 0}));
+    QCOMPARE(plc.log().filter(QStringLiteral("X ")).size(), 0);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    harness.unload(id);
+
+    // At the next load the stored row subscribes to the publication now under the name.
+    plc.clearLog();
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    tarl::test::runIn(harness.probe(), [&] {
+        TarnVArray values{12, 13};
+        second->Update(values, 0, QStringLiteral("owner"));
+        TarnVArray old{5, 5, 5, 5};
+        first->Update(old, 0, QStringLiteral("owner"));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(words(plc, 40, 4), (QList<int>{0, 13, 3, 0}), WaitMs);
+    const int later = plc.requestCount();
+    QTRY_VERIFY_WITH_TIMEOUT(plc.requestCount() >= later + 3, WaitMs);
+    QCOMPARE(words(plc, 40, 4), (QList<int>{0, 13, 3, 0}));
+    harness.unload(id);
+    tarl::test::runIn(harness.probe(), [&] {
+        delete first;
+        delete second;
+    });
+}
+
+// Values at the edges of the item's type and of the PLC's field: what the PLC gets is what the
+// item's publication shows afterwards, and a value neither can hold is refused at the publication
+// and not sent.
+void TestS7TcpStories::extremesReachThePlcAsShown_data()
+{
+    QTest::addColumn<QString>("varType");
+    QTest::addColumn<QString>("s7Type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("data"); // the data bytes written; empty: refused
+    QTest::addColumn<QVariant>("shown");
+    QTest::newRow("largest double word") << "int" << "L" << QVariant(2147483647) << "7F FF FF FF"
+                                         << QVariant(2147483647);
+    QTest::newRow("smallest double word") << "int" << "L" << QVariant(-2147483647 - 1) << "80 00 00 00"
+                                          << QVariant(-2147483647 - 1);
+    QTest::newRow("largest unsigned double word") << "qlonglong" << "U" << QVariant(4294967295LL) << "FF FF FF FF"
+                                                  << QVariant(4294967295LL);
+    QTest::newRow("beyond a double word") << "qlonglong" << "U" << QVariant(4294967296LL) << "" << QVariant(0);
+    QTest::newRow("largest single real") << "double" << "F"
+                                         << QVariant(double(std::numeric_limits<float>::max())) << "7F 7F FF FF"
+                                         << QVariant(double(std::numeric_limits<float>::max()));
+    QTest::newRow("beyond a single real") << "double" << "F" << QVariant(3.5e38) << "" << QVariant(0);
+    QTest::newRow("largest word from a real") << "double" << "W" << QVariant(65535.0) << "FF FF" << QVariant(65535);
+    QTest::newRow("whole number past a float item's precision") << "float" << "L" << QVariant(16777217) << "01 00 00 00"
+                                                                << QVariant(16777216);
+    QTest::newRow("NaN for a real") << "double" << "F" << QVariant(qQNaN()) << "" << QVariant(0);
+    QTest::newRow("infinity for a double word") << "double" << "L" << QVariant(qInf()) << "" << QVariant(0);
+}
+
+void TestS7TcpStories::extremesReachThePlcAsShown()
+{
+    QFETCH(QString, varType);
+    QFETCH(QString, s7Type);
+    QFETCH(QVariant, value);
+    QFETCH(QString, data);
+    QFETCH(QVariant, shown);
+    S7PlcSimulator plc;
+    QVERIFY(plc.listen());
+    PlatformHarness harness;
+    tarl::PLUGINID id = 0;
+    startS7(harness, QStringLiteral("s7"), db(harness), &id);
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Write.Peer.Port"), one(int(plc.writePort())), 0));
+    QVERIFY(waitFor(harness, Link1 + QStringLiteral(".Write.Peer.Connected"), true));
+    TarnVArray table = row({"DB10", "20", s7Type, "1", ".Tested", varType, "pub", "", "", ""});
+    const TarnVArray marker = row({"DB10", "50", "W", "1", ".Marker", "int", "pub", "", "", ""});
+    table.append(marker.constData(), marker.size());
+    QVERIFY(harness.requestUpdate(Link1 + QStringLiteral(".Link.ItemsTable"), table, 0));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Tested")));
+    QVERIFY(harness.waitForPublication(QStringLiteral("s7.S7TCP.Items.Marker")));
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Tested"), TarnVArray{value}, 0));
+    // Handled in order: once the marker's telegram is there, the tested request has been judged.
+    QVERIFY(harness.requestUpdate(QStringLiteral("s7.S7TCP.Items.Marker"), one(3), 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        plc.log().contains(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 32 00 01 FF 02 00 03")), WaitMs);
+    const QStringList tested = plc.log().filter(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14"));
+    if (data.isEmpty()) {
+        QCOMPARE(tested, QStringList());
+    }
+    else {
+        QCOMPARE(tested.size(), 1);
+        QCOMPARE(tested.at(0).mid(QStringLiteral("W 53 35 10 01 03 03 03 08 01 0A 00 14 00 02 FF 02 ").size()),
+                 data);
+    }
+    const QVariant now = valuesOf(harness, QStringLiteral("s7.S7TCP.Items.Tested")).value(0);
+    QCOMPARE(now.toDouble(), shown.toDouble());
     harness.unload(id);
 }
 
