@@ -6,6 +6,8 @@
 #include "e4200aqua.h"
 #include "e4200fixture.h"
 
+#include <limits>
+
 using namespace e4200test;
 using tarl::E4200Aqua;
 
@@ -100,6 +102,7 @@ private slots:
     void pollCycleTimeChangedWhileSlowCycleRuns();
     void slowCycleThroughABusErrorAndARestart();
     void requestsOfTwoClientsJustBeforeUnload();
+    void nonFiniteSetpointsInASlowCycleStoppedByANegativeTime();
 };
 
 void TestE4200Aqua::steps_data()
@@ -927,6 +930,61 @@ void TestE4200Aqua::requestsOfTwoClientsJustBeforeUnload()
     E4200Aqua* again = fx->load<E4200Aqua>(instance);
     Fixture::quiet(again);
     QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{60.0, 33.333}));
+    Fixture::park(again);
+}
+
+// A pulse on the nozzles; a peer sends NaN for zone 1 beside a real setpoint for zone 2, then
+// an infinity for zone 2 alone; the operator ends the slow cycle with a negative time; a restart.
+// Nothing that is no number reaches a nozzle or the stored row, and the restart finds the
+// setpoints in force, not the pulse.
+void TestE4200Aqua::nonFiniteSetpointsInASlowCycleStoppedByANegativeTime()
+{
+    Simulator::addRack(rackOne(), {DO8});
+    const QString instance = fx->nextInstance(QStringLiteral("nanslow"));
+    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
+                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
+                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
+    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
+    auto* d = new E4200Aqua;
+    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
+    cycle(d);
+    slow(d);
+    slow(d);
+    QCOMPARE(outputs(), 0x11u);
+
+    // 60 % is step 9 (1001); zone 1 keeps its setpoint in force and, until the next expiry, the
+    // pulse.
+    const QString name = pub(d, ".Actuator.Setpoints");
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{std::nan(""), 60.0}, 0, QStringLiteral("peer")));
+    QTRY_COMPARE_WITH_TIMEOUT(outputs(), 0x91u, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(doubles(Fixture::values(d, name)), (QVariantList{100.0, 60.0}), 30000);
+    QVERIFY(fx->platform().requestUpdate(name, TarnVArray{std::numeric_limits<double>::infinity()}, 1,
+                                         QStringLiteral("peer")));
+    Fixture::inThread(d, [] {});
+    QCOMPARE(doubles(Fixture::values(d, name)), (QVariantList{100.0, 60.0}));
+    QCOMPARE(outputs(), 0x91u);
+    QCOMPARE(d->setpointArray()[1].toDouble(), 60.0);
+
+    // A negative time is held at 0, which stops the cycle: both zones show their setpoints.
+    const QString slowName = pub(d, ".System.SlowCycleOrBreakDelay");
+    QVERIFY(fx->platform().requestUpdate(slowName, TarnVArray{-5}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(Fixture::values(d, slowName).value(0).toInt(), 0, 30000);
+    Fixture::inThread(d, [] {});
+    QVERIFY(!d->slowTimerActive());
+    QCOMPARE(outputs(), 0x9Fu);
+    cycle(d);
+    QCOMPARE(doubles(read(d, ".Actuator.Feedbacks")), (QVariantList{100.0, 60.0}));
+
+    fx->platform().unload(id);
+    QCOMPARE(outputs(), 0x9Fu);
+    QCOMPARE(Simulator::openHandles(), 0);
+    E4200Aqua* again = fx->load<E4200Aqua>(instance);
+    Fixture::quiet(again);
+    QCOMPARE(doubles(read(again, ".Actuator.Setpoints")), (QVariantList{100.0, 60.0}));
+    QCOMPARE(Fixture::values(again, slowName).value(0).toInt(), 0);
+    QVERIFY(!again->slowTimerActive());
+    QCOMPARE(outputs(), 0x9Fu);
     Fixture::park(again);
 }
 

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -91,6 +92,7 @@ private slots:
     void optimisationAndAdaptionEditedInTwoWindowsThroughARestart();
     void actuatorAndSimulationEditedInTwoWindowsWithOutsideWritesThroughARestart();
     void profileCellEditedWhileTheSimulationScansAndTheControlGoes();
+    void generalPageInTwoWindowsThroughOutsideWritesALanguageChangeAndARestart();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1877,4 +1879,98 @@ void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheContro
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
+
+// The General page of two windows on one CD control: the actuator type picked in one, then
+// written from outside (another type, a number that is no type, NaN, an int's extremes); the
+// mode picked in the other; a language change; the control restarted on its stored settings. Both windows show what the control holds at each turn, the indicators
+// follow the type, and the language change writes nothing.
+void TestCdTuningCdControl::generalPageInTwoWindowsThroughOutsideWritesALanguageChangeAndARestart()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("gentwo"));
+    QVERIFY(real.start());
+    QPointer<QWidget> windows[] = {gui->openWindow(QStringLiteral("cdtuninggui"), real.instance),
+                                   gui->openWindow(QStringLiteral("cdtuninggui"), real.instance)};
+    QVERIFY(windows[0] && windows[1]);
+    auto closeWindows = windowtest::closedAtEnd(windows[0], windows[1]);
+    const QString& instance = real.instance;
+    const auto heldValue = [&](const char* relative) {
+        return p.waitForValue(instance + QLatin1String(relative), [](const TarnVArray& v, int) { return !v.isEmpty(); },
+                              30000, nullptr)
+            .value(0);
+    };
+    const auto state = [](QWidget* window) {
+        const auto* type = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxCdControlType"));
+        const auto* mode = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxCdControlMode"));
+        const auto* breaker = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxActuatorBreakerTripped"));
+        const auto* retracted = window->findChild<QWidget*>(QStringLiteral("tarnGroupBoxActuatorSystemRetracted"));
+        const auto* code = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"));
+        return QStringLiteral("type %1 mode %2 breaker %3 retracted %4 code %5")
+            .arg(type->currentIndex())
+            .arg(mode->currentIndex())
+            .arg(!breaker->isHidden())
+            .arg(!retracted->isHidden())
+            .arg(code->text());
+    };
+    const auto bothShow = [&](const QString& expected) {
+        for (QWidget* window : windows)
+            QTRY_COMPARE_WITH_TIMEOUT(state(window), expected, 30000);
+    };
+    const auto pick = [](QWidget* window, const char* combo, int item) {
+        auto* box = window->findChild<QComboBox*>(QLatin1String(combo));
+        QVERIFY2(box, combo);
+        box->setCurrentIndex(item);
+        QVERIFY(QMetaObject::invokeMethod(box, "activated", Qt::DirectConnection, Q_ARG(int, item)));
+    };
+
+    const int mode0 = heldValue(".CdControl.ControlMode").toInt();
+    const QString code0 = heldValue(".Grade.CurrentCode").toString();
+    // Caliper induction heating: both indicators.
+    pick(windows[0], "tarnComboBoxCdControlType", 6);
+    QVERIFY(p.waitForElement(instance + ".CdControl.ActuatorType", 0, 6));
+    bothShow(QStringLiteral("type 6 mode %1 breaker 1 retracted 1 code %2").arg(mode0).arg(code0));
+    // A head box from outside: neither.
+    QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{5}, 0));
+    QVERIFY(p.waitForElement(instance + ".CdControl.ActuatorType", 0, 5));
+    bothShow(QStringLiteral("type 5 mode %1 breaker 0 retracted 0 code %2").arg(mode0).arg(code0));
+    // Values from outside, then the mode from the second window: once the mode has been taken, so
+    // have the values sent before it. A running control takes any whole number as its type (it
+    // reads the type only at its start); NaN and a number beyond an int are no int and refused.
+    // The last, -1, names no item: the indicators show what -1 asks for (none but the one for all
+    // types but the head boxes), also after a language change, which writes nothing. (Which item
+    // the list shows for an index that names none is the list widget's own rule.)
+    for (const QVariant& v : {QVariant(std::numeric_limits<int>::max()), QVariant(std::nan("")),
+                              QVariant(std::numeric_limits<int>::min()), QVariant(-1), QVariant(1e300)})
+        QVERIFY(p.requestUpdate(instance + ".CdControl.ActuatorType", TarnVArray{v}, 0));
+    const int mode = mode0 == 2 ? 1 : 2;
+    pick(windows[1], "tarnComboBoxCdControlMode", mode);
+    QVERIFY(p.waitForElement(instance + ".CdControl.ControlMode", 0, mode));
+    QCOMPARE(heldValue(".CdControl.ActuatorType"), QVariant(-1));
+    const QString unnamed = QStringLiteral("mode %1 breaker 0 retracted 1 code %2").arg(mode).arg(code0);
+    for (const char* language : {"", "de", "en"}) {
+        if (*language)
+            gui->changeLanguage(QLatin1String(language));
+        for (QWidget* window : windows) {
+            QTRY_COMPARE_WITH_TIMEOUT(state(window).section(QLatin1Char(' '), 2), unnamed, 30000);
+            QCOMPARE(window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxCdControlType"))->count(), 8);
+        }
+    }
+    // Nothing written by the refills.
+    QCOMPARE(heldValue(".CdControl.ActuatorType"), QVariant(-1));
+    QCOMPARE(heldValue(".CdControl.ControlMode").toInt(), mode);
+
+    // Restarted on its stored settings while the windows stay open: the stored -1 is no type and
+    // the control starts with the slice lip head box; the mode picked stays.
+    real.unload();
+    QVERIFY(real.start());
+    QVERIFY(p.waitForElement(instance + ".CdControl.ActuatorType", 0, 4));
+    bothShow(QStringLiteral("type 4 mode %1 breaker 0 retracted 0 code %2").arg(mode).arg(code0));
+    QCOMPARE(heldValue(".CdControl.ControlMode").toInt(), mode);
+
+    // Caliper air blow box from the second window: the breaker indicator in both.
+    pick(windows[1], "tarnComboBoxCdControlType", 7);
+    QVERIFY(p.waitForElement(instance + ".CdControl.ActuatorType", 0, 7));
+    bothShow(QStringLiteral("type 7 mode %1 breaker 1 retracted 1 code %2").arg(mode).arg(code0));
+}
+
 #include "tst_cdtuningcdcontrol.moc"

@@ -1205,6 +1205,55 @@ private slots:
         QCOMPARE(held.at(1).userType(), int(QMetaType::Int));
     }
 
+    // A change sent in two pieces, the publication gone and made again in another type and a
+    // larger shape between them; a second client polls throughout. The change is read when its
+    // "." line arrives, so the publication of that moment types and bounds it: a fraction at an
+    // index the old one did not have is taken whole, and nothing is written to the old one.
+    void changeInPiecesAcrossThePublicationMadeAgain()
+    {
+        const QByteArray name = "fix.Pieces";
+        Publication* pieces = nullptr;
+        runIn(fixture, [&] {
+            pieces = new Publication(fixture, name, UserDataProperty("pieces", 1, 1, QVariant::Int));
+            pieces->Update(QVariant(std::numeric_limits<int>::min()), 0, QVariant("publisher"));
+        });
+        Client writer(port);
+        Client reader(port);
+        QVERIFY(writer.connected && reader.connected);
+        reader.send(icl(name));
+        const QByteArray lowest = reply(0, {QByteArray::number(std::numeric_limits<int>::min())});
+        QCOMPARE(reader.askUntil(poll(name), lowest), lowest);
+
+        const QByteArray change = doc("<ruiupdate><subscription>" + name +
+                                      "</subscription><index>1</index><format>real</format><data>2.5</data>"
+                                      "</ruiupdate>");
+        const int cut = change.indexOf("<data>") + 7;
+        writer.send(change.left(cut));
+        // The reader's poll is served while the writer's document waits for its end.
+        QCOMPARE(reader.ask(poll(name)), lowest);
+
+        runIn(fixture, [&] {
+            delete pieces;
+            pieces = new Publication(fixture, name, UserDataProperty("pieces", 1, 2, QVariant::Double));
+            TarnVArray v;
+            v << 0.5 << std::numeric_limits<double>::lowest();
+            pieces->Update(v, 0, QVariant("publisher"));
+            extra << pieces;
+        });
+        const QByteArray remade = reply(0, {"0.5", "-1.79769313486232e+308"});
+        QCOMPARE(reader.askUntil(poll(name), remade), remade);
+        bool joined = false;
+        runIn(daemon, [&] { joined = daemon->IclJoined(QString::fromLatin1(name)); });
+        QVERIFY(joined);
+
+        writer.send(change.mid(cut));
+        const QByteArray written = reply(0, {"0.5", "2.5"});
+        QCOMPARE(reader.askUntil(poll(name), written), written);
+        const TarnVArray held = valuesOf(pieces);
+        QCOMPARE(held, (TarnVArray{QVariant(0.5), QVariant(2.5)}));
+        QCOMPARE(held.at(1).userType(), int(QMetaType::Double));
+    }
+
     // A name listed and written in the same document: the write is typed by the publication as
     // one behind a poll would be, though no client has polled the name yet.
     void nameListedAndWrittenInOneDocument_data()
