@@ -41,6 +41,14 @@ void startSlowActuators(RecordingCalculations& e, bool acceleration, bool simula
     e.ActuatorNoRealFeedbacks = simulated;
 }
 
+QString toText(const QVector<double>& v)
+{
+    QStringList t;
+    for (double x : v)
+        t << QString::number(x);
+    return t.join(' ');
+}
+
 } // namespace
 
 class TestCdActuators : public QObject {
@@ -78,6 +86,7 @@ private slots:
     void actuatorsFollowingTheirCommandsStopAtTheBendingLimit();
     void zoneInLocalBentPastTheLimitIsNotCommandedAway();
     void realSetpointsAllOrNothing();
+    void lipLimitThroughUnusableFeedbacksALowerLimitAndMoreZones();
     void simulatedSlowActuatorsFollowTheirCommand_data();
     void simulatedSlowActuatorsFollowTheirCommand();
     void realSetpointsWithinTheActuatorRange_data();
@@ -806,6 +815,92 @@ void TestCdActuators::zoneInLocalBentPastTheLimitIsNotCommandedAway()
     e.CheckActuatorFeedbackRealArray(vArray({0, 0, 102, 0, 0, 0}), 0);
     QCOMPARE(e.ActuatorSetpointArray[2], 101.0);
     QVERIFY2(e.ActuatorSetpointRealArray[2] < 100.0, qPrintable(QString::number(e.ActuatorSetpointRealArray[2])));
+}
+
+// One long run of actuators that follow their commands into the bending limit: a feedback that is
+// no number arrives mid-move, the limit is lowered while the lip is bent, and the machine is given
+// more zones, whose actuators report and are commanded in turn. At every step what goes to the
+// actuators is a finite position, and once they stand the lip they stand on is within the limit in
+// force, its zones marked as at the limit exactly where it is bent that far.
+void TestCdActuators::lipLimitThroughUnusableFeedbacksALowerLimitAndMoreZones()
+{
+    RecordingCalculations e;
+    startEngine(e, 6);
+    routeControlChain(e);
+    e.ActuatorNoRealFeedbacks = false;
+    e.ActuatorTimeConstant = 20;
+    e.ActuatorSystemCycleTime = 5;
+    e.ActuatorBendingMaximum = 50;
+    e.ActuatorSteppingMaximum = 20;
+    e.ActuatorGlobalMode = 2;
+
+    const auto report = [&e](const TarnVArray& positions) {
+        e.CheckActuatorFeedbackRealArray(positions, 0);
+        const QVector<double> sent = RecordingCalculations::toDoubles(e.publication("UpdateChangesActuatorSetpointRealArray"));
+        for (double x : sent)
+            QVERIFY2(std::isfinite(x), qPrintable(QString::number(x)));
+    };
+    const auto followCommands = [&] {
+        TarnVArray reached;
+        for (double x : e.ActuatorSetpointRealArray)
+            reached.append(x);
+        report(reached);
+    };
+    const auto standStill = [&](int zones, QVector<double>& settled) {
+        for (int update = 0; update < 40; ++update)
+            followCommands();
+        settled = toVector(e.ActuatorFeedbackArray);
+        followCommands();
+        QCOMPARE(toVector(e.ActuatorFeedbackArray), settled);
+        QCOMPARE(settled.size(), zones);
+        QCOMPARE(toVector(e.ActuatorSetpointRealArray), settled);
+        const QVector<double> bending = RecordingCalculations::toDoubles(e.publication("UpdateChangesActuatorSliceLipBending"));
+        QCOMPARE(bending.size(), zones);
+        const double limit = e.ActuatorBendingMaximum;
+        for (int z = 0; z < zones; ++z) {
+            QVERIFY2(std::isfinite(bending[z]) && std::fabs(bending[z]) < limit + 1,
+                     qPrintable(QString("zone %1 bent %2 limit %3 positions %4 bending %5 setpoints %6").arg(z + 1).arg(bending[z]).arg(limit).arg(toText(settled)).arg(toText(bending)).arg(toText(toVector(e.ActuatorSetpointArray)))));
+            const int expected = bending[z] > 0.9 * limit ? 0x100 : bending[z] < -0.9 * limit ? 0x200 : 0;
+            QVERIFY2((e.ActuatorZoneStatus[z] & 0x300) == expected,
+                     qPrintable(QString("zone %1 bent %2 status %3").arg(z + 1).arg(bending[z]).arg(e.ActuatorZoneStatus[z])));
+        }
+    };
+
+    report(vArray({0, 0, 0, 0, 0, 0}));
+    e.CheckActuatorSetpointArray(vArray({500}), 2);
+    followCommands();
+    followCommands();
+    const QVector<double> before = toVector(e.ActuatorSetpointRealArray);
+    TarnVArray unusable;
+    for (double x : e.ActuatorSetpointRealArray)
+        unusable.append(x);
+    unusable[2] = std::nan("");
+    report(unusable);
+    QCOMPARE(toVector(e.ActuatorSetpointRealArray), before);
+
+    QVector<double> settled;
+    standStill(6, settled);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(settled[2] > 40, qPrintable(QString::number(settled[2])));
+    QCOMPARE(e.ActuatorSetpointArray[2], 500.0);
+
+    e.ActuatorBendingMaximum = 20;
+    // The lowered limit acts from the next command on: the lip bent past it is driven back.
+    e.CheckActuatorSetpointArray(vArray({400}), 2);
+    standStill(6, settled);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(settled[2] < 40, qPrintable(QString::number(settled[2])));
+
+    e.NbrZones = 8;
+    e.AllocateArrays();
+    report(vArray({0, 0, 0, 0, 0, 0, 0, 0}));
+    e.CheckActuatorSetpointArray(vArray({-300}), 5);
+    standStill(8, settled);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(settled[5] < -10, qPrintable(QString::number(settled[5])));
 }
 
 void TestCdActuators::realSetpointsAllOrNothing()

@@ -103,6 +103,7 @@ private slots:
     void zoneAndDataboxCountsChangedBetweenRuns();
     void turnupHeldWhileTheCdControlIsAway();
     void selectedTargetRowThroughARestart();
+    void targetCellTypedWhileAnotherRowIsSelectedFromOutside();
     void outsideWriteIntoAShownStatus_data();
     void outsideWriteIntoAShownStatus();
     void actuatorTypeStoredForTheNextRun();
@@ -1337,6 +1338,62 @@ void TestCdOperationCdControl::turnupHeldWhileTheCdControlIsAway()
 // A target profile chosen and edited on the Operation Profiles page is the one the window shows
 // after the CD control has been away and back on its store: the selection, the edited zone, and
 // the row the histogram draws.
+// A target value is being typed into a zone of the selected row when another client selects
+// another row. The value typed goes to the row it was typed over, or nowhere: never into the
+// row selected meanwhile, which the operator never saw in the table.
+void TestCdOperationCdControl::targetCellTypedWhileAnotherRowIsSelectedFromOutside()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("cdtargettyped"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
+    QVERIFY(p.waitForPublication(instance + ".MappedTargetProfile.Array"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = windowtest::closedAtEnd(window);
+    auto* combo = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxMappedTargetProfileIndex"));
+    auto* t = window->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedTargetProfileArray"));
+    auto* histogram = window->findChild<TarnHistogramWidget*>(QStringLiteral("tarnHistogramMappedTargetProfileArray"));
+    QVERIFY(combo && t && histogram);
+    const int zones = 10;
+    const int zone = 4;
+    const QString array = instance + ".MappedTargetProfile.Array";
+    QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{1}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 1, 30000);
+
+    showPage(t);
+    QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == zones && t->item(zone, 0) && !t->item(zone, 0)->text().isEmpty(), 30000);
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    t->setCurrentCell(zone, 0);
+    t->editItem(t->item(zone, 0));
+    QPointer<QLineEdit> editor;
+    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("2.5"));
+
+    QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{4}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 4, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(combo->currentIndex(), 4, 30000);
+    if (editor)
+        QTest::keyClick(editor, Qt::Key_Return);
+
+    // A marker written after the entry: once it is there, the entry has been dealt with.
+    QVERIFY(p.requestUpdate(array, TarnVArray{-3.0}, 0));
+    QVERIFY(p.waitForElement(array, 0, -3.0, 30000));
+    bool ok = false;
+    const TarnVArray all =
+        p.waitForValue(array, [&](const TarnVArray& v, int index) { return index == 0 && v.size() == 6 * zones; },
+                       30000, &ok);
+    // A new subscription's first delivery is the whole array.
+    QVERIFY(ok);
+    QCOMPARE(all.at(4 * zones + zone).toDouble(), 0.0);
+    const double typed = all.at(1 * zones + zone).toDouble();
+    QVERIFY2(typed == 2.5 || typed == 0.0, qPrintable(QString::number(typed)));
+    QTRY_COMPARE_WITH_TIMEOUT(t->item(zone, 0)->text().toDouble(), 0.0, 30000);
+}
+
 void TestCdOperationCdControl::selectedTargetRowThroughARestart()
 {
     auto& p = gui->platform();

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <functional>
 
 using tarl::TarnVArray;
 using tarl::test::BoundWidget;
@@ -93,6 +94,7 @@ private slots:
     void actuatorAndSimulationEditedInTwoWindowsWithOutsideWritesThroughARestart();
     void profileCellEditedWhileTheSimulationScansAndTheControlGoes();
     void generalPageInTwoWindowsThroughOutsideWritesALanguageChangeAndARestart();
+    void modelRowsEditedInTwoWindowsWithOutsideWritesThroughARestart();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -134,6 +136,97 @@ void TestCdTuningCdControl::cleanupTestCase()
     if (w)
         w->close();
     delete gui;
+}
+
+// Three general models, the second in use: a range of one column edited in one window touches the
+// row in use, whose values the CD control loads into its settings; a reel speed written from
+// outside goes into the same row. Both windows show the edited rows and the settings, and a
+// restart of the CD control brings back the rows, the row in use and the settings it loaded.
+void TestCdTuningCdControl::modelRowsEditedInTwoWindowsWithOutsideWritesThroughARestart()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("gradestory"));
+    const QString& instance = real.instance;
+    bool ok = false;
+    const auto waitFor = [&](const QString& relative, const std::function<bool(const TarnVArray&)>& test) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return test(v); }, 30000, &ok);
+        return ok;
+    };
+    const auto first = [](const QVariant& value) {
+        return [value](const TarnVArray& v) { return v.value(0) == value; };
+    };
+    QVERIFY(real.load());
+    QVERIFY(p.waitForPublication(instance + ".NbrGradeModels"));
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{3}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrGradeEntries"), first(3)));
+    // The model counts are bounded by the grade entries in force, read at start.
+    real.unload();
+    QVERIFY(real.start());
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeModels", TarnVArray{3, 1, 1}, 0));
+    QVERIFY(waitFor(QStringLiteral(".NbrGradeModels"), first(3)));
+    real.unload();
+    QVERIFY(real.start());
+    QVERIFY(waitFor(QStringLiteral(".Grade.GeneralModel"), [](const TarnVArray& v) { return v.size() == 6; }));
+    QVERIFY(p.requestUpdate(instance + ".Grade.GeneralModel", TarnVArray{100.0, 400.0, 200.0, 500.0, 300.0, 600.0}, 0));
+    QVERIFY(p.waitForElement(instance + ".Grade.GeneralModel", 4, 300.0, 30000));
+    QVERIFY(p.requestUpdate(instance + ".Grade.GeneralIndex", TarnVArray{1}, 0));
+    QVERIFY(waitFor(QStringLiteral(".Machine.WebLength"), first(200)));
+
+    QPointer<QWidget> one = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QPointer<QWidget> two = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(one && two);
+    auto closeWindows = windowtest::closedAtEnd(one, two);
+    const auto table = [](QWidget* window) {
+        return window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeGeneralModel"));
+    };
+    const auto cell = [](QTableWidget* t, int r, int c) {
+        return t && t->item(r, c) ? t->item(r, c)->text() : QString();
+    };
+    const auto shows = [&](const QStringList& column0, const QStringList& column1, const QString& length,
+                           const QString& speed) {
+        for (QWidget* window : {one.data(), two.data()}) {
+            QTableWidget* t = table(window);
+            auto* l = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineWebLength"));
+            auto* s = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditMachineReelSpeed"));
+            QTRY_COMPARE_WITH_TIMEOUT(t->rowCount(), 3, 30000);
+            for (int r = 0; r < 3; ++r) {
+                QTRY_COMPARE_WITH_TIMEOUT(cell(t, r, 0), column0.at(r), 30000);
+                QTRY_COMPARE_WITH_TIMEOUT(cell(t, r, 1), column1.at(r), 30000);
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(markedRows(t), QList<int>{1}, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(l->text(), length, 30000);
+            QTRY_COMPARE_WITH_TIMEOUT(s->text(), speed, 30000);
+        }
+    };
+    shows({"100", "200", "300"}, {"400", "500", "600"}, "200", "500");
+    if (QTest::currentTestFailed())
+        return;
+
+    // Rows 0 to 2 of the web length, row 1 entered: the ends keep their values, the row in use
+    // takes the entry and the CD control loads it.
+    QTableWidget* t = table(one);
+    t->clearSelection();
+    t->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, 0), true);
+    t->setCurrentCell(1, 0, QItemSelectionModel::NoUpdate);
+    t->item(1, 0)->setText(QStringLiteral("250"));
+    QVERIFY(waitFor(QStringLiteral(".Machine.WebLength"), first(250)));
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelSpeed", TarnVArray{777.0}, 0));
+    QVERIFY(p.waitForElement(instance + ".Grade.GeneralModel", 3, 777.0, 30000));
+    const TarnVArray rows = p.waitForValue(instance + ".Grade.GeneralModel",
+                                           [](const TarnVArray& v, int) { return v.size() == 6; }, 30000, &ok);
+    QVERIFY(ok);
+    QCOMPARE(rows, (TarnVArray{100.0, 400.0, 250.0, 777.0, 300.0, 600.0}));
+    shows({"100", "250", "300"}, {"400", "777", "600"}, "250", "777");
+    if (QTest::currentTestFailed())
+        return;
+
+    real.unload();
+    QTRY_VERIFY_WITH_TIMEOUT(table(two)->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(real.start());
+    QVERIFY(waitFor(QStringLiteral(".Grade.GeneralIndex"), first(1)));
+    QVERIFY(waitFor(QStringLiteral(".Machine.WebLength"), first(250)));
+    QVERIFY(waitFor(QStringLiteral(".Machine.ReelSpeed"), first(777)));
+    shows({"100", "250", "300"}, {"400", "777", "600"}, "250", "777");
 }
 
 void TestCdTuningCdControl::typeInto(QLineEdit* e, const QString& text)
