@@ -622,6 +622,7 @@ void VoithLvmInstance::InitZoneArrays()
     FillZoneArray(setpointConfirmed, n, false);
     FillZoneArray(thermModelSeeded, n, false);
     FillZoneArray(positionRead, n, false);
+    FillZoneArray(setpointFromNextRead, n, false);
     FillZoneArray(lvdtRead, n, 0);
     FillZoneArray(commandTaken, n, -1);
     FillZoneArray(setLaggingMax, n, 0.1);

@@ -184,6 +184,9 @@ public:
     ZoneArray<bool> thermModelSeeded;
     // The zone's position has been read since the load: .Act.RawPosition is the actuator's.
     ZoneArray<bool> positionRead;
+    // The zone was set up while it ran: the stop left it beyond the position last read, so its
+    // setpoint follows the next position it reports.
+    ZoneArray<bool> setpointFromNextRead;
     // The LVDT values a setup written into the actuator is made of (LvdtRead* bits).
     ZoneArray<int> lvdtRead;
     ZoneArray<double> setLaggingMax;

@@ -316,9 +316,10 @@ int VoithLvmInstance::CheckActuatorAlarms(int z)
                                 .arg(zoneRebooted[i]);
         actInitStatus[i] = InitStatusConfiguration;
         publishInitStatus();
+        bool stopSent = false;
         if (actuatorSystem != VAM_SprayActuators && !IsThermIrSystem()) {
             for (int c : {StopPositioning, SetEncoderMode, SetActuatorSpeed, SetLaggingMax, SetMotorCurrent})
-                ExecuteCommand(c, z);
+                stopSent |= ExecuteCommand(c, z) && c == StopPositioning;
             if (absoluteMeasurement)
                 for (int c : {ReadLvdtOffset, ReadLvdtSlope, ReadLvdtSetup})
                     ExecuteCommand(c, z);
@@ -339,6 +340,11 @@ int VoithLvmInstance::CheckActuatorAlarms(int z)
                                         .arg(z);
                 setPosition[i] = actRawPosition[i];
                 setpointConfirmed[i] = true;
+                // A running actuator has gone on since its position was read and stands where
+                // the stop caught it: left at the old reading the setpoint would be neither the
+                // operator's nor the actuator's, and no move would ever follow it.
+                if (stopSent && (actStatusBits[i] & VOITHLVM_B_RUN) && i < setpointFromNextRead.size())
+                    setpointFromNextRead[i] = true;
             } else if (!setpointConfirmed.value(i)) {
                 // Nothing says what the setpoint was before the restart: keep the actuator
                 // where it is rather than driving it to a default.

@@ -651,6 +651,18 @@ void VoithLvmInstance::parsePosition(int z, const QByteArray& x)
     if (std::fabs(positionSlope) > SlopeEpsilon) {
         actRawPosition[i] = R(v / positionSlope - positionOffset, 3);
         setAt(positionRead, i, true);
+        if (setpointFromNextRead.value(i)) {
+            setpointFromNextRead[i] = false;
+            QWriteLocker locker(&setpointLock);
+            lvmTrace("tarl::VoithLvmInstance::ParseResponse")
+                << QStringLiteral("overwriting setpoint %1 with encoder position %2 for stopped actuator #%3..")
+                       .arg(setPosition.value(i))
+                       .arg(actRawPosition[i])
+                       .arg(z);
+            setAt(setPosition, i, actRawPosition[i]);
+            setAt(targetPosition, i, actRawPosition[i]);
+            setAt(lastTargetPosition, i, actRawPosition[i]);
+        }
         // A filter started from the zeros of a zone never read would boost an unchanged
         // setpoint to a limit: the Therm model starts where the zone stands.
         if (i < thermModelSeeded.size() && !thermModelSeeded[i]) {

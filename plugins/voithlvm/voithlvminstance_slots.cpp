@@ -545,6 +545,9 @@ void VoithLvmInstance::UpdateSetPosition(TarnVArray values, int index, QVariant)
                 taken = true;
                 if (!creatingSetting && k < setpointConfirmed.size())
                     setpointConfirmed[k] = true;
+                // The operator's setpoint stands over the position the stop will leave.
+                if (!creatingSetting && k < setpointFromNextRead.size())
+                    setpointFromNextRead[k] = false;
             }
             else {
                 refused = true;

@@ -46,6 +46,9 @@ private slots:
     void simulationSwitchedOffAfterALoadInSimulation();
     void addressesSwappedWhileRunning();
     void powerCyclesOnARunningRack();
+    void unloadedInTheMiddleOfAMove();
+    void replyCutWhileTheCycleChanges_data();
+    void replyCutWhileTheCycleChanges();
 
 private:
     // The link "R" on the ring, configured and polling, every zone answering.
@@ -431,6 +434,119 @@ void TestVoithLvmCheckStories::powerCyclesOnARunningRack()
     QTRY_VERIFY_WITH_TIMEOUT(polls(from) >= 2, ReadyMs);
     QCOMPARE(broadcasts(from), (QStringList{frequencyFrame + " 003C", "FFF G 0F0"}));
     QCOMPARE(shown(), QStringLiteral("60/240"));
+    h.unload(id);
+}
+
+// Zone 3 is sent from 50 to 10 % and the link is unloaded while the actuator still runs. Loaded
+// again on what it stored, with the device server restarted in between, the link sets the zone
+// up again, which stops it wherever it has got to. The setpoint then shows where the actuator
+// stands (not the position read while it still ran, which no move would ever reach), the
+// actuator stays there, and the operator's next setpoint moves it; no other zone is moved.
+void TestVoithLvmCheckStories::unloadedInTheMiddleOfAMove()
+{
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    // The simulated actuator's position in steps, -1 while its address is not on the ring.
+    auto steps = [&ring](int address) { return ring.byAddress(address) ? ring.byAddress(address)->position : -1; };
+    auto percent = [](int steps) { return QString::number(steps / 100.0 - 20.0); };
+    const int moved = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{10.0}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!framesTo(ring, moved, 3, 'A').isEmpty(), ReadyMs);
+    const int target = ring.byAddress(3)->target;
+    h.unload(id);
+    // Still on its way: the simulated actuator moves only as it is read.
+    QVERIFY2(steps(3) != target, qPrintable(QString::number(steps(3))));
+
+    ring.restart();
+    const int restarted = ring.frameLog.size();
+    plugin = loadLink(h, QStringLiteral("R"), h.tempPath() + QStringLiteral("/r.voithlvm.db"), &id);
+    QVERIFY(plugin);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("10"));
+    const QString allOk = QStringList(QVector<QString>(Zones, QStringLiteral("2")).toList()).join(',');
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, ReadyMs);
+    auto settled = [&] {
+        const int at = steps(3);
+        return at >= 0 && ring.byAddress(3)->target == at && zoneValue(plugin, ".Act.Position", 2) == percent(at) &&
+               zoneValue(plugin, ".Set.Position", 2) == percent(at);
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(settled(), qPrintable(QStringLiteral("actuator at %1, shown %2, setpoint %3")
+                                                         .arg(steps(3))
+                                                         .arg(zoneValue(plugin, ".Act.Position", 2))
+                                                         .arg(zoneValue(plugin, ".Set.Position", 2))),
+                              ReadyMs);
+    const int stoppedAt = steps(3);
+    QVERIFY(stoppedAt != target);
+    // Some polls later nothing has moved it.
+    const int polled = ring.framesReceived;
+    QTRY_VERIFY_WITH_TIMEOUT(ring.framesReceived > polled + 4 * Zones, ReadyMs);
+    QVERIFY(settled());
+    QCOMPARE(steps(3), stoppedAt);
+    QCOMPARE(framesTo(ring, restarted, 3, 'A'), QStringList());
+
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{30.0}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!framesTo(ring, restarted, 3, 'A').isEmpty(), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("30"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("30"));
+    for (int a = 1; a <= Zones; ++a)
+        if (a != 3)
+            QVERIFY2(framesTo(ring, restarted, a, 'A').isEmpty(), qPrintable(QString::number(a)));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, ReadyMs);
+    h.unload(id);
+}
+
+void TestVoithLvmCheckStories::replyCutWhileTheCycleChanges_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("reply cut short") << "cut";
+    QTest::newRow("garbage after the data") << "garbage";
+}
+
+// While zone 4 moves to 35 %, the next reply of the ring is spoilt, the poll cycle is shortened
+// and a setpoint that is no number is written for the same zone: the link goes on polling at
+// the new cycle, the actuator reaches 35 % (the spoilt setpoint changes neither the target nor
+// the setpoint shown) and every zone ends shown OK.
+void TestVoithLvmCheckStories::replyCutWhileTheCycleChanges()
+{
+    QFETCH(QString, fault);
+    lvmsim::LvmRing ring(Zones);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = start(h, ring, &id);
+    QVERIFY(plugin);
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->setReconnectPeriod(100); });
+    const int moved = ring.frameLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{35.0}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(!framesTo(ring, moved, 4, 'A').isEmpty(), ReadyMs);
+    const int target = ring.byAddress(4)->target;
+    if (fault == QLatin1String("cut"))
+        ring.cutReplies = 1;
+    else
+        ring.garbageReplies = 1;
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.PollCycle"), TarnVArray{1000}, 0));
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"),
+                            TarnVArray{std::numeric_limits<double>::quiet_NaN()}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("1000"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ring.byAddress(4) && ring.byAddress(4)->position == target, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("35"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("35"));
+    QCOMPARE(ring.byAddress(4)->target, target);
+    const QString allOk = QStringList(QVector<QString>(Zones, QStringLiteral("2")).toList()).join(',');
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, ReadyMs);
+    // Polls go on: several presence queries after the fault, and zone 4 is sent nothing new.
+    const int polled = ring.frameLog.size();
+    auto presenceQueries = [&] {
+        int n = 0;
+        for (const QString& f : ring.frameLog.mid(polled))
+            n += f.section(QLatin1Char(' '), 1, 1) == QLatin1String("#");
+        return n;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(presenceQueries() >= 3, ReadyMs);
+    QCOMPARE(framesTo(ring, polled, 4, 'A'), QStringList());
     h.unload(id);
 }
 
