@@ -41,6 +41,7 @@ private slots:
     void numericUpdateWhileTheOperatorTypes();
     void numericTypedWhileValuesArrive_data();
     void numericTypedWhileValuesArrive();
+    void numericTwoWindowsThroughAPublisherRestart();
 
     void sliderReadOnlyUndoes();
     void sliderWidensRange();
@@ -87,6 +88,7 @@ private slots:
     void comboNamesBackWithoutValuesWrittenFurtherOn();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
+    void comboTwoWindowsThroughItemsGoneAndBack();
     void wheelWithoutFocus_data();
     void wheelWithoutFocus();
 
@@ -456,6 +458,53 @@ void TestEntryWidgets::numericTypedWhileValuesArrive()
     fixture->update(name, {7.0}, 1);
     QCOMPARE(field.text(), QStringLiteral("7"));
     QCOMPARE(fixture->settledWrites().size(), writes.size());
+}
+
+// Two windows show one setpoint. The operator steps it in one; the other follows without
+// writing. NaN and a word arrive from another client and move neither. The publisher goes and
+// comes back holding another value, which both show without writing it back; a step in the
+// second window then starts from that value and is written once.
+void TestEntryWidgets::numericTwoWindowsThroughAPublisherRestart()
+{
+    TarnNumericWidget first;
+    TarnNumericWidget second;
+    for (TarnNumericWidget* field : {&first, &second}) {
+        field->setRange(0, 99);
+        field->setIndex(1);
+    }
+    const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
+    fixture->bind(&first, &first, name);
+    fixture->bind(&second, &second, name);
+    QCOMPARE(second.value(), 10.0);
+
+    first.stepUp();
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{11.0});
+    QTRY_COMPARE_WITH_TIMEOUT(second.value(), 11.0, 30000);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    fixture->update(name, {std::numeric_limits<double>::quiet_NaN()}, 1);
+    fixture->update(name, {QStringLiteral("abc")}, 1);
+    QCOMPARE(first.value(), 11.0);
+    QCOMPARE(second.value(), 11.0);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    const QString stem = name.mid(name.indexOf(QLatin1Char('.')) + 1);
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(stem, 1, 2, QVariant::Double), {0.0, 30.0});
+    QTRY_COMPARE_WITH_TIMEOUT(first.value(), 30.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.value(), 30.0, 30000);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    second.stepDown();
+    writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(1).index, 1);
+    QCOMPARE(writes.at(1).values, QVariantList{29.0});
+    QTRY_COMPARE_WITH_TIMEOUT(first.value(), 29.0, 30000);
+    QCOMPARE(fixture->stored(name), (QVariantList{0.0, 29.0}));
+    QCOMPARE(fixture->settledWrites().size(), 2);
 }
 
 void TestEntryWidgets::numericUpdateWhileTheOperatorTypes_data()
@@ -1572,6 +1621,56 @@ void TestEntryWidgets::wheelWithoutFocus()
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).values, QVariantList{written});
+}
+
+// Two windows choose from one list. The choice in one shows in the other, written once. The
+// names go away and come back fewer than the position chosen: neither window shows a choice,
+// and neither writes. Another client then chooses an existing item, which both show; a choice
+// in the second window is written once and followed by the first.
+void TestEntryWidgets::comboTwoWindowsThroughItemsGoneAndBack()
+{
+    TarnComboBoxWidget first;
+    TarnComboBoxWidget second;
+    const QString index = freshPublication(QVariant::Int, {0});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    for (TarnComboBoxWidget* combo : {&first, &second}) {
+        combo->setNames(index + QLatin1Char(';') + texts);
+        fixture->bind(combo, combo, index, 0);
+        fixture->bind(combo, combo, texts, 1);
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+
+    first.setCurrentIndex(2);
+    emit first.activated(2);
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{2});
+    QTRY_COMPARE_WITH_TIMEOUT(second.currentIndex(), 2, 30000);
+
+    fixture->withdraw(texts);
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("texts"), 1, 2, QVariant::String), {"P", "Q"});
+    for (TarnComboBoxWidget* combo : {&first, &second}) {
+        QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 2, 30000);
+        QCOMPARE(combo->currentIndex(), -1);
+    }
+    QCOMPARE(fixture->settledWrites().size(), 1);
+    QCOMPARE(fixture->stored(index), QVariantList{2});
+
+    fixture->update(index, {1});
+    for (TarnComboBoxWidget* combo : {&first, &second})
+        QCOMPARE(combo->currentText(), QStringLiteral("Q"));
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    second.setCurrentIndex(0);
+    emit second.activated(0);
+    writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(1).values, QVariantList{0});
+    QTRY_COMPARE_WITH_TIMEOUT(first.currentText(), QStringLiteral("P"), 30000);
+    QCOMPARE(fixture->stored(index), QVariantList{0});
+    QCOMPARE(fixture->stored(texts), (QVariantList{"P", "Q"}));
+    QCOMPARE(fixture->settledWrites().size(), 2);
 }
 
 void TestEntryWidgets::comboNameTypedWhileValuesArrive_data()
