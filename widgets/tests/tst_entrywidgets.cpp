@@ -44,6 +44,7 @@ private slots:
     void numericTwoWindowsThroughAPublisherRestart();
 
     void sliderReadOnlyUndoes();
+    void sliderTwoWindowsOneReadOnly();
     void sliderWidensRange();
     void sliderRangeStaysPaintable();
     void sliderRangeNarrowedWhileRunning_data();
@@ -574,6 +575,50 @@ void TestEntryWidgets::sliderReadOnlyUndoes()
     QTest::keyClick(&slider, Qt::Key_Right);
     QCOMPARE(slider.value(), 40);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// Two windows show one position, one of them read-only. The operator's move in the other is
+// written once and followed by the read-only slider; a move tried on the read-only one jumps
+// back and writes nothing. A value past the range and, after the publisher has gone and come
+// back, one below it widen both sliders; nothing is written back on the way.
+void TestEntryWidgets::sliderTwoWindowsOneReadOnly()
+{
+    TarnSliderWidget operating;
+    TarnSliderWidget watching;
+    for (TarnSliderWidget* slider : {&operating, &watching})
+        slider->setRange(0, 100);
+    watching.setReadOnly();
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&operating, &operating, name);
+    fixture->bind(&watching, &watching, name);
+
+    operating.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int moved = operating.value();
+    QVERIFY(moved > 40);
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{moved});
+    QTRY_COMPARE_WITH_TIMEOUT(watching.value(), moved, 30000);
+
+    watching.triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(watching.value(), moved);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    fixture->update(name, {150});
+    for (TarnSliderWidget* slider : {&operating, &watching}) {
+        QCOMPARE(slider->value(), 150);
+        QCOMPARE(slider->maximum(), 150);
+    }
+    const QString stem = name.mid(name.indexOf(QLatin1Char('.')) + 1);
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(stem, 1, 1, QVariant::Int), {-5});
+    for (TarnSliderWidget* slider : {&operating, &watching}) {
+        QTRY_COMPARE_WITH_TIMEOUT(slider->value(), -5, 30000);
+        QCOMPARE(slider->minimum(), -5);
+        QCOMPARE(slider->maximum(), 150);
+    }
+    QCOMPARE(fixture->settledWrites().size(), 1);
+    QCOMPARE(fixture->stored(name), QVariantList{-5});
 }
 
 void TestEntryWidgets::sliderWidensRange()
