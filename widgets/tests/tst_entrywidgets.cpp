@@ -41,8 +41,10 @@ private slots:
     void numericUpdateWhileTheOperatorTypes();
     void numericTypedWhileValuesArrive_data();
     void numericTypedWhileValuesArrive();
+    void numericTwoWindowsThroughAPublisherRestart();
 
     void sliderReadOnlyUndoes();
+    void sliderTwoWindowsOneReadOnly();
     void sliderWidensRange();
     void sliderRangeStaysPaintable();
     void sliderRangeNarrowedWhileRunning_data();
@@ -87,6 +89,7 @@ private slots:
     void comboNamesBackWithoutValuesWrittenFurtherOn();
     void comboNameTypedWhileValuesArrive_data();
     void comboNameTypedWhileValuesArrive();
+    void comboTwoWindowsThroughItemsGoneAndBack();
     void wheelWithoutFocus_data();
     void wheelWithoutFocus();
 
@@ -458,6 +461,53 @@ void TestEntryWidgets::numericTypedWhileValuesArrive()
     QCOMPARE(fixture->settledWrites().size(), writes.size());
 }
 
+// Two windows show one setpoint. The operator steps it in one; the other follows without
+// writing. NaN and a word arrive from another client and move neither. The publisher goes and
+// comes back holding another value, which both show without writing it back; a step in the
+// second window then starts from that value and is written once.
+void TestEntryWidgets::numericTwoWindowsThroughAPublisherRestart()
+{
+    TarnNumericWidget first;
+    TarnNumericWidget second;
+    for (TarnNumericWidget* field : {&first, &second}) {
+        field->setRange(0, 99);
+        field->setIndex(1);
+    }
+    const QString name = freshPublication(QVariant::Double, {0.0, 10.0});
+    fixture->bind(&first, &first, name);
+    fixture->bind(&second, &second, name);
+    QCOMPARE(second.value(), 10.0);
+
+    first.stepUp();
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{11.0});
+    QTRY_COMPARE_WITH_TIMEOUT(second.value(), 11.0, 30000);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    fixture->update(name, {std::numeric_limits<double>::quiet_NaN()}, 1);
+    fixture->update(name, {QStringLiteral("abc")}, 1);
+    QCOMPARE(first.value(), 11.0);
+    QCOMPARE(second.value(), 11.0);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    const QString stem = name.mid(name.indexOf(QLatin1Char('.')) + 1);
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(stem, 1, 2, QVariant::Double), {0.0, 30.0});
+    QTRY_COMPARE_WITH_TIMEOUT(first.value(), 30.0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(second.value(), 30.0, 30000);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    second.stepDown();
+    writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(1).index, 1);
+    QCOMPARE(writes.at(1).values, QVariantList{29.0});
+    QTRY_COMPARE_WITH_TIMEOUT(first.value(), 29.0, 30000);
+    QCOMPARE(fixture->stored(name), (QVariantList{0.0, 29.0}));
+    QCOMPARE(fixture->settledWrites().size(), 2);
+}
+
 void TestEntryWidgets::numericUpdateWhileTheOperatorTypes_data()
 {
     QTest::addColumn<QString>("typed");
@@ -525,6 +575,50 @@ void TestEntryWidgets::sliderReadOnlyUndoes()
     QTest::keyClick(&slider, Qt::Key_Right);
     QCOMPARE(slider.value(), 40);
     QVERIFY(fixture->settledWrites().isEmpty());
+}
+
+// Two windows show one position, one of them read-only. The operator's move in the other is
+// written once and followed by the read-only slider; a move tried on the read-only one jumps
+// back and writes nothing. A value past the range and, after the publisher has gone and come
+// back, one below it widen both sliders; nothing is written back on the way.
+void TestEntryWidgets::sliderTwoWindowsOneReadOnly()
+{
+    TarnSliderWidget operating;
+    TarnSliderWidget watching;
+    for (TarnSliderWidget* slider : {&operating, &watching})
+        slider->setRange(0, 100);
+    watching.setReadOnly();
+    const QString name = freshPublication(QVariant::Int, {40});
+    fixture->bind(&operating, &operating, name);
+    fixture->bind(&watching, &watching, name);
+
+    operating.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    const int moved = operating.value();
+    QVERIFY(moved > 40);
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{moved});
+    QTRY_COMPARE_WITH_TIMEOUT(watching.value(), moved, 30000);
+
+    watching.triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(watching.value(), moved);
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    fixture->update(name, {150});
+    for (TarnSliderWidget* slider : {&operating, &watching}) {
+        QCOMPARE(slider->value(), 150);
+        QCOMPARE(slider->maximum(), 150);
+    }
+    const QString stem = name.mid(name.indexOf(QLatin1Char('.')) + 1);
+    fixture->withdraw(name);
+    fixture->publish(name, tarl::UserDataProperty(stem, 1, 1, QVariant::Int), {-5});
+    for (TarnSliderWidget* slider : {&operating, &watching}) {
+        QTRY_COMPARE_WITH_TIMEOUT(slider->value(), -5, 30000);
+        QCOMPARE(slider->minimum(), -5);
+        QCOMPARE(slider->maximum(), 150);
+    }
+    QCOMPARE(fixture->settledWrites().size(), 1);
+    QCOMPARE(fixture->stored(name), QVariantList{-5});
 }
 
 void TestEntryWidgets::sliderWidensRange()
@@ -1572,6 +1666,56 @@ void TestEntryWidgets::wheelWithoutFocus()
     const QList<RequestedWrite> writes = fixture->settledWrites();
     QCOMPARE(writes.size(), 1);
     QCOMPARE(writes.at(0).values, QVariantList{written});
+}
+
+// Two windows choose from one list. The choice in one shows in the other, written once. The
+// names go away and come back fewer than the position chosen: neither window shows a choice,
+// and neither writes. Another client then chooses an existing item, which both show; a choice
+// in the second window is written once and followed by the first.
+void TestEntryWidgets::comboTwoWindowsThroughItemsGoneAndBack()
+{
+    TarnComboBoxWidget first;
+    TarnComboBoxWidget second;
+    const QString index = freshPublication(QVariant::Int, {0});
+    const QString texts = freshPublication(QVariant::String, {"A", "B", "C"});
+    for (TarnComboBoxWidget* combo : {&first, &second}) {
+        combo->setNames(index + QLatin1Char(';') + texts);
+        fixture->bind(combo, combo, index, 0);
+        fixture->bind(combo, combo, texts, 1);
+        QCOMPARE(combo->count(), 3);
+        QCOMPARE(combo->currentIndex(), 0);
+    }
+
+    first.setCurrentIndex(2);
+    emit first.activated(2);
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 1);
+    QCOMPARE(writes.at(0).values, QVariantList{2});
+    QTRY_COMPARE_WITH_TIMEOUT(second.currentIndex(), 2, 30000);
+
+    fixture->withdraw(texts);
+    fixture->publish(texts, tarl::UserDataProperty(QStringLiteral("texts"), 1, 2, QVariant::String), {"P", "Q"});
+    for (TarnComboBoxWidget* combo : {&first, &second}) {
+        QTRY_COMPARE_WITH_TIMEOUT(combo->count(), 2, 30000);
+        QCOMPARE(combo->currentIndex(), -1);
+    }
+    QCOMPARE(fixture->settledWrites().size(), 1);
+    QCOMPARE(fixture->stored(index), QVariantList{2});
+
+    fixture->update(index, {1});
+    for (TarnComboBoxWidget* combo : {&first, &second})
+        QCOMPARE(combo->currentText(), QStringLiteral("Q"));
+    QCOMPARE(fixture->settledWrites().size(), 1);
+
+    second.setCurrentIndex(0);
+    emit second.activated(0);
+    writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), 2);
+    QCOMPARE(writes.at(1).values, QVariantList{0});
+    QTRY_COMPARE_WITH_TIMEOUT(first.currentText(), QStringLiteral("P"), 30000);
+    QCOMPARE(fixture->stored(index), QVariantList{0});
+    QCOMPARE(fixture->stored(texts), (QVariantList{"P", "Q"}));
+    QCOMPARE(fixture->settledWrites().size(), 2);
 }
 
 void TestEntryWidgets::comboNameTypedWhileValuesArrive_data()

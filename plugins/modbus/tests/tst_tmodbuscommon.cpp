@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 using tarl::TModBusCommon;
 
 class TestTModBusCommon : public QObject {
@@ -13,7 +15,28 @@ private slots:
     void resize_data();
     void resize();
     void resizeResetsOldValues();
+    void resizedAgainAndAgain();
 };
+
+namespace {
+
+// A holder of the tables that notes what they held when told of a resize.
+class Watching : public TModBusCommon {
+public:
+    void ZoneTablesResized() override
+    {
+        ++calls;
+        seenZones = setPosition.size();
+        seenSlaves = parameter17.size();
+        seenLast = beamPosition.isEmpty() ? -1 : beamPosition.last();
+    }
+    int calls = 0;
+    int seenZones = -1;
+    int seenSlaves = -1;
+    int seenLast = -2;
+};
+
+} // namespace
 
 void TestTModBusCommon::freshObject()
 {
@@ -136,6 +159,58 @@ void TestTModBusCommon::resizeResetsOldValues()
     QCOMPARE(c.hysteresis[0], 0.9);
     QCOMPARE(c.addressTable.size(), 1);
     QCOMPARE(c.alarmData[5], 1);
+}
+
+// One holder through a run of resizes: past the inline storage with values of every kind in
+// the tables (NaN and the type's extremes among them), back to a few zones with another slave
+// count, to none, and past the inline storage again. Each resize leaves every element at its
+// default, sized to the zones and slaves of that moment, and the tables are complete by the time
+// the holder is told.
+void TestTModBusCommon::resizedAgainAndAgain()
+{
+    Watching c;
+    const struct Step {
+        int zones;
+        int slaves;
+    } steps[] = {{300, 38}, {8, 2}, {0, 1}, {257, 33}, {256, 32}, {1, 1}};
+    int calls = 0;
+    for (const Step& step : steps) {
+        const QByteArray at = QByteArray::number(step.zones) + " zones";
+        // What the previous part of the run left in the tables.
+        for (int z = 0; z < c.setPosition.size(); ++z) {
+            c.setPosition[z] = std::numeric_limits<double>::quiet_NaN();
+            c.hysteresis[z] = -std::numeric_limits<double>::infinity();
+            c.setCommand[z] = std::numeric_limits<int>::min();
+            c.openLimitMax[z] = std::numeric_limits<int>::max();
+            c.beamPosition[z] = 0;
+            c.voltageMin[z] = std::numeric_limits<double>::max();
+        }
+        for (int s = 0; s < c.parameter18.size(); ++s)
+            c.parameter18[s] = -1;
+        c.alarmData[599] = 7;
+        c.slaveCount = step.slaves;
+        c.ResizeZoneTables(step.zones);
+        ++calls;
+        QVERIFY2(c.calls == calls, at.constData());
+        QVERIFY2(c.seenZones == step.zones, at.constData());
+        QVERIFY2(c.seenSlaves == step.slaves, at.constData());
+        QVERIFY2(c.seenLast == (step.zones > 0 ? 1 : -1), at.constData());
+        QVERIFY2(c.zoneCount == step.zones, at.constData());
+        for (int z = 0; z < step.zones; ++z) {
+            QVERIFY2(c.setPosition[z] == 0.0, at.constData());
+            QVERIFY2(c.hysteresis[z] == 0.9, at.constData());
+            QVERIFY2(c.setCommand[z] == 10, at.constData());
+            QVERIFY2(c.openLimitMax[z] == 300, at.constData());
+            QVERIFY2(c.beamPosition[z] == 1, at.constData());
+            QVERIFY2(c.voltageMin[z] == 23.5, at.constData());
+        }
+        QVERIFY2(c.actStatus.size() == step.zones && c.temperature.size() == step.zones, at.constData());
+        QVERIFY2(c.parameter18.size() == step.slaves, at.constData());
+        for (int v : c.parameter18)
+            QVERIFY2(v == 100, at.constData());
+        // The alarms are nobody's zones: kept as they stood.
+        QVERIFY2(c.alarmData.size() == 600 && c.alarmData[599] == 7, at.constData());
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTModBusCommon)

@@ -108,6 +108,7 @@ private slots:
     void serverThatStopsReading();
     void serverGoneMidReply();
     void settingsThroughARestartOfTheServer();
+    void zoneCountChangedWhileRunning();
 };
 
 void TestVoithLvmLink::initTestCase()
@@ -792,6 +793,89 @@ void TestVoithLvmLink::settingsThroughARestartOfTheServer()
     });
     QTRY_COMPARE_WITH_TIMEOUT(ring.connectionCount(), 3, 30000);
     QVERIFY(beating());
+    h.unload(id);
+}
+
+// The zone count and the actuator system are asked to change while the ring answers: a count
+// the system cannot serve, NaN, a count past int and a system out of range are refused at once
+// and the value waiting for the next load is shown again; a sound count waits. The link goes on
+// with the zones it was loaded with until it unloads in the middle of its exchanges; the next
+// load sizes its zones, its settings list and its per-zone publications by the count that
+// waited, connects again and lets the ring answer.
+void TestVoithLvmLink::zoneCountChangedWhileRunning()
+{
+    lvmsim::LvmRing ring(10);
+    QVERIFY(ring.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/z.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("Z"), db,
+                                      {{{".Link.Settings", QStringLiteral("127.0.0.1:%1").arg(ring.port())},
+                                        {".Link.PollCycle", 500},
+                                        {".Setup.NbrZones", 10},
+                                        {".Setup.SimulationMode", false}}},
+                                      &id);
+    const QString allOk = QStringLiteral("2,2,2,2,2,2,2,2,2,2");
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status"), allOk, 30000);
+    int itemsAtTen = 0;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        TarnVArray items;
+        lvm->publication(QStringLiteral(".Setup.Items"))->RequestData(items, 0, 0);
+        itemsAtTen = items.size();
+    });
+    QVERIFY(itemsAtTen > 5);
+
+    struct Request {
+        const char* name;
+        QVariant value;
+        const char* shown;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Request requests[] = {
+        {".Setup.NbrZones", QVariant(12), "12"},
+        {".Setup.NbrZones", QVariant(253), "12"},
+        {".Setup.NbrZones", QVariant(nan), "12"},
+        {".Setup.NbrZones", QVariant(4294967308.0), "12"}, // 2^32 + 12: its low bits are 12
+        {".Setup.ActuatorSystem", QVariant(16), "3"},
+        {".Setup.ActuatorSystem", QVariant(0), "3"},
+    };
+    for (const Request& r : requests) {
+        const QString name = QString::fromLatin1(r.name);
+        QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM") + name, TarnVArray{r.value}, 0));
+        // A later request, carried out once the one above has been.
+        QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Link.PollCycle"), TarnVArray{600}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("600"), 30000);
+        QCOMPARE(valuesOf(plugin, name), QString::fromLatin1(r.shown));
+        QVERIFY(h.requestUpdate(QStringLiteral("Z.VoithLVM.Link.PollCycle"), TarnVArray{500}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("500"), 30000);
+    }
+    // Still the ten zones loaded, answering.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { QCOMPARE(lvm->nbrZones, 10); });
+    QCOMPARE(valuesOf(plugin, ".Act.Status"), allOk);
+    const int exchanged = ring.frameLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(ring.frameLog.size() > exchanged, 30000);
+    h.unload(id);
+    {
+        StoredSettings stored(db);
+        QCOMPARE(stored.last(QStringLiteral(".Setup.NbrZones")), QVariantList{12});
+        QCOMPARE(stored.last(QStringLiteral(".Setup.ActuatorSystem")), QVariantList{3});
+    }
+
+    plugin = loadLink(h, QStringLiteral("Z"), db, &id);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->nbrZones, 12);
+        QCOMPARE(lvm->actuatorSystem, 3);
+        TarnVArray items;
+        lvm->publication(QStringLiteral(".Setup.Items"))->RequestData(items, 0, 0);
+        QCOMPARE(items.size(), itemsAtTen);
+        TarnVArray status;
+        lvm->publication(QStringLiteral(".Act.Status"))->RequestData(status, 0, 0);
+        QCOMPARE(status.size(), 12);
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(ring.connectionCount(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 30000);
+    // The ten zones the ring has answer again; the two it lacks do not.
+    QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status").startsWith(allOk + QLatin1Char(',')), 30000);
     h.unload(id);
 }
 

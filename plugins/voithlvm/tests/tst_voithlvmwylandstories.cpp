@@ -90,6 +90,7 @@ private slots:
     void simulatedRunChangedAndReloaded();
     void motorMonitoringClearedAndMovedAgain();
     void offsetThatDrownsThePositions();
+    void unloadedRightAfterASetpoint();
 
 private:
     // The link "W" on the master, settled: positions read and taken as setpoints, idle.
@@ -381,6 +382,61 @@ void TestVoithLvmWylandStories::offsetThatDrownsThePositions()
     for (int z = 0; z < Zones; ++z)
         if (z != 2)
             QCOMPARE(master.positionOf(z), before[z]);
+}
+
+// A client writes a setpoint and the link unloads in the same turn, while the line to the
+// master is up. The link goes down with its line shown down and the setpoint it took stored;
+// the next load connects again and takes its setpoints from the positions it first reads, so
+// the stored one moves nothing.
+void TestVoithLvmWylandStories::unloadedRightAfterASetpoint()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {wylandTo(master.port())}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"));
+    QVERIFY(zoneValue(plugin, ".Set.Position", 2) != QLatin1String("60"));
+
+    tarl::Publication* link = nullptr;
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { link = lvm->publication(QStringLiteral(".Link.Connected")); });
+    QStringList shown;
+    const QMetaObject::Connection c = QObject::connect(
+        link, &tarl::Publication::NotifyUpdateSignal, link,
+        [&shown](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) {
+            shown << render(v);
+        },
+        Qt::DirectConnection);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) {
+        TarnVArray v{60.0};
+        lvm->publication(QStringLiteral(".Set.Position"))->RequestUpdate(v, 2, QVariant());
+    });
+    h.unload(id);
+    QObject::disconnect(c);
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last(), QStringLiteral("false"));
+    {
+        StoredSettings stored(db);
+        QCOMPARE(stored.last(QStringLiteral(".Set.Position")).value(2).toDouble(), 60.0);
+    }
+
+    const int before = master.commandLog.size();
+    plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    QTRY_VERIFY_WITH_TIMEOUT(master.connectionCount() >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    // The first positions read after the start set the setpoints: the stored one does not move
+    // the zone. The master is sent no setpoint on the way.
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("50"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("50"));
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"));
+    for (const QString& line : master.commandLog.mid(before))
+        QVERIFY2(!line.startsWith(QLatin1Char('P')), qPrintable(line));
+    h.unload(id);
 }
 
 QTEST_MAIN(TestVoithLvmWylandStories)
