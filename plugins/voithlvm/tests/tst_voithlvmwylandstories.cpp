@@ -90,6 +90,9 @@ private slots:
     void simulatedRunChangedAndReloaded();
     void motorMonitoringClearedAndMovedAgain();
     void offsetThatDrownsThePositions();
+    void zoneCountChangedOverARestart_data();
+    void zoneCountChangedOverARestart();
+    void unloadedWhileTheMotorsRun();
 
 private:
     // The link "W" on the master, settled: positions read and taken as setpoints, idle.
@@ -381,6 +384,130 @@ void TestVoithLvmWylandStories::offsetThatDrownsThePositions()
     for (int z = 0; z < Zones; ++z)
         if (z != 2)
             QCOMPARE(master.positionOf(z), before[z]);
+}
+
+void TestVoithLvmWylandStories::zoneCountChangedOverARestart_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    // More zones than the master has after the restart, fewer, and the same master widened.
+    QTest::newRow("12 then 20") << 12 << 20;
+    QTest::newRow("20 then 12") << 20 << 12;
+    QTest::newRow("9 then 17") << 9 << 17;
+}
+
+// The zone count is changed while the link runs (it takes effect at the next load), then the
+// link is restarted on what it stored. No zone is moved by the change: a zone that came with it
+// takes its position as setpoint, a zone moved before keeps its place, and every per-zone
+// publication has the new shape. A setpoint of a zone of the new shape then moves it alone.
+void TestVoithLvmWylandStories::zoneCountChangedOverARestart()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    // Zone 8 stands at 90 % (raw 400), zone 1 at 0 % (raw 4000), the others at 50 %.
+    master.raw[8] = master.target[8] = 400;
+    master.raw[1] = master.target[1] = 4000;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Setup.NbrZones"), first);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {settings}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 8), QStringLiteral("90"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    // 60 % is raw 1600, 0x8640 on the line.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.NbrZones"), TarnVArray{second}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.NbrZones"), QString::number(second), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    const QVector<int> before = master.raw;
+
+    h.unload(id);
+    const int from = master.commandLog.size();
+    plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    const int n = qMin(second, Zones);
+    QStringList expected;
+    for (int z = 0; z < second; ++z)
+        expected << (z == 1 ? QStringLiteral("0") : z == 2 ? QStringLiteral("60")
+                                                  : z == 8 ? QStringLiteral("90")
+                                                  : z < n ? QStringLiteral("50") : QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Position"), expected.join(QLatin1Char(',')), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), expected.join(QLatin1Char(',')), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(from).count(QStringLiteral("I")) >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (const QString& line : master.commandLog.mid(from))
+        QVERIFY2(!line.startsWith(QLatin1Char('P')) && line != QLatin1String("S"), qPrintable(line));
+    QCOMPARE(master.raw, before);
+    for (const char* relative : {".Set.Command", ".Act.Status", ".Act.SlaveSwitches", ".Act.BusTimeouts",
+                                 ".Mode.ActuatorDisable", ".Act.NbrRetries"})
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, relative).count(QLatin1Char(',')) + 1, second, ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(second));
+
+    // The last zone of the new shape that the master has: 80 % is raw 800, 0x8320 on the line.
+    const int last = n - 1;
+    const int moved = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{80.0}, last));
+    const QString entry = QStringLiteral("P%1%2%3").arg(last / 8).arg(last % 8).arg(QStringLiteral("8320"));
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, moved, {entry, "S"}),
+                              qPrintable(master.commandLog.mid(moved).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(last), 800, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", last), QStringLiteral("80"), ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != last)
+            QCOMPARE(master.positionOf(z), before[z]);
+    h.unload(id);
+}
+
+// The link is unloaded while the motors run towards a setpoint and loaded again on what it
+// stored. As after every start, the positions read first become the setpoints: the run is not
+// taken up again from the setpoint stored before, and nothing moves; the zone stands where the
+// motors stopped. A setpoint given after the return moves it; no other zone moves.
+void TestVoithLvmWylandStories::unloadedWhileTheMotorsRun()
+{
+    WylandMaster master(Zones);
+    master.setRate(400); // 400 steps, one second of motion a run
+    QVERIFY(master.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {wylandTo(master.port())}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    const QVector<int> before = master.raw;
+    // 10 %: the step limit of 10 % a run sends it first to 40 % (raw 2400, 0x8960 on the line).
+    const int from = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{10.0}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
+    QVERIFY(inOrder(master.commandLog, from, {"P038960", "S"}));
+    h.unload(id);
+    QTRY_VERIFY_WITH_TIMEOUT(!master.running(), ReadyMs);
+    QCOMPARE(master.positionOf(3), 2400);
+
+    const int back = master.commandLog.size();
+    plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("40"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("40"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(back).count(QStringLiteral("I")) >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (const QString& line : master.commandLog.mid(back))
+        QVERIFY2(!line.startsWith(QLatin1Char('P')) && line != QLatin1String("S"), qPrintable(line));
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 3), QStringLiteral("2"));
+
+    // 30 % is raw 2800, 0x8AF0 on the line.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{30.0}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(3), 2800, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("30"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != 3)
+            QCOMPARE(master.positionOf(z), before[z]);
+    h.unload(id);
 }
 
 QTEST_MAIN(TestVoithLvmWylandStories)
