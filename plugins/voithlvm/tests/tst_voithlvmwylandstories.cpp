@@ -93,6 +93,9 @@ private slots:
     void zoneCountChangedOverARestart_data();
     void zoneCountChangedOverARestart();
     void unloadedWhileTheMotorsRun();
+    void restartedOnStoredSettingsAtTheirEdges_data();
+    void restartedOnStoredSettingsAtTheirEdges();
+    void movedWhileTheLinkWasDown();
 
 private:
     // The link "W" on the master, settled: positions read and taken as setpoints, idle.
@@ -139,6 +142,15 @@ void TestVoithLvmWylandStories::requestsOfTwoClientsInOneTurn_data()
     QTest::newRow("refused setpoint beside a sound one")
         << QList<Write>{{".Set.Position", 1, std::numeric_limits<double>::quiet_NaN()}, {".Set.Position", 2, 60.0}}
         << QStringList{"P028640", "S"} << QStringList{"100", "50", "60", "50"};
+    // The poll cycle changed while a calibration takes its course, and a setpoint of another zone:
+    // the run ends at the open position, the other zone at its setpoint.
+    QTest::newRow("calibration, a new poll cycle and a setpoint of another zone")
+        << QList<Write>{{".Set.Command", 0, 7}, {".Link.PollCycle", 0, 250}, {".Set.Position", 2, 60.0}}
+        << QStringList{"S", "I007FB0"} << QStringList{"102", "50", "60", "50"};
+    // A refused poll cycle (not a number) beside a preset: the preset is carried out.
+    QTest::newRow("refused poll cycle beside a preset")
+        << QList<Write>{{".Link.PollCycle", 0, std::numeric_limits<double>::quiet_NaN()}, {".Set.Command", 3, 13}}
+        << QStringList{"I038FA0"} << QStringList{"100", "50", "50", "0"};
 }
 
 // Two clients write in the same turn of the link's thread, one of them while the other's request
@@ -204,7 +216,17 @@ void TestVoithLvmWylandStories::masterGoneDuringACalibrationRun()
     QTRY_VERIFY_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 0) != QLatin1String("6"), ReadyMs);
     const int back = master.commandLog.size();
     QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
-    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, back, {"P028640", "S"}),
+    // The positions are read again on the new connection: zone 0, moved by the cut run, may be
+    // taken back to its setpoint in the same line.
+    auto carriesZone2 = [&] {
+        for (int at = back; at < master.commandLog.size(); ++at) {
+            const QString& line = master.commandLog[at];
+            if (line.startsWith(QLatin1Char('P')) && line.mid(1).split(QLatin1Char(':')).contains("028640"))
+                return inOrder(master.commandLog, at + 1, {"S"});
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesZone2(),
                               qPrintable(master.commandLog.mid(before).join(QStringLiteral(" | "))), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
     // Zone 0 was never sent further towards its end stop after the run was cut.
@@ -507,6 +529,109 @@ void TestVoithLvmWylandStories::unloadedWhileTheMotorsRun()
     for (int z = 0; z < Zones; ++z)
         if (z != 3)
             QCOMPARE(master.positionOf(z), before[z]);
+    h.unload(id);
+}
+
+void TestVoithLvmWylandStories::restartedOnStoredSettingsAtTheirEdges_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("step limit below 0") << ".Setup.PositionDeltaMax" << QVariant(-5.0);
+    QTest::newRow("step limit 0") << ".Setup.PositionDeltaMax" << QVariant(0.0);
+    QTest::newRow("step limit not a number") << ".Setup.PositionDeltaMax" << QVariant(nan);
+    QTest::newRow("step limit infinite") << ".Setup.PositionDeltaMax" << QVariant(inf);
+    QTest::newRow("dead band below 0") << ".Setup.PositionDeadBand" << QVariant(-1.0);
+    QTest::newRow("dead band 0") << ".Setup.PositionDeadBand" << QVariant(0.0);
+    QTest::newRow("dead band not a number") << ".Setup.PositionDeadBand" << QVariant(nan);
+    QTest::newRow("repeats below 0") << ".Setup.PositionNbrRetries" << QVariant(-3);
+    QTest::newRow("repeats at the top of int") << ".Setup.PositionNbrRetries" << QVariant(2147483647);
+    QTest::newRow("slope not a number") << ".Setup.PositionSlope" << QVariant(nan);
+    QTest::newRow("offset infinite") << ".Setup.PositionOffset" << QVariant(-inf);
+}
+
+// The link restarts on a scaling or positioning setting stored at an edge of its type (written
+// there by hand or by an older version). Idle, nothing moves; a setpoint moves its own zone to
+// it and no other.
+void TestVoithLvmWylandStories::restartedOnStoredSettingsAtTheirEdges()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(setting, stored);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
+    const QVector<int> before = master.raw;
+    const int from = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(from).count(QStringLiteral("I")) >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(master.raw, before);
+    for (const QString& line : master.commandLog)
+        QVERIFY2(!line.startsWith(QLatin1Char('P')), qPrintable(valuesOf(plugin, setting) + " " + line));
+    // 60 % is raw 1600, 0x8640 on the line.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != 2)
+            QCOMPARE(master.positionOf(z), before[z]);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"));
+    h.unload(id);
+}
+
+// The master goes away; while it is gone, zone 2 is moved by hand from 50 % to 10 %. A setpoint
+// of 55 % given as soon as the link is back is a move of 45 %: it goes out in steps of the step
+// limit (10 %) from where the zone stands, first to 20 % (raw 3200, 0x8C80 on the line), not at
+// once to the setpoint from where the zone stood before. The poll cycle, long at the return,
+// is shortened after the setpoint was taken, so the positions are read soon.
+void TestVoithLvmWylandStories::movedWhileTheLinkWasDown()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    QVERIFY(master.start());
+    const quint16 port = master.port();
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(port);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 30000);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings}, &id);
+    // The first poll comes a cycle after the load: until then, the cycle is short.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.PollCycle"), TarnVArray{1000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.PollCycle"), TarnVArray{30000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("30000"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    master.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), ReadyMs);
+    master.raw[2] = master.target[2] = 3600;
+    QVERIFY(master.start(port));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    const int back = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{55.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("55"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.PollCycle"), TarnVArray{1000}, 0));
+    QTRY_VERIFY2_WITH_TIMEOUT(master.commandLog.mid(back).join(' ').contains(QLatin1Char('P')),
+                              qPrintable(master.commandLog.mid(back).join(QStringLiteral(" | "))), ReadyMs);
+    QStringList setpointLines;
+    for (const QString& line : master.commandLog.mid(back))
+        if (line.startsWith(QLatin1Char('P')))
+            setpointLines << line;
+    QCOMPARE(setpointLines.value(0), QStringLiteral("P028C80"));
+    // The following runs take it on to its setpoint (raw 1800) in steps of 10 %.
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1800, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("55"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("55"));
     h.unload(id);
 }
 
