@@ -164,7 +164,8 @@ public:
     bool firstFeedbacks = true;
     // The positions in actPosition are those of a position list whose check sum matched. Until
     // the first such list, and from a list on until its check sum matches, they are not: a move
-    // worked out from them would send the actuators to a target nobody asked for.
+    // worked out from them would send the actuators to a target nobody asked for. A connection
+    // made or lost unconfirms them too: the actuators may have been moved meanwhile.
     bool positionsConfirmed = false;
     // The positions held were confirmed or moved while simulating: no actuator stands there once
     // the simulation is off, until a position list read from the actuators confirms theirs.

@@ -175,6 +175,12 @@ void VoithLvmWyland::WylandSequencerStep(int event)
         // exchanges of the new one. The new connection's silence is timed from its start.
         if (event == 1 && receiveTimer)
             receiveTimer->start(linkTimeout);
+        // While the link was down the actuators may have been moved by hand, or the master
+        // replaced: a move worked out from the positions read before would send a zone to a
+        // target far beyond the step limit from where it stands. Setpoints wait for a position
+        // list read on this connection; a list of the old one confirms nothing now.
+        positionsConfirmed = false;
+        positionListPending = false;
     }
     if (event == 4) {
         if (++heartBeatCount > VoithLvmInstance::HeartBeatMax)

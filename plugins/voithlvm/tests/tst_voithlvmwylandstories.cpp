@@ -90,6 +90,12 @@ private slots:
     void simulatedRunChangedAndReloaded();
     void motorMonitoringClearedAndMovedAgain();
     void offsetThatDrownsThePositions();
+    void zoneCountChangedOverARestart_data();
+    void zoneCountChangedOverARestart();
+    void unloadedWhileTheMotorsRun();
+    void restartedOnStoredSettingsAtTheirEdges_data();
+    void restartedOnStoredSettingsAtTheirEdges();
+    void movedWhileTheLinkWasDown();
     void unloadedRightAfterASetpoint();
 
 private:
@@ -137,6 +143,15 @@ void TestVoithLvmWylandStories::requestsOfTwoClientsInOneTurn_data()
     QTest::newRow("refused setpoint beside a sound one")
         << QList<Write>{{".Set.Position", 1, std::numeric_limits<double>::quiet_NaN()}, {".Set.Position", 2, 60.0}}
         << QStringList{"P028640", "S"} << QStringList{"100", "50", "60", "50"};
+    // The poll cycle changed while a calibration takes its course, and a setpoint of another zone:
+    // the run ends at the open position, the other zone at its setpoint.
+    QTest::newRow("calibration, a new poll cycle and a setpoint of another zone")
+        << QList<Write>{{".Set.Command", 0, 7}, {".Link.PollCycle", 0, 250}, {".Set.Position", 2, 60.0}}
+        << QStringList{"S", "I007FB0"} << QStringList{"102", "50", "60", "50"};
+    // A refused poll cycle (not a number) beside a preset: the preset is carried out.
+    QTest::newRow("refused poll cycle beside a preset")
+        << QList<Write>{{".Link.PollCycle", 0, std::numeric_limits<double>::quiet_NaN()}, {".Set.Command", 3, 13}}
+        << QStringList{"I038FA0"} << QStringList{"100", "50", "50", "0"};
 }
 
 // Two clients write in the same turn of the link's thread, one of them while the other's request
@@ -202,7 +217,17 @@ void TestVoithLvmWylandStories::masterGoneDuringACalibrationRun()
     QTRY_VERIFY_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 0) != QLatin1String("6"), ReadyMs);
     const int back = master.commandLog.size();
     QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
-    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, back, {"P028640", "S"}),
+    // The positions are read again on the new connection: zone 0, moved by the cut run, may be
+    // taken back to its setpoint in the same line.
+    auto carriesZone2 = [&] {
+        for (int at = back; at < master.commandLog.size(); ++at) {
+            const QString& line = master.commandLog[at];
+            if (line.startsWith(QLatin1Char('P')) && line.mid(1).split(QLatin1Char(':')).contains("028640"))
+                return inOrder(master.commandLog, at + 1, {"S"});
+        }
+        return false;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(carriesZone2(),
                               qPrintable(master.commandLog.mid(before).join(QStringLiteral(" | "))), ReadyMs);
     QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
     // Zone 0 was never sent further towards its end stop after the run was cut.
@@ -382,6 +407,233 @@ void TestVoithLvmWylandStories::offsetThatDrownsThePositions()
     for (int z = 0; z < Zones; ++z)
         if (z != 2)
             QCOMPARE(master.positionOf(z), before[z]);
+}
+
+void TestVoithLvmWylandStories::zoneCountChangedOverARestart_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    // More zones than the master has after the restart, fewer, and the same master widened.
+    QTest::newRow("12 then 20") << 12 << 20;
+    QTest::newRow("20 then 12") << 20 << 12;
+    QTest::newRow("9 then 17") << 9 << 17;
+}
+
+// The zone count is changed while the link runs (it takes effect at the next load), then the
+// link is restarted on what it stored. No zone is moved by the change: a zone that came with it
+// takes its position as setpoint, a zone moved before keeps its place, and every per-zone
+// publication has the new shape. A setpoint of a zone of the new shape then moves it alone.
+void TestVoithLvmWylandStories::zoneCountChangedOverARestart()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    // Zone 8 stands at 90 % (raw 400), zone 1 at 0 % (raw 4000), the others at 50 %.
+    master.raw[8] = master.target[8] = 400;
+    master.raw[1] = master.target[1] = 4000;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(QStringLiteral(".Setup.NbrZones"), first);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {settings}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 8), QStringLiteral("90"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    // 60 % is raw 1600, 0x8640 on the line.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Setup.NbrZones"), TarnVArray{second}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Setup.NbrZones"), QString::number(second), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    const QVector<int> before = master.raw;
+
+    h.unload(id);
+    const int from = master.commandLog.size();
+    plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    const int n = qMin(second, Zones);
+    QStringList expected;
+    for (int z = 0; z < second; ++z)
+        expected << (z == 1 ? QStringLiteral("0") : z == 2 ? QStringLiteral("60")
+                                                  : z == 8 ? QStringLiteral("90")
+                                                  : z < n ? QStringLiteral("50") : QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Act.Position"), expected.join(QLatin1Char(',')), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Set.Position"), expected.join(QLatin1Char(',')), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(from).count(QStringLiteral("I")) >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (const QString& line : master.commandLog.mid(from))
+        QVERIFY2(!line.startsWith(QLatin1Char('P')) && line != QLatin1String("S"), qPrintable(line));
+    QCOMPARE(master.raw, before);
+    for (const char* relative : {".Set.Command", ".Act.Status", ".Act.SlaveSwitches", ".Act.BusTimeouts",
+                                 ".Mode.ActuatorDisable", ".Act.NbrRetries"})
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, relative).count(QLatin1Char(',')) + 1, second, ReadyMs);
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(second));
+
+    // The last zone of the new shape that the master has: 80 % is raw 800, 0x8320 on the line.
+    const int last = n - 1;
+    const int moved = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{80.0}, last));
+    const QString entry = QStringLiteral("P%1%2%3").arg(last / 8).arg(last % 8).arg(QStringLiteral("8320"));
+    QTRY_VERIFY2_WITH_TIMEOUT(inOrder(master.commandLog, moved, {entry, "S"}),
+                              qPrintable(master.commandLog.mid(moved).join(QStringLiteral(" | "))), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(last), 800, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", last), QStringLiteral("80"), ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != last)
+            QCOMPARE(master.positionOf(z), before[z]);
+    h.unload(id);
+}
+
+// The link is unloaded while the motors run towards a setpoint and loaded again on what it
+// stored. As after every start, the positions read first become the setpoints: the run is not
+// taken up again from the setpoint stored before, and nothing moves; the zone stands where the
+// motors stopped. A setpoint given after the return moves it; no other zone moves.
+void TestVoithLvmWylandStories::unloadedWhileTheMotorsRun()
+{
+    WylandMaster master(Zones);
+    master.setRate(400); // 400 steps, one second of motion a run
+    QVERIFY(master.start());
+    PlatformHarness h;
+    const QString db = h.tempPath() + QStringLiteral("/w.voithlvm.db");
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), db, {wylandTo(master.port())}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    const QVector<int> before = master.raw;
+    // 10 %: the step limit of 10 % a run sends it first to 40 % (raw 2400, 0x8960 on the line).
+    const int from = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{10.0}, 3));
+    QTRY_VERIFY_WITH_TIMEOUT(master.running(), ReadyMs);
+    QVERIFY(inOrder(master.commandLog, from, {"P038960", "S"}));
+    h.unload(id);
+    QTRY_VERIFY_WITH_TIMEOUT(!master.running(), ReadyMs);
+    QCOMPARE(master.positionOf(3), 2400);
+
+    const int back = master.commandLog.size();
+    plugin = loadLink(h, QStringLiteral("W"), db, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("40"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 3), QStringLiteral("40"), ReadyMs);
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(back).count(QStringLiteral("I")) >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (const QString& line : master.commandLog.mid(back))
+        QVERIFY2(!line.startsWith(QLatin1Char('P')) && line != QLatin1String("S"), qPrintable(line));
+    QCOMPARE(valuesOf(plugin, ".Set.Command"), zeros(Zones));
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 3), QStringLiteral("2"));
+
+    // 30 % is raw 2800, 0x8AF0 on the line.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{30.0}, 3));
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(3), 2800, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 3), QStringLiteral("30"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != 3)
+            QCOMPARE(master.positionOf(z), before[z]);
+    h.unload(id);
+}
+
+void TestVoithLvmWylandStories::restartedOnStoredSettingsAtTheirEdges_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QVariant>("stored");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("step limit below 0") << ".Setup.PositionDeltaMax" << QVariant(-5.0);
+    QTest::newRow("step limit 0") << ".Setup.PositionDeltaMax" << QVariant(0.0);
+    QTest::newRow("step limit not a number") << ".Setup.PositionDeltaMax" << QVariant(nan);
+    QTest::newRow("step limit infinite") << ".Setup.PositionDeltaMax" << QVariant(inf);
+    QTest::newRow("dead band below 0") << ".Setup.PositionDeadBand" << QVariant(-1.0);
+    QTest::newRow("dead band 0") << ".Setup.PositionDeadBand" << QVariant(0.0);
+    QTest::newRow("dead band not a number") << ".Setup.PositionDeadBand" << QVariant(nan);
+    QTest::newRow("repeats below 0") << ".Setup.PositionNbrRetries" << QVariant(-3);
+    QTest::newRow("repeats at the top of int") << ".Setup.PositionNbrRetries" << QVariant(2147483647);
+    QTest::newRow("slope not a number") << ".Setup.PositionSlope" << QVariant(nan);
+    QTest::newRow("offset infinite") << ".Setup.PositionOffset" << QVariant(-inf);
+}
+
+// The link restarts on a scaling or positioning setting stored at an edge of its type (written
+// there by hand or by an older version). Idle, nothing moves; a setpoint moves its own zone to
+// it and no other.
+void TestVoithLvmWylandStories::restartedOnStoredSettingsAtTheirEdges()
+{
+    QFETCH(QString, setting);
+    QFETCH(QVariant, stored);
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    master.raw[0] = master.target[0] = 0;
+    QVERIFY(master.start());
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(master.port());
+    settings.insert(setting, stored);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings}, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 0), QStringLiteral("100"), ReadyMs);
+    const QVector<int> before = master.raw;
+    const int from = master.commandLog.size();
+    QTRY_VERIFY_WITH_TIMEOUT(master.commandLog.mid(from).count(QStringLiteral("I")) >= 2, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QCOMPARE(master.raw, before);
+    for (const QString& line : master.commandLog)
+        QVERIFY2(!line.startsWith(QLatin1Char('P')), qPrintable(valuesOf(plugin, setting) + " " + line));
+    // 60 % is raw 1600, 0x8640 on the line.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{60.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1600, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("60"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    for (int z = 0; z < Zones; ++z)
+        if (z != 2)
+            QCOMPARE(master.positionOf(z), before[z]);
+    QCOMPARE(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"));
+    h.unload(id);
+}
+
+// The master goes away; while it is gone, zone 2 is moved by hand from 50 % to 10 %. A setpoint
+// of 55 % given as soon as the link is back is a move of 45 %: it goes out in steps of the step
+// limit (10 %) from where the zone stands, first to 20 % (raw 3200, 0x8C80 on the line), not at
+// once to the setpoint from where the zone stood before. The poll cycle, long at the return,
+// is shortened after the setpoint was taken, so the positions are read soon.
+void TestVoithLvmWylandStories::movedWhileTheLinkWasDown()
+{
+    WylandMaster master(Zones);
+    master.setRate(20000);
+    QVERIFY(master.start());
+    const quint16 port = master.port();
+    PlatformHarness h;
+    QVariantMap settings = wylandTo(port);
+    settings.insert(QStringLiteral(".Link.PollCycle"), 30000);
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadWithStored(h, QStringLiteral("W"), h.tempPath() + QStringLiteral("/w.voithlvm.db"),
+                                      {settings}, &id);
+    // The first poll comes a cycle after the load: until then, the cycle is short.
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.PollCycle"), TarnVArray{1000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("50"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.PollCycle"), TarnVArray{30000}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("30000"), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    master.stop();
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("false"), ReadyMs);
+    master.raw[2] = master.target[2] = 3600;
+    QVERIFY(master.start(port));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), ReadyMs);
+    const int back = master.commandLog.size();
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Set.Position"), TarnVArray{55.0}, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("55"), ReadyMs);
+    QVERIFY(h.requestUpdate(Prefix + QStringLiteral(".Link.PollCycle"), TarnVArray{1000}, 0));
+    QTRY_VERIFY2_WITH_TIMEOUT(master.commandLog.mid(back).join(' ').contains(QLatin1Char('P')),
+                              qPrintable(master.commandLog.mid(back).join(QStringLiteral(" | "))), ReadyMs);
+    QStringList setpointLines;
+    for (const QString& line : master.commandLog.mid(back))
+        if (line.startsWith(QLatin1Char('P')))
+            setpointLines << line;
+    QCOMPARE(setpointLines.value(0), QStringLiteral("P028C80"));
+    // The following runs take it on to its setpoint (raw 1800) in steps of 10 %.
+    QTRY_COMPARE_WITH_TIMEOUT(master.positionOf(2), 1800, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Position", 2), QStringLiteral("55"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2), QStringLiteral("55"));
+    h.unload(id);
 }
 
 // A client writes a setpoint and the link unloads in the same turn, while the line to the
