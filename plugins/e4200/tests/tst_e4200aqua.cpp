@@ -36,7 +36,7 @@ class TestE4200Aqua : public QObject {
     static uint32_t outputs(int slot = 1) { return Simulator::digitalOutputs(rackOne(), slot); }
     // A driver of two zones at 100 % and 20 %, a 30 s slow cycle and a 20 s poll cycle, loaded on
     // outputs that already show those setpoints, after its first poll cycle.
-    E4200Aqua* loadTwoZonesInStep(const QString& prefix)
+    E4200Aqua* loadTwoZonesInStep(const QString& prefix, tarl::PLUGINID* id = nullptr)
     {
         Simulator::addRack(rackOne(), {DO8});
         const QString instance = fx->nextInstance(prefix);
@@ -45,7 +45,7 @@ class TestE4200Aqua : public QObject {
                              {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
         // 100 % is step 15 (1111), 20 % step 3 (0011).
         Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
-        E4200Aqua* d = fx->load<E4200Aqua>(instance);
+        E4200Aqua* d = fx->load<E4200Aqua>(instance, id);
         cycle(d);
         return d;
     }
@@ -674,17 +674,9 @@ void TestE4200Aqua::slowCyclePatternAtUnload()
 {
     QFETCH(int, expiries);
     QFETCH(uint, slowPattern);
-    Simulator::addRack(rackOne(), {DO8});
-    const QString instance = fx->nextInstance(QStringLiteral("slowunload"));
-    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
-                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
-                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
-    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
-    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
-    auto* d = new E4200Aqua;
-    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
-    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
-    cycle(d);
+    tarl::PLUGINID id = -1;
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("slowunload"), &id);
+    const QString instance = d->GetPluginInstanceName();
     QVERIFY(d->slowTimerActive());
     for (int i = 0; i < expiries; ++i)
         slow(d);
@@ -741,17 +733,9 @@ void TestE4200Aqua::setpointWriteFailedIsWrittenAgain()
 // stored and found at the next start are the setpoints.
 void TestE4200Aqua::slowCycleThroughChangesWhileItRuns()
 {
-    Simulator::addRack(rackOne(), {DO8});
-    const QString instance = fx->nextInstance(QStringLiteral("slowstory"));
-    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
-                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
-                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
-    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
-    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
-    auto* d = new E4200Aqua;
-    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
-    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
-    cycle(d);
+    tarl::PLUGINID id = -1;
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("slowstory"), &id);
+    const QString instance = d->GetPluginInstanceName();
     QCOMPARE(outputs(), 0x3Fu);
     slow(d);
     slow(d);
@@ -841,17 +825,9 @@ void TestE4200Aqua::pollCycleTimeChangedWhileSlowCycleRuns()
 // the setpoints back, and the next Load finds what the nozzles show.
 void TestE4200Aqua::slowCycleThroughABusErrorAndARestart()
 {
-    Simulator::addRack(rackOne(), {DO8});
-    const QString instance = fx->nextInstance(QStringLiteral("slowbus"));
-    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
-                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
-                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
-    // 100 % is step 15 (1111), 20 % step 3 (0011): the outputs as found match the setpoints.
-    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
-    auto* d = new E4200Aqua;
-    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
-    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
-    cycle(d);
+    tarl::PLUGINID id = -1;
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("slowbus"), &id);
+    const QString instance = d->GetPluginInstanceName();
     slow(d);
     slow(d);
     QCOMPARE(outputs(), 0x11u);
@@ -939,16 +915,9 @@ void TestE4200Aqua::requestsOfTwoClientsJustBeforeUnload()
 // setpoints in force, not the pulse.
 void TestE4200Aqua::nonFiniteSetpointsInASlowCycleStoppedByANegativeTime()
 {
-    Simulator::addRack(rackOne(), {DO8});
-    const QString instance = fx->nextInstance(QStringLiteral("nanslow"));
-    fx->store(instance, {{QStringLiteral(".System.SlowCycleOrBreakDelay"), 1, 1, {30000}},
-                         {QStringLiteral(".System.PollCycleTime"), 1, 1, {20000}},
-                         {QStringLiteral(".Actuator.Setpoints"), 1, 2, {100.0, 20.0}}});
-    Simulator::setDigitalOutputs(rackOne(), 1, 0x3F);
-    auto* d = new E4200Aqua;
-    d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
-    const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
-    cycle(d);
+    tarl::PLUGINID id = -1;
+    E4200Aqua* d = loadTwoZonesInStep(QStringLiteral("nanslow"), &id);
+    const QString instance = d->GetPluginInstanceName();
     slow(d);
     slow(d);
     QCOMPARE(outputs(), 0x11u);

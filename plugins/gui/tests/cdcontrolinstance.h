@@ -1,14 +1,18 @@
 #pragma once
 
 // A CD control instance of its own for the CD window tests, on the GUI harness's platform with
-// its database in the platform's temporary folder, and windows closed at the end of their scope.
+// its database in the platform's temporary folder; windows closed at the end of their scope, and an
+// entry typed into a table cell.
 
 #include "guiharness.h"
 #include "plugininterface.h"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTableWidget>
+#include <QTest>
 
 namespace windowtest {
 
@@ -56,6 +60,24 @@ public:
 private:
     tarl::test::PlatformHarness& p;
 };
+
+// Opens the editor of a table cell in its window, made the active one, and types the text into it:
+// Return takes it. The editor, or null when none opened.
+inline QPointer<QLineEdit> typeIntoCell(QWidget* window, QTableWidget* table, int row, int column,
+                                        const QString& text)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    table->setCurrentCell(row, column);
+    table->editItem(table->item(row, column));
+    QPointer<QLineEdit> editor;
+    if (!QTest::qWaitFor([&] { return (editor = table->findChild<QLineEdit*>()) != nullptr; }, 30000))
+        return nullptr;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    return editor;
+}
 
 // Closes the window at the end of the scope, its deferred deletes done.
 inline auto closedAtEnd(QWidget*& window)

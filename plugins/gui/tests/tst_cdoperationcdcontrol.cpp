@@ -375,14 +375,8 @@ void TestCdOperationCdControl::unusableCellShowsTheKeptValue()
             [&](const TarnVArray&, int, const QVariant& userData) { markerHandled |= userData == marker; });
     target->unlock();
 
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    t->setCurrentCell(row, 0);
-    t->editItem(t->item(row, 0));
-    QPointer<QLineEdit> editor;
-    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
-    editor->selectAll();
-    QTest::keyClicks(editor, entry);
+    QPointer<QLineEdit> editor = windowtest::typeIntoCell(w, t, row, 0, entry);
+    QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
     // A later request, of the value the last element holds, is handled after whatever the entry
@@ -1364,14 +1358,8 @@ void TestCdOperationCdControl::targetCellTypedWhileAnotherRowIsSelectedFromOutsi
 
     showPage(t);
     QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == zones && t->item(zone, 0) && !t->item(zone, 0)->text().isEmpty(), 30000);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    t->setCurrentCell(zone, 0);
-    t->editItem(t->item(zone, 0));
-    QPointer<QLineEdit> editor;
-    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("2.5"));
+    QPointer<QLineEdit> editor = windowtest::typeIntoCell(window, t, zone, 0, QStringLiteral("2.5"));
+    QVERIFY(editor);
 
     QVERIFY(p.requestUpdate(instance + ".MappedTargetProfile.Index", TarnVArray{4}, 0));
     QTRY_COMPARE_WITH_TIMEOUT(histogram->shownRow(), 4, 30000);
@@ -1425,14 +1413,8 @@ void TestCdOperationCdControl::selectedTargetRowThroughARestart()
 
     showPage(t);
     QTRY_VERIFY_WITH_TIMEOUT(!cell().isEmpty(), 30000);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    t->setCurrentCell(zone, 0);
-    t->editItem(t->item(zone, 0));
-    QPointer<QLineEdit> editor;
-    QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
-    editor->selectAll();
-    QTest::keyClicks(editor, QStringLiteral("1.5"));
+    QPointer<QLineEdit> editor = windowtest::typeIntoCell(window, t, zone, 0, QStringLiteral("1.5"));
+    QVERIFY(editor);
     QTest::keyClick(editor, Qt::Key_Return);
     bool taken = false;
     p.waitForValue(
@@ -1603,14 +1585,8 @@ void TestCdOperationCdControl::clearedTargetRowAmongEditedRows()
     const auto enterTarget = [&](const QString& text) {
         showPage(t);
         QTRY_VERIFY_WITH_TIMEOUT(!cell().isEmpty(), 30000);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        t->setCurrentCell(zone, 0);
-        t->editItem(t->item(zone, 0));
-        QPointer<QLineEdit> editor;
-        QTRY_VERIFY_WITH_TIMEOUT((editor = t->findChild<QLineEdit*>()) != nullptr, 30000);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
+        QPointer<QLineEdit> editor = windowtest::typeIntoCell(window, t, zone, 0, text);
+        QVERIFY(editor);
         QTest::keyClick(editor, Qt::Key_Return);
     };
     const auto targetIs = [&](int row, double value) {
