@@ -125,6 +125,7 @@ private slots:
     void unloadWhileFramesAreHalfIn();
     void adoptingANewConnectionForgetsTheOldOne_data();
     void adoptingANewConnectionForgetsTheOldOne();
+    void serviceRestartedOnItsPortWhileAClientTalks();
 };
 
 void TestTcpTransport::assembler_data()
@@ -903,6 +904,62 @@ void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne()
     QTRY_VERIFY_WITH_TIMEOUT(second.bytesAvailable() >= frame(answer).size(), 30000);
     QCOMPARE(second.read(frame(answer).size()), frame(answer));
     QCOMPARE(transport.partialFrameBytes(), 0);
+}
+
+// A service restarted on the port it is set to, round after round, while a client talks to it: each
+// round the client reconnects, has a burst of messages of every size echoed (none, one past what
+// is held without a charge, one far larger), then starts a message of several MiB that the
+// service is unloaded in the middle of. Each round the client hears exactly the echoes of that
+// round, in order, and nothing of the message cut short; the service holds nothing after it.
+void TestTcpTransport::serviceRestartedOnItsPortWhileAClientTalks()
+{
+    const qint64 budgetBefore = FrameBudget::process().used();
+    const quint16 port = tarl::test::freePort();
+    QVERIFY(port != 0);
+    TcpTransportMedia client;
+    QSignalSpy received(&client, &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy gone(&client, &QTcpSocket::disconnected);
+    auto payloadOf = [](int round, int i, int size) {
+        return le32(round * 100 + i) + QByteArray(size, char('a' + (round + i) % 26));
+    };
+    const QList<int> sizes{0, 1, 7, kUnchargedFrameLength + 1, 3 * 1024 * 1024, 12};
+    for (int round = 0; round < 3; ++round) {
+        auto server = std::make_unique<TarnQTcpServer>();
+        QVERIFY2(server->listen(QHostAddress::LocalHost, port), qPrintable(server->errorString()));
+        QThread thread;
+        auto* worker = new EchoWorker;
+        worker->moveToThread(&thread);
+        thread.start();
+        connect(server.get(), &TarnQTcpServer::newSocketDescription, worker, &EchoWorker::adopt);
+
+        received.clear();
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::ConnectedState, 30000);
+        QList<QByteArray> expected;
+        for (int i = 0; i < sizes.size(); ++i) {
+            expected << payloadOf(round, i, sizes.at(i));
+            client.slot_Send(message(expected.last()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), expected.size(), 30000);
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(received.at(i).at(0).toByteArray() == expected.at(i),
+                     qPrintable(QString("round %1, message %2").arg(round).arg(i)));
+
+        // A message of several MiB, cut short by the unload once the service holds part of it.
+        const qint64 before = FrameBudget::process().used();
+        client.slot_Send(message(le32(4) + QByteArray(8 * 1024 * 1024, 'c')));
+        QTRY_VERIFY_WITH_TIMEOUT(FrameBudget::process().used() > before, 30000);
+        gone.clear();
+        server.reset();
+        QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        QVERIFY(thread.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 30000);
+        QCOMPARE(FrameBudget::process().used(), budgetBefore);
+        QCOMPARE(received.count(), expected.size());
+        QCOMPARE(client.partialFrameBytes(), 0);
+        QCOMPARE(client.state(), QAbstractSocket::UnconnectedState);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTcpTransport)
