@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QtEndian>
 #include <QtTest>
@@ -97,6 +98,8 @@ private slots:
     void assembler_data();
     void assembler();
     void assemblerStopsAfterMalformed();
+    void longStreamInRandomPiecesWithAReconnection_data();
+    void longStreamInRandomPiecesWithAReconnection();
     void serverHandsOutDescriptorOnly();
     void connectionNobodyTakesIsClosed_data();
     void connectionNobodyTakesIsClosed();
@@ -192,6 +195,72 @@ void TestTcpTransport::assemblerStopsAfterMalformed()
     QVERIFY(assembler.feed(frame(a)).isEmpty());
     assembler.reset();
     QCOMPARE(assembler.feed(frame(a)), QList<QByteArray>{a});
+}
+
+void TestTcpTransport::longStreamInRandomPiecesWithAReconnection_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("largestPiece");
+    QTest::newRow("small pieces") << 1u << 97;
+    QTest::newRow("pieces around the uncharged size") << 2u << kUnchargedFrameLength + 3;
+    QTest::newRow("large pieces") << 3u << 700 * 1024;
+}
+
+// A long stream of messages of every size around the limits, cut into pieces of random length,
+// once with the connection lost part way through a frame and a new one starting at a frame
+// boundary: every message that was whole arrives once, in order, nothing of the cut one does,
+// and the shared budget holds nothing at the end or after the loss.
+void TestTcpTransport::longStreamInRandomPiecesWithAReconnection()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, largestPiece);
+    QRandomGenerator random(seed);
+    FrameBudget budget(kPartialFramesBudget);
+    FrameAssembler assembler(kMaxFrameLength, &budget);
+    const QList<int> sizes{0, 1, kUnchargedFrameLength - 12, kUnchargedFrameLength - 11, kUnchargedFrameLength - 10,
+                           kUnchargedFrameLength, 200 * 1024, 3, 1024 * 1024 + 1, 8};
+    auto messageOf = [](int n, int size) { return le32(n) + QByteArray(size, char('a' + n % 26)); };
+    auto streamOf = [&](int from, int to) {
+        QByteArray bytes;
+        QList<QByteArray> sent;
+        for (int n = from; n < to; ++n) {
+            sent << messageOf(n, sizes.at(n % sizes.size()));
+            bytes += frame(sent.last());
+        }
+        return qMakePair(bytes, sent);
+    };
+    auto feedInPieces = [&](const QByteArray& bytes) {
+        QList<QByteArray> got;
+        for (int at = 0; at < bytes.size();) {
+            const int piece = 1 + int(random.bounded(quint32(largestPiece)));
+            got += assembler.feed(bytes.mid(at, piece));
+            at += piece;
+        }
+        return got;
+    };
+
+    // The first connection: twenty messages, then a large one cut part way.
+    const auto first = streamOf(0, 20);
+    const QByteArray cut = frame(messageOf(99, 1024 * 1024)).left(600 * 1024);
+    QList<QByteArray> got = feedInPieces(first.first + cut);
+    QCOMPARE(got.size(), first.second.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got.at(i) == first.second.at(i), qPrintable(QString("message %1").arg(i)));
+    QVERIFY(!assembler.failed());
+    QVERIFY(budget.used() > 0);
+    assembler.reset();
+    QCOMPARE(budget.used(), qint64(0));
+    QCOMPARE(assembler.pendingBytes(), 0);
+
+    // The next connection starts at a frame boundary.
+    const auto second = streamOf(20, 45);
+    got = feedInPieces(second.first);
+    QCOMPARE(got.size(), second.second.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got.at(i) == second.second.at(i), qPrintable(QString("message %1").arg(20 + i)));
+    QVERIFY(!assembler.failed());
+    QCOMPARE(assembler.pendingBytes(), 0);
+    QCOMPARE(budget.used(), qint64(0));
 }
 
 void TestTcpTransport::serverHandsOutDescriptorOnly()
