@@ -850,6 +850,93 @@ private slots:
         QCOMPARE(read, atEnd);
     }
 
+    // The plug-in's prefix setting changes while it runs: it renames its stored publication, with
+    // a window's change of the old name just made and windows on both names. The window on the
+    // new name joins it and changes it; the next start, under the new prefix, reads that change.
+    void renamedWhileRunningKeepsStoringUnderItsRow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        QString stored;
+        {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values{1.0, 2.0, 3.0};
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
+                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
+                                         TarnQSqlDatabase::ValueRead);
+            };
+            p->onUnload = [&](RecordingPlugin*) {
+                delete pub;
+                pub = nullptr;
+            };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            Subscription oldName(h.probe(), "line1.Gain", 0, 0);
+            Subscription newName(h.probe(), "line2.Gain", 0, 0);
+            QSignalSpy heardOld(&oldName, &SubscriberAbstract::UserAllUpdatesSignal);
+            QSignalSpy heardNew(&newName, &SubscriberAbstract::UserAllUpdatesSignal);
+            oldName.Subscribe(QStringLiteral("old window"));
+            newName.Subscribe(QStringLiteral("new window"));
+            QTRY_VERIFY_WITH_TIMEOUT(!heardOld.isEmpty(), 30000);
+            TarnVArray change{-1.5};
+            oldName.RequestUpdate(change, 0);
+            runIn(p, [&] { pub->Rename("line2.Gain"); });
+            QTRY_VERIFY_WITH_TIMEOUT(!heardNew.isEmpty(), 30000);
+            TarnVArray later{8.5};
+            newName.RequestUpdate(later, 2);
+            QTRY_VERIFY_WITH_TIMEOUT(heardNew.last().at(1).value<TarnVArray>().value(0) == QVariant(8.5) &&
+                                         heardNew.last().at(2).toInt() == 2,
+                                     30000);
+            TarnVArray inForce;
+            runIn(p, [&] { pub->Publication::RequestData(inForce, 0, 0); });
+            QCOMPARE(doubles(inForce), (QList<double>{-1.5, 2, 8.5}));
+            h.unload(id);
+        }
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        QList<double> read;
+        p->onLoad = [&](RecordingPlugin* self) {
+            self->CreateDatabaseFile(path);
+            TarnVArray values{1.0, 2.0, 3.0};
+            SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                               "line2", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            read = doubles(values);
+            stored = pub.getName();
+        };
+        h.registerPlugin(p, "line1", path);
+        QCOMPARE(stored, QString("line2.Gain"));
+        QCOMPARE(read, (QList<double>{-1.5, 2, 8.5}));
+    }
+
+    // A window of the plug-in makes a stored publication in its own thread, not the plug-in's;
+    // a change requested by another window is stored, and the next start made the same way reads it.
+    void madeOutsideThePluginsThreadOverRestarts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        QList<QList<double>> read;
+        for (int start = 0; start < 3; ++start) {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            p->onLoad = [&](RecordingPlugin* self) { self->CreateDatabaseFile(path); };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            TarnVArray values{1.0, 2.0, 3.0};
+            std::unique_ptr<SQLPublication> pub(
+                new SQLPublication(p, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                                   "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead));
+            read << doubles(values);
+            QCOMPARE(pub->getName(), QString("line1.Gain"));
+            QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{QVariant(5.0 + start)}, 1));
+            QVERIFY(h.waitForElement("line1.Gain", 1, QVariant(5.0 + start)));
+            pub.reset();
+            h.unload(id);
+        }
+        QCOMPARE(read, (QList<QList<double>>{{1, 2, 3}, {1, 5, 3}, {1, 6, 3}}));
+    }
+
     void noDatabaseNoPublication()
     {
         QTemporaryDir dir;
