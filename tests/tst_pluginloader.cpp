@@ -332,6 +332,97 @@ private slots:
         QCOMPARE(got.at(0).toDouble(), asked.last());
     }
 
+    // An installer points a plug-in link at another file while an entry loaded through it runs:
+    // an entry loaded through the link afterwards gets the plug-in of the file the link names now,
+    // and the running one keeps its own.
+    void linkRepointedWhileAnEntryRuns()
+    {
+        PlatformHarness harness;
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("testpublisher/lp/interval", 20);
+            settings.scfg()->setValue("testsubscriber/ls/name", "lp.Counter");
+        }
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString link = dir.filePath("tarnlinked.so");
+        QVERIFY(QFile::link(PlatformHarness::pluginFile("testpublisher"), link));
+        std::unique_ptr<PluginLoader> first(LoadPluginEntry(link + "<lp>", nullptr));
+        QVERIFY(first);
+        QVERIFY(harness.waitForPublication("lp.Counter"));
+
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(PlatformHarness::pluginFile("testsubscriber"), link));
+        std::unique_ptr<PluginLoader> second(LoadPluginEntry(link + "<ls>", nullptr));
+        QVERIFY(second);
+        PluginInterface* sub = second->pluginInterface();
+        QCOMPARE(QString(sub->metaObject()->className()), QString("TestSubscriber"));
+        QSignalSpy received(sub, SIGNAL(Received(QString, TarnVArray, int, int, QVariant)));
+        QTRY_VERIFY_WITH_TIMEOUT(received.count() >= 2, 30000);
+        QCOMPARE(QString(first->pluginInterface()->metaObject()->className()), QString("TestPublisher"));
+        second.reset();
+        first.reset();
+    }
+
+    // A subscriber's file unloaded and loaded again, round after round, while its publisher
+    // updates as fast as it can and has its interval changed between rounds: every new entry
+    // joins, hears the status 1 first and then only rising counts.
+    void subscriberReloadedUnderAFloodOfUpdates()
+    {
+        PlatformHarness harness;
+        {
+            TarnSettings settings("TarnPlugins");
+            settings.scfg()->setValue("testpublisher/flood/interval", 1);
+            settings.scfg()->setValue("testsubscriber/sink/name", "flood.Counter");
+        }
+        const QString pubEntry = PlatformHarness::pluginFile("testpublisher") + "<flood>";
+        const QString subEntry = PlatformHarness::pluginFile("testsubscriber") + "<sink>";
+        std::unique_ptr<PluginLoader> publisher(LoadPluginEntry(pubEntry, nullptr));
+        QVERIFY(publisher);
+        QVERIFY(harness.waitForPublication("flood.Counter"));
+        for (int round = 0; round < 6; ++round) {
+            // Its lines are recorded from before its Load: the first update may come before a
+            // spy on its signal could be made.
+            MessageCapture capture("tarn.testsubscriber");
+            const QRegularExpression line("received flood\\.Counter index 0 status (-?\\d+) values \\[([^\\]]*)\\]");
+            std::unique_ptr<PluginLoader> subscriber(LoadPluginEntry(subEntry, nullptr));
+            QVERIFY(subscriber);
+            QTRY_VERIFY_WITH_TIMEOUT(capture.matching(line).size() >= 5, 30000);
+            const QStringList heard = capture.matching(line);
+            int before = -1;
+            for (int i = 0; i < heard.size(); ++i) {
+                const QRegularExpressionMatch m = line.match(heard.at(i));
+                const QString why = QString("round %1, update %2: %3").arg(round).arg(i).arg(heard.at(i));
+                QVERIFY2(m.captured(1).toInt() == (i == 0 ? 1 : 0), qPrintable(why));
+                bool number = false;
+                const int now = m.captured(2).toInt(&number);
+                // Joined to a publisher that has just been made and not yet updated, it is
+                // handed the text that stands for values not yet there.
+                if (!number) {
+                    QVERIFY2(i == 0 && m.captured(2) == "Name present only, for values please subscribe",
+                             qPrintable(why));
+                    continue;
+                }
+                QVERIFY2(now > before, qPrintable(why));
+                before = now;
+            }
+            subscriber.reset();
+            if (round == 2) {
+                // The publisher itself restarted on another interval, the subscriber away.
+                {
+                    TarnSettings settings("TarnPlugins");
+                    settings.scfg()->setValue("testpublisher/flood/interval", 3);
+                }
+                publisher.reset();
+                publisher.reset(LoadPluginEntry(pubEntry, nullptr));
+                QVERIFY(publisher);
+                QVERIFY(harness.waitForPublication("flood.Counter"));
+            }
+        }
+        publisher.reset();
+        QVERIFY(!harness.waitForPublication("flood.Counter", 0));
+    }
+
     void loadPluginEntryWritesTheFolderOnlyForLoadedEntries()
     {
         PlatformHarness harness;

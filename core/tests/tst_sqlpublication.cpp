@@ -1,4 +1,5 @@
 #include "sqlpublication.h"
+#include "subscription.h"
 #include "tarndbthread.h"
 #include "testsupport.h"
 
@@ -6,6 +7,7 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 
@@ -128,6 +130,22 @@ QList<double> storedAtStart(const QString& path, const QString& name)
         TarnVArray values;
         values << 1.0 << 2.0 << 3.0;
         SQLPublication pub(self, name, UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                           "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        read = doubles(values);
+    };
+    h.registerPlugin(p, "line1", path);
+    return read;
+}
+// What a start that makes .Gain of four doubles 1, 2, 3, 4 publishes.
+QList<double> storedAtStart4(const QString& path)
+{
+    PlatformHarness h;
+    auto* p = new RecordingPlugin;
+    QList<double> read;
+    p->onLoad = [&](RecordingPlugin* self) {
+        self->CreateDatabaseFile(path);
+        TarnVArray values{1.0, 2.0, 3.0, 4.0};
+        SQLPublication pub(self, ".Gain", UserDataProperty("gain", 4, 1, QVariant::Double), values, true, true,
                            "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
         read = doubles(values);
     };
@@ -535,6 +553,388 @@ private slots:
             QCOMPARE(type, s.publishedType);
             QCOMPARE(columns, s.property.columns);
         }
+    }
+
+    // Two windows write into one stored publication at once, in every shape a client can send:
+    // single values and blocks, values of other types, the extremes of a double, NaN, and
+    // indices and blocks that reach past its end. What the plug-in publishes last is what its
+    // next start reads, element by element.
+    void twoWindowsWriteAtOnceAndTheLastValuesSurviveARestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        struct Write {
+            int window;
+            TarnVArray values;
+            int index;
+        };
+        const QList<Write> writes{
+            {0, TarnVArray{10.5}, 0},
+            {1, TarnVArray{20.0, 21.0}, 2},
+            {0, TarnVArray{nan}, 1},
+            {1, TarnVArray{QString("abc")}, 0},
+            {0, TarnVArray{7}, 3},
+            {1, TarnVArray{inf, -inf}, 1},
+            {0, TarnVArray{std::numeric_limits<double>::max()}, 0},
+            {1, TarnVArray{1.0, 2.0, 3.0}, 3},
+            {0, TarnVArray{5.0}, 4},
+            {1, TarnVArray{6.0}, -1},
+            {0, TarnVArray{QVariant::fromValue(std::numeric_limits<qint64>::max())}, 2},
+            {1, TarnVArray{true}, 3},
+            {0, TarnVArray{QString("12.25")}, 1},
+            {1, TarnVArray{-0.0, std::numeric_limits<double>::denorm_min()}, 2},
+            {0, TarnVArray{1.0, 2.0, 3.0, 4.0, 5.0}, 0},
+            {1, TarnVArray{QVariant()}, 1},
+            {0, TarnVArray{std::numeric_limits<double>::lowest()}, 3},
+            // The last write of all: its arrival marks the end of the story.
+            {1, TarnVArray{QString("end")}, 0},
+            {1, TarnVArray{123.0}, 0},
+        };
+        QList<double> last;
+        QList<double> shownA, shownB;
+        {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values{1.0, 2.0, 3.0, 4.0};
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 4, 1, QVariant::Double), values,
+                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
+                                         TarnQSqlDatabase::ValueRead);
+            };
+            p->onUnload = [&](RecordingPlugin*) {
+                TarnVArray inForce;
+                pub->Publication::RequestData(inForce, 0, 0);
+                last = doubles(inForce);
+                delete pub;
+                pub = nullptr;
+            };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            QVERIFY(h.waitForPublication("line1.Gain"));
+            Subscription windowA(h.probe(), "line1.Gain", 0, 0);
+            Subscription windowB(h.probe(), "line1.Gain", 0, 0);
+            Subscription *windows[] = {&windowA, &windowB};
+            QSignalSpy joinedA(&windowA, &SubscriberAbstract::UserAllUpdatesSignal);
+            QSignalSpy joinedB(&windowB, &SubscriberAbstract::UserAllUpdatesSignal);
+            windowA.Subscribe(QStringLiteral("window A"));
+            windowB.Subscribe(QStringLiteral("window B"));
+            QTRY_VERIFY_WITH_TIMEOUT(!joinedA.isEmpty() && !joinedB.isEmpty(), 30000);
+            for (const Write& w : writes) {
+                TarnVArray values = w.values;
+                windows[w.window]->RequestUpdate(values, w.index);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!joinedA.isEmpty() && joinedA.last().at(1).value<TarnVArray>().value(0) ==
+                                                               QVariant(123.0),
+                                     30000);
+            // Each window pieces the whole array together from the updates it heard.
+            auto shown = [](const QSignalSpy& spy) {
+                QList<double> all;
+                for (const QList<QVariant>& update : spy) {
+                    const QList<double> part = doubles(update.at(1).value<TarnVArray>());
+                    const int index = update.at(2).toInt();
+                    for (int k = 0; k < part.size(); ++k) {
+                        while (all.size() <= index + k)
+                            all << 0.0;
+                        all[index + k] = part.at(k);
+                    }
+                }
+                return all;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!joinedB.isEmpty() && joinedB.last().at(1).value<TarnVArray>().value(0) ==
+                                                               QVariant(123.0),
+                                     30000);
+            shownA = shown(joinedA);
+            shownB = shown(joinedB);
+            h.unload(id);
+        }
+        // A block that reaches past the end grows the live publication; what is stored, and read
+        // at the next start, is the shape its row declares.
+        QCOMPARE(last.size(), 6);
+        QCOMPARE(last.at(0), 123.0);
+        auto sameValues = [](const QList<double>& a, const QList<double>& b) {
+            if (a.size() != b.size())
+                return false;
+            for (int k = 0; k < a.size(); ++k)
+                if (!((std::isnan(a.at(k)) && std::isnan(b.at(k))) || a.at(k) == b.at(k)))
+                    return false;
+            return true;
+        };
+        QVERIFY(sameValues(shownA, last));
+        QVERIFY(sameValues(shownB, last));
+        // The next start publishes them, and a start after it once more.
+        for (int start = 0; start < 2; ++start) {
+            const QList<double> read = storedAtStart4(path);
+            QCOMPARE(read.size(), 4);
+            for (int k = 0; k < read.size(); ++k) {
+                const bool same = (std::isnan(read.at(k)) && std::isnan(last.at(k))) || read.at(k) == last.at(k);
+                QVERIFY2(same, qPrintable(QString("element %1: %2 read, %3 in force at the end")
+                                              .arg(k)
+                                              .arg(read.at(k))
+                                              .arg(last.at(k))));
+            }
+        }
+    }
+
+    // Another plug-in writes a number in another form into element 1 of a stored publication of
+    // three doubles, then a marker into element 2; the plug-in is unloaded and started again on
+    // the same file: the next start publishes, as a double, the number that was in force.
+    void outsideWriteOfAnotherFormOverARestart_data()
+    {
+        QTest::addColumn<QVariant>("written");
+        QTest::newRow("number as text") << QVariant(QString("12.25"));
+        QTest::newRow("whole number") << QVariant(7);
+        QTest::newRow("lowest int") << QVariant(std::numeric_limits<int>::min());
+        QTest::newRow("largest 64-bit") << QVariant::fromValue(std::numeric_limits<qint64>::max());
+        QTest::newRow("null double") << QVariant(QVariant::Double);
+        QTest::newRow("nan") << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("-inf") << QVariant(-std::numeric_limits<double>::infinity());
+        QTest::newRow("-0") << QVariant(-0.0);
+    }
+    void outsideWriteOfAnotherFormOverARestart()
+    {
+        QFETCH(QVariant, written);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        TarnVArray live;
+        {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values{1.0, 2.0, 3.0};
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
+                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
+                                         TarnQSqlDatabase::ValueRead);
+            };
+            p->onUnload = [&](RecordingPlugin*) {
+                pub->Publication::RequestData(live, 0, 0);
+                delete pub;
+                pub = nullptr;
+            };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{written}, 1));
+            QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{QVariant(9.0)}, 2));
+            QVERIFY(h.waitForElement("line1.Gain", 2, QVariant(9.0)));
+            h.unload(id);
+        }
+        TarnVArray read;
+        {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values{1.0, 2.0, 3.0};
+                SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true,
+                                   true, "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+                read = values;
+            };
+            h.registerPlugin(p, "line1", path);
+        }
+        QCOMPARE(live.size(), 3);
+        QCOMPARE(read.size(), 3);
+        const double inForce = live.at(1).toDouble();
+        QCOMPARE(read.at(1).type(), QVariant::Double);
+        const double now = read.at(1).toDouble();
+        QVERIFY2((std::isnan(inForce) && std::isnan(now)) || inForce == now,
+                 qPrintable(QString("%1 in force, %2 read").arg(inForce).arg(now)));
+        QCOMPARE(read.at(0), QVariant(1.0));
+        QCOMPARE(read.at(2), QVariant(9.0));
+    }
+
+    // The plug-in makes its stored publication anew in another size while it runs (a setting that
+    // gives the number of zones changed), with a window's change of the old one just stored and
+    // the window still subscribed; the window then changes the new one. The window follows the
+    // new shape, and the next start, in that size, reads what was in force at the end.
+    void madeAnewInAnotherSizeWhileRunning_data()
+    {
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<int>("action");
+        QTest::newRow("same size, size read") << 3 << int(TarnQSqlDatabase::PropertyReadKeepSize);
+        QTest::newRow("same size, row written") << 3 << int(TarnQSqlDatabase::PropertyWrite);
+        QTest::newRow("larger, size read") << 5 << int(TarnQSqlDatabase::PropertyReadKeepSize);
+        QTest::newRow("larger, row written") << 5 << int(TarnQSqlDatabase::PropertyWrite);
+        QTest::newRow("smaller, size read") << 2 << int(TarnQSqlDatabase::PropertyReadKeepSize);
+        QTest::newRow("one element, row written") << 1 << int(TarnQSqlDatabase::PropertyWrite);
+    }
+    void madeAnewInAnotherSizeWhileRunning()
+    {
+        QFETCH(int, newSize);
+        QFETCH(int, action);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        auto defaultsOf = [](int n) {
+            TarnVArray values;
+            for (int k = 0; k < n; ++k)
+                values << double(k + 1);
+            return values;
+        };
+        QList<double> atEnd;
+        {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values = defaultsOf(3);
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
+                                         true, true, "line1", TarnQSqlDatabase::PropertyReadKeepSize,
+                                         TarnQSqlDatabase::ValueRead);
+            };
+            p->onUnload = [&](RecordingPlugin*) {
+                TarnVArray inForce;
+                pub->Publication::RequestData(inForce, 0, 0);
+                atEnd = doubles(inForce);
+                delete pub;
+                pub = nullptr;
+            };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            Subscription window(h.probe(), "line1.Gain", 0, 0);
+            QSignalSpy heard(&window, &SubscriberAbstract::UserAllUpdatesSignal);
+            window.Subscribe(QStringLiteral("window"));
+            QTRY_VERIFY_WITH_TIMEOUT(!heard.isEmpty(), 30000);
+            TarnVArray change{-5.5};
+            window.RequestUpdate(change, 0);
+            QTRY_VERIFY_WITH_TIMEOUT(heard.last().at(1).value<TarnVArray>().value(0) == QVariant(-5.5), 30000);
+
+            if (newSize != 3)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drops the value table _Gain of \\.Gain"));
+            heard.clear();
+            runIn(p, [&] {
+                delete pub;
+                TarnVArray values = defaultsOf(newSize);
+                pub = new SQLPublication(p, ".Gain", UserDataProperty("gain", newSize, 1, QVariant::Double), values,
+                                         true, true, "line1", TarnQSqlDatabase::PropertyAction(action),
+                                         TarnQSqlDatabase::ValueRead);
+            });
+            // The window hears the old one go and joins the new one, whose first values come
+            // as its initial update.
+            auto initial = [&heard]() -> int {
+                for (int i = 0; i < heard.count(); ++i)
+                    if (heard.at(i).at(3).toString() == QLatin1String("Initial Update"))
+                        return i;
+                return -1;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(initial() >= 0, 30000);
+            const TarnVArray madeWith = heard.at(initial()).at(1).value<TarnVArray>();
+            TarnVArray last{42.25};
+            window.RequestUpdate(last, newSize - 1);
+            QTRY_VERIFY_WITH_TIMEOUT(heard.last().at(1).value<TarnVArray>().value(0) == QVariant(42.25) &&
+                                         heard.last().at(2).toInt() == newSize - 1,
+                                     30000);
+            // In the size stored, it goes on from the window's change; in another, the values
+            // stored for the old size are dropped and it starts from its defaults.
+            TarnVArray expected = defaultsOf(newSize);
+            if (newSize == 3)
+                expected[0] = -5.5;
+            QCOMPARE(doubles(madeWith), doubles(expected));
+            h.unload(id);
+        }
+        QCOMPARE(atEnd.size(), newSize);
+        QCOMPARE(atEnd.last(), 42.25);
+        // The next start in the new size reads it all.
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        QList<double> read;
+        p->onLoad = [&](RecordingPlugin* self) {
+            self->CreateDatabaseFile(path);
+            TarnVArray values = defaultsOf(newSize);
+            SQLPublication pub(self, ".Gain", UserDataProperty("gain", newSize, 1, QVariant::Double), values, true,
+                               true, "line1", TarnQSqlDatabase::PropertyReadKeepSize, TarnQSqlDatabase::ValueRead);
+            read = doubles(values);
+        };
+        h.registerPlugin(p, "line1", path);
+        QCOMPARE(read, atEnd);
+    }
+
+    // The plug-in's prefix setting changes while it runs: it renames its stored publication, with
+    // a window's change of the old name just made and windows on both names. The window on the
+    // new name joins it and changes it; the next start, under the new prefix, reads that change.
+    void renamedWhileRunningKeepsStoringUnderItsRow()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        QString stored;
+        {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            SQLPublication* pub = nullptr;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray values{1.0, 2.0, 3.0};
+                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
+                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
+                                         TarnQSqlDatabase::ValueRead);
+            };
+            p->onUnload = [&](RecordingPlugin*) {
+                delete pub;
+                pub = nullptr;
+            };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            Subscription oldName(h.probe(), "line1.Gain", 0, 0);
+            Subscription newName(h.probe(), "line2.Gain", 0, 0);
+            QSignalSpy heardOld(&oldName, &SubscriberAbstract::UserAllUpdatesSignal);
+            QSignalSpy heardNew(&newName, &SubscriberAbstract::UserAllUpdatesSignal);
+            oldName.Subscribe(QStringLiteral("old window"));
+            newName.Subscribe(QStringLiteral("new window"));
+            QTRY_VERIFY_WITH_TIMEOUT(!heardOld.isEmpty(), 30000);
+            TarnVArray change{-1.5};
+            oldName.RequestUpdate(change, 0);
+            runIn(p, [&] { pub->Rename("line2.Gain"); });
+            QTRY_VERIFY_WITH_TIMEOUT(!heardNew.isEmpty(), 30000);
+            TarnVArray later{8.5};
+            newName.RequestUpdate(later, 2);
+            QTRY_VERIFY_WITH_TIMEOUT(heardNew.last().at(1).value<TarnVArray>().value(0) == QVariant(8.5) &&
+                                         heardNew.last().at(2).toInt() == 2,
+                                     30000);
+            TarnVArray inForce;
+            runIn(p, [&] { pub->Publication::RequestData(inForce, 0, 0); });
+            QCOMPARE(doubles(inForce), (QList<double>{-1.5, 2, 8.5}));
+            h.unload(id);
+        }
+        PlatformHarness h;
+        auto* p = new RecordingPlugin;
+        QList<double> read;
+        p->onLoad = [&](RecordingPlugin* self) {
+            self->CreateDatabaseFile(path);
+            TarnVArray values{1.0, 2.0, 3.0};
+            SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                               "line2", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            read = doubles(values);
+            stored = pub.getName();
+        };
+        h.registerPlugin(p, "line1", path);
+        QCOMPARE(stored, QString("line2.Gain"));
+        QCOMPARE(read, (QList<double>{-1.5, 2, 8.5}));
+    }
+
+    // A window of the plug-in makes a stored publication in its own thread, not the plug-in's;
+    // a change requested by another window is stored, and the next start made the same way reads it.
+    void madeOutsideThePluginsThreadOverRestarts()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        QList<QList<double>> read;
+        for (int start = 0; start < 3; ++start) {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            p->onLoad = [&](RecordingPlugin* self) { self->CreateDatabaseFile(path); };
+            const PLUGINID id = h.registerPlugin(p, "line1", path);
+            TarnVArray values{1.0, 2.0, 3.0};
+            std::unique_ptr<SQLPublication> pub(
+                new SQLPublication(p, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                                   "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead));
+            read << doubles(values);
+            QCOMPARE(pub->getName(), QString("line1.Gain"));
+            QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{QVariant(5.0 + start)}, 1));
+            QVERIFY(h.waitForElement("line1.Gain", 1, QVariant(5.0 + start)));
+            pub.reset();
+            h.unload(id);
+        }
+        QCOMPARE(read, (QList<QList<double>>{{1, 2, 3}, {1, 5, 3}, {1, 6, 3}}));
     }
 
     void noDatabaseNoPublication()

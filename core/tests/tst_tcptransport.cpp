@@ -5,6 +5,7 @@
 
 #include <QDataStream>
 #include <QHostAddress>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QtEndian>
 #include <QtTest>
@@ -97,6 +98,8 @@ private slots:
     void assembler_data();
     void assembler();
     void assemblerStopsAfterMalformed();
+    void longStreamInRandomPiecesWithAReconnection_data();
+    void longStreamInRandomPiecesWithAReconnection();
     void serverHandsOutDescriptorOnly();
     void connectionNobodyTakesIsClosed_data();
     void connectionNobodyTakesIsClosed();
@@ -125,6 +128,7 @@ private slots:
     void unloadWhileFramesAreHalfIn();
     void adoptingANewConnectionForgetsTheOldOne_data();
     void adoptingANewConnectionForgetsTheOldOne();
+    void serviceRestartedOnItsPortWhileAClientTalks();
 };
 
 void TestTcpTransport::assembler_data()
@@ -191,6 +195,72 @@ void TestTcpTransport::assemblerStopsAfterMalformed()
     QVERIFY(assembler.feed(frame(a)).isEmpty());
     assembler.reset();
     QCOMPARE(assembler.feed(frame(a)), QList<QByteArray>{a});
+}
+
+void TestTcpTransport::longStreamInRandomPiecesWithAReconnection_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<int>("largestPiece");
+    QTest::newRow("small pieces") << 1u << 97;
+    QTest::newRow("pieces around the uncharged size") << 2u << kUnchargedFrameLength + 3;
+    QTest::newRow("large pieces") << 3u << 700 * 1024;
+}
+
+// A long stream of messages of every size around the limits, cut into pieces of random length,
+// once with the connection lost part way through a frame and a new one starting at a frame
+// boundary: every message that was whole arrives once, in order, nothing of the cut one does,
+// and the shared budget holds nothing at the end or after the loss.
+void TestTcpTransport::longStreamInRandomPiecesWithAReconnection()
+{
+    QFETCH(quint32, seed);
+    QFETCH(int, largestPiece);
+    QRandomGenerator random(seed);
+    FrameBudget budget(kPartialFramesBudget);
+    FrameAssembler assembler(kMaxFrameLength, &budget);
+    const QList<int> sizes{0, 1, kUnchargedFrameLength - 12, kUnchargedFrameLength - 11, kUnchargedFrameLength - 10,
+                           kUnchargedFrameLength, 200 * 1024, 3, 1024 * 1024 + 1, 8};
+    auto messageOf = [](int n, int size) { return le32(n) + QByteArray(size, char('a' + n % 26)); };
+    auto streamOf = [&](int from, int to) {
+        QByteArray bytes;
+        QList<QByteArray> sent;
+        for (int n = from; n < to; ++n) {
+            sent << messageOf(n, sizes.at(n % sizes.size()));
+            bytes += frame(sent.last());
+        }
+        return qMakePair(bytes, sent);
+    };
+    auto feedInPieces = [&](const QByteArray& bytes) {
+        QList<QByteArray> got;
+        for (int at = 0; at < bytes.size();) {
+            const int piece = 1 + int(random.bounded(quint32(largestPiece)));
+            got += assembler.feed(bytes.mid(at, piece));
+            at += piece;
+        }
+        return got;
+    };
+
+    // The first connection: twenty messages, then a large one cut part way.
+    const auto first = streamOf(0, 20);
+    const QByteArray cut = frame(messageOf(99, 1024 * 1024)).left(600 * 1024);
+    QList<QByteArray> got = feedInPieces(first.first + cut);
+    QCOMPARE(got.size(), first.second.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got.at(i) == first.second.at(i), qPrintable(QString("message %1").arg(i)));
+    QVERIFY(!assembler.failed());
+    QVERIFY(budget.used() > 0);
+    assembler.reset();
+    QCOMPARE(budget.used(), qint64(0));
+    QCOMPARE(assembler.pendingBytes(), 0);
+
+    // The next connection starts at a frame boundary.
+    const auto second = streamOf(20, 45);
+    got = feedInPieces(second.first);
+    QCOMPARE(got.size(), second.second.size());
+    for (int i = 0; i < got.size(); ++i)
+        QVERIFY2(got.at(i) == second.second.at(i), qPrintable(QString("message %1").arg(20 + i)));
+    QVERIFY(!assembler.failed());
+    QCOMPARE(assembler.pendingBytes(), 0);
+    QCOMPARE(budget.used(), qint64(0));
 }
 
 void TestTcpTransport::serverHandsOutDescriptorOnly()
@@ -903,6 +973,62 @@ void TestTcpTransport::adoptingANewConnectionForgetsTheOldOne()
     QTRY_VERIFY_WITH_TIMEOUT(second.bytesAvailable() >= frame(answer).size(), 30000);
     QCOMPARE(second.read(frame(answer).size()), frame(answer));
     QCOMPARE(transport.partialFrameBytes(), 0);
+}
+
+// A service restarted on the port it is set to, round after round, while a client talks to it: each
+// round the client reconnects, has a burst of messages of every size echoed (none, one past what
+// is held without a charge, one far larger), then starts a message of several MiB that the
+// service is unloaded in the middle of. Each round the client hears exactly the echoes of that
+// round, in order, and nothing of the message cut short; the service holds nothing after it.
+void TestTcpTransport::serviceRestartedOnItsPortWhileAClientTalks()
+{
+    const qint64 budgetBefore = FrameBudget::process().used();
+    const quint16 port = tarl::test::freePort();
+    QVERIFY(port != 0);
+    TcpTransportMedia client;
+    QSignalSpy received(&client, &TcpTransportMedia::signal_ReceiveStream);
+    QSignalSpy gone(&client, &QTcpSocket::disconnected);
+    auto payloadOf = [](int round, int i, int size) {
+        return le32(round * 100 + i) + QByteArray(size, char('a' + (round + i) % 26));
+    };
+    const QList<int> sizes{0, 1, 7, kUnchargedFrameLength + 1, 3 * 1024 * 1024, 12};
+    for (int round = 0; round < 3; ++round) {
+        auto server = std::make_unique<TarnQTcpServer>();
+        QVERIFY2(server->listen(QHostAddress::LocalHost, port), qPrintable(server->errorString()));
+        QThread thread;
+        auto* worker = new EchoWorker;
+        worker->moveToThread(&thread);
+        thread.start();
+        connect(server.get(), &TarnQTcpServer::newSocketDescription, worker, &EchoWorker::adopt);
+
+        received.clear();
+        client.connectToHost(QHostAddress::LocalHost, port);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QAbstractSocket::ConnectedState, 30000);
+        QList<QByteArray> expected;
+        for (int i = 0; i < sizes.size(); ++i) {
+            expected << payloadOf(round, i, sizes.at(i));
+            client.slot_Send(message(expected.last()));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(received.count(), expected.size(), 30000);
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(received.at(i).at(0).toByteArray() == expected.at(i),
+                     qPrintable(QString("round %1, message %2").arg(round).arg(i)));
+
+        // A message of several MiB, cut short by the unload once the service holds part of it.
+        const qint64 before = FrameBudget::process().used();
+        client.slot_Send(message(le32(4) + QByteArray(8 * 1024 * 1024, 'c')));
+        QTRY_VERIFY_WITH_TIMEOUT(FrameBudget::process().used() > before, 30000);
+        gone.clear();
+        server.reset();
+        QMetaObject::invokeMethod(worker, [worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        thread.quit();
+        QVERIFY(thread.wait(30000));
+        QTRY_COMPARE_WITH_TIMEOUT(gone.count(), 1, 30000);
+        QCOMPARE(FrameBudget::process().used(), budgetBefore);
+        QCOMPARE(received.count(), expected.size());
+        QCOMPARE(client.partialFrameBytes(), 0);
+        QCOMPARE(client.state(), QAbstractSocket::UnconnectedState);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTcpTransport)
