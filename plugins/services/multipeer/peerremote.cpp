@@ -110,7 +110,15 @@ void PeerRemote::onNewName(const QByteArray& message)
         owner->RemoteName(m.name, m.description, true);
     }
     if (IsSubscriptionRegistered(m.name) && mayMirror(m.name))
-        SendMessage(MessageCodex::ConstructAttachToGlobalPub(m.handle));
+        attach(m.handle);
+}
+
+void PeerRemote::attach(int handle)
+{
+    if (attachesUnanswered.contains(handle))
+        return;
+    if (SendMessage(MessageCodex::ConstructAttachToGlobalPub(handle)))
+        attachesUnanswered.insert(handle);
 }
 
 bool PeerRemote::sameDescription(const UserDataProperty& a, const UserDataProperty& b)
@@ -141,6 +149,7 @@ void PeerRemote::forgetHandle(int handle)
     }
     heldText -= textOf(record.first, record.second);
     handles.remove(record.first);
+    attachesUnanswered.remove(handle);
     Publication* gone = shadowsByHandle.take(handle);
     shadowsByName.remove(record.first);
     delete gone;
@@ -167,6 +176,7 @@ void PeerRemote::onPublish(const QByteArray& message)
         peerDebug() << "peer client: malformed PublishMessage from" << peerText();
         return;
     }
+    attachesUnanswered.remove(m.handle);
     NameRecord record;
     {
         QReadLocker locker(&namesLock);
@@ -240,7 +250,7 @@ void PeerRemote::NameAdded(QString name)
     // Said once, as the name arrived: every local subscription of the name comes by here.
     if (it == handles.constEnd() || !mayMirror(name, false))
         return;
-    SendMessage(MessageCodex::ConstructAttachToGlobalPub(it.value().first));
+    attach(it.value().first);
 }
 
 void PeerRemote::PublicationGone(const QString& name)
@@ -294,6 +304,7 @@ void PeerRemote::ConnectionLost()
     }
     // The daemon names them all again when the link is back; until then an attach has nowhere to go.
     QMap<QString, HandleRecord>().swap(handles);
+    attachesUnanswered.clear();
     heldText = 0;
     namesRefused = false;
 }

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QPair>
 #include <QReadWriteLock>
+#include <QSet>
 
 namespace tarl {
 
@@ -56,6 +57,8 @@ private:
     // Forgets what the handle names, as when it goes down: the name is announced gone, its shadow
     // deleted.
     void forgetHandle(int handle);
+    // Asks the daemon for the handle's publication, unless an attach for it is still unanswered.
+    void attach(int handle);
     static qint64 textOf(const QString& name, const UserDataProperty& description);
     static bool sameDescription(const UserDataProperty& a, const UserDataProperty& b);
     void onNewName(const QByteArray& message);
@@ -68,6 +71,10 @@ private:
     QMap<int, NameRecord> names;
     QMap<int, Publication*> shadowsByHandle;
     QMap<QString, Publication*> shadowsByName;
+    // Handles asked for whose answer has not come. A subscriber arriving in between waits for the
+    // same answer: a second attach would be answered with the same values again, and the shadow
+    // refreshed with them would hand every subscriber each value twice.
+    QSet<int> attachesUnanswered;
     // Characters of the names and descriptions held in the name tables.
     qint64 heldText = 0;
     // Names beyond the bounds were refused (said once a connection).

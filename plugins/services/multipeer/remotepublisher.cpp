@@ -53,20 +53,19 @@ void remotePublisher::UserNotification(PLUGINID pluginId, TARNID entryId, const 
     // so, and peers learn that from PublisherDown. Sent on, the shadows would take it as an update.
     if (values.isEmpty())
         return;
-    // The placeholder a publication without values hands out is none of its values: once a later
-    // element is written, element 0 holds nothing, as in the publication itself. Left here, the
-    // text would reach every peer that attaches and decide the type of the changes they ask for.
-    Publication::SettlePlaceholder(*this, index, values.size(), Property().type);
-    store(index, values);
     // A publication emptied (which tells no subscriber) and filled again holds fewer values than kept
     // here: the elements past its end would reach every peer that attaches as its values, and stay in
     // the shadows of those attached. Where an update leaves elements after it, the publication is asked
     // whether it still holds them; when not, the store takes what it holds and every attached peer is
     // sent it whole, as at an attach (an Update cannot say that elements are gone).
     TarnVArray inForce;
+    const bool fewer =
+        index >= 0 && qint64(index) + values.size() < size() && heldValuesWhenFewer(pluginId, entryId, inForce);
+    // The store changes under the attached list's mutex, as Attach reads it: a connection attaching
+    // between the two would be sent the new values in its answer and then once more as this update.
     QList<PeerClient*> refused;
-    if (index >= 0 && qint64(index) + values.size() < size() && heldValuesWhenFewer(pluginId, entryId, inForce)) {
-        QMutexLocker locker(&attachedLock);
+    QMutexLocker locker(&attachedLock);
+    if (fewer) {
         SafeStorage::clear();
         store(0, inForce);
         const QByteArray whole = MessageCodex::ConstructPublishMessage(getName(), Handle(), Property(), inForce);
@@ -76,10 +75,14 @@ void remotePublisher::UserNotification(PLUGINID pluginId, TARNID entryId, const 
         dropRefusedLocked(refused);
         return;
     }
+    // The placeholder a publication without values hands out is none of its values: once a later
+    // element is written, element 0 holds nothing, as in the publication itself. Left here, the
+    // text would reach every peer that attaches and decide the type of the changes they ask for.
+    Publication::SettlePlaceholder(*this, index, values.size(), Property().type);
+    store(index, values);
     const QByteArray forward =
         MessageCodex::ConstructUpdate(Handle(), index, values, QVariant(int(PeerUpdateForward)), PeerUpdateForward);
     const QString requester = userData.toString();
-    QMutexLocker locker(&attachedLock);
     for (PeerClient* c : qAsConst(attached)) {
         if (c->ConnectionText() != requester && !c->SendMessage(forward, PeerOutbox::update(Handle(), index, values.size())))
             refused << c;

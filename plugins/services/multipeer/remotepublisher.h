@@ -9,9 +9,9 @@
 // senders). The attached list is
 // guarded by a mutex, the description by a reader/writer lock of its own, the values by the store's
 // lock; they are taken one at a time, except in Attach, which holds the mutex while it takes the
-// store's and the description's lock one after the other, and an update after which the publication
-// holds fewer values than the store, which holds the mutex while it replaces the store. That update
-// first asks the name service for the publication's values, with none of these locks held, so an
+// store's and the description's lock one after the other, and an update, which holds the mutex while
+// it changes the store and sends it on. An update after which the publication holds fewer values than
+// the store first asks the name service for the publication's values, with none of these locks held, so an
 // offered publication is deleted from a name-service call-back only in the thread that updates its
 // publication (the peer plug-in's own connections publication). The handle never changes and needs none.
 

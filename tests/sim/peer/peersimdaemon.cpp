@@ -1,5 +1,7 @@
 #include "peersimdaemon.h"
 
+#include <utility>
+
 #include "messagecodex.h"
 
 #include <QTest>
@@ -110,12 +112,30 @@ void PeerSimDaemon::readFrom(QTcpSocket* socket)
         received << text;
         if (text.startsWith(QLatin1String("Attach "))) {
             const int handle = tarl::MessageCodex::DecodeHND(message);
-            auto it = offers.constFind(handle);
-            if (it != offers.constEnd())
-                send(socket, tarl::MessageCodex::ConstructPublishMessage(it->name, handle, it->description,
-                                                                          it->values));
+            if (holding)
+                heldAttaches.append(qMakePair(socket, handle));
+            else
+                answerAttach(socket, handle);
         }
     }
+}
+
+void PeerSimDaemon::answerAttach(QTcpSocket* socket, int handle)
+{
+    auto it = offers.constFind(handle);
+    if (it != offers.constEnd())
+        send(socket, tarl::MessageCodex::ConstructPublishMessage(it->name, handle, it->description, it->values));
+}
+
+void PeerSimDaemon::holdAttachAnswers(bool hold)
+{
+    holding = hold;
+    if (hold)
+        return;
+    const QList<QPair<QTcpSocket*, int>> held = std::exchange(heldAttaches, {});
+    for (const auto& attach : held)
+        if (sockets.contains(attach.first))
+            answerAttach(attach.first, attach.second);
 }
 
 } // namespace peersim

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -36,6 +37,9 @@ public:
     void sendRawAll(const QByteArray& bytes);
     // The key text of later messages (a keyed daemon).
     void setKey(const QString& text) { key = text; }
+    // While held, attaches are written down but not answered; released, the held ones are answered
+    // in the order they came (a daemon slow to answer).
+    void holdAttachAnswers(bool hold);
 
     int connectionCount() const { return sockets.size(); }
     QStringList lines() const { return received; }
@@ -51,6 +55,7 @@ private:
     void accept();
     void readFrom(QTcpSocket* socket);
     void send(QTcpSocket* socket, const QByteArray& sentForm);
+    void answerAttach(QTcpSocket* socket, int handle);
 
     bool keyed;
     QString key;
@@ -59,6 +64,8 @@ private:
     QMap<QTcpSocket*, FrameSplitter> splitters;
     QMap<int, Offer> offers;
     QStringList received;
+    bool holding = false;
+    QList<QPair<QTcpSocket*, int>> heldAttaches;
 };
 
 } // namespace peersim

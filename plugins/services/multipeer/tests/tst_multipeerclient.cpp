@@ -191,6 +191,31 @@ private slots:
         QVERIFY(w.waitForEnding("[4] SERVER_ANS_ATTACH"));
     }
 
+    // A second subscriber of a name whose attach is still unanswered waits for that answer: asked
+    // again, the daemon would answer twice and every subscriber would get each value twice.
+    void aSubscriberComingBeforeTheAnswerAsksNoSecondTime()
+    {
+        ClientFixture f;
+        QVERIFY(f.waitConnected());
+        f.daemon.holdAttachAnswers(true);
+        Watcher first(f.harness.probe(), "r.A");
+        f.daemon.offer("r.A", 3, doubles(2), array({1.5, 2.5}));
+        QVERIFY(f.daemon.waitForLine("Attach 3"));
+        Watcher second(f.harness.probe(), "r.A");
+        // The second subscription has reached the link's thread once a call queued after it has run.
+        runIn(f.peer, [] {});
+        f.daemon.holdAttachAnswers(false);
+        QVERIFY(first.waitFor("0 1 [1.5,2.5] SERVER_ANS_ATTACH"));
+        QVERIFY(second.waitFor("0 1 [1.5,2.5] SERVER_ANS_ATTACH"));
+        f.daemon.forward(3, 0, array({7.5}), 4);
+        QVERIFY(first.waitFor("0 0 [7.5] 4"));
+        QVERIFY(second.waitFor("0 0 [7.5] 4"));
+        QCOMPARE(f.daemon.countLines("Attach 3"), 1);
+        const QStringList expected{"0 1 [1.5,2.5] SERVER_ANS_ATTACH", "0 0 [7.5] 4"};
+        QCOMPARE(first.lines, expected);
+        QCOMPARE(second.lines, expected);
+    }
+
     // A name this process publishes itself is not mirrored. Once its own publication is gone,
     // its subscribers get the daemon's, as when the name had come after it was gone.
     void ownPublicationGoneThenTheDaemonsIsMirrored_data()

@@ -15,6 +15,7 @@
 
 #include <QTcpServer>
 #include <QtTest>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -173,6 +174,74 @@ private slots:
         f.update("pub.A", array({6.0}), 0);
         QVERIFY(c2->waitForLine(QStringLiteral("Update4 %1 0 4 [6]").arg(h), 30000));
         QCOMPARE(c2->countLines(QStringLiteral("Publish %1 ").arg(h)), 1);
+    }
+
+    // A peer that attaches while the publication changes gets every value once: each one either in
+    // the attach answer or in an update after it, never in both.
+    void anAttachDuringAStreamOfUpdatesGetsEachValueOnce()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({0.0, 0.0}));
+        auto c = f.connect();
+        QVERIFY(c);
+        QTRY_VERIFY_WITH_TIMEOUT(handleIn(c->lines(), "pub.A") >= 0, 30000);
+        const int h = handleIn(c->lines(), "pub.A");
+
+        // The publisher writes 1, 2, 3, ... into element 0 until told to stop; it is stopped however
+        // the test ends, before what it uses goes.
+        struct Stream {
+            std::atomic<int> written{0};
+            std::atomic<bool> stop{false};
+            std::atomic<bool> finished{false};
+            ~Stream()
+            {
+                stop = true;
+                (void)QTest::qWaitFor([this] { return bool(finished); }, 30000);
+            }
+        } stream;
+        Publication* pub = f.pubs.value("pub.A");
+        QMetaObject::invokeMethod(
+            f.publisher,
+            [&stream, pub] {
+                for (int i = 1; !stream.stop && i < 100000000; ++i) {
+                    TarnVArray v = array({double(i)});
+                    pub->Update(v, 0, QStringLiteral("owner"));
+                    stream.written = i;
+                    // Leaves the attaches a chance at the offered publication's lock.
+                    QThread::yieldCurrentThread();
+                }
+                stream.finished = true;
+            },
+            Qt::QueuedConnection);
+        QVERIFY(QTest::qWaitFor([&] { return stream.written > 0; }, 30000));
+        const QString publish = QStringLiteral("Publish %1 pub.A [").arg(h);
+        for (int k = 1; k <= 40; ++k) {
+            c->attach(h);
+            QVERIFY(QTest::qWaitFor([&] { return c->countLines(publish) == k; }, 30000));
+        }
+        stream.stop = true;
+        QVERIFY(QTest::qWaitFor([&] { return bool(stream.finished); }, 30000));
+        f.update("pub.A", array({-1.0}), 1);
+        QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 1 4 [-1]").arg(h)));
+
+        // An answer may repeat the value of the update before it (the same connection attached
+        // again); an update always brings a value its connection has not had.
+        const QString update = QStringLiteral("Update4 %1 0 4 [").arg(h);
+        double last = 0;
+        int updates = 0;
+        for (const QString& l : c->lines()) {
+            if (l.startsWith(publish)) {
+                const double v = l.mid(publish.size()).section(',', 0, 0).toDouble();
+                QVERIFY2(v >= last, qPrintable(QStringLiteral("%1 after %2").arg(l).arg(last)));
+                last = v;
+            } else if (l.startsWith(update)) {
+                const double v = l.mid(update.size()).section(']', 0, 0).toDouble();
+                QVERIFY2(v > last, qPrintable(QStringLiteral("%1 after %2").arg(l).arg(last)));
+                last = v;
+                ++updates;
+            }
+        }
+        QVERIFY(updates > 0);
     }
 
     // Two plug-ins may each publish a global publication of one name: the one that goes does not
