@@ -1,5 +1,6 @@
 #include "tarnbicubicspline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -8,6 +9,11 @@ namespace {
 
 constexpr int MinDegree = 2;
 constexpr int MaxDegree = 9;
+
+// The prefilter multiplies a line by its gain (up to 9! for degree 9, about 2^19) and its
+// passes add up to a few times more: a line whose largest sample passes this is filtered at a
+// smaller scale, or it would overflow although its coefficients are of the samples' size.
+constexpr double LargeSample = 0x1p983;
 
 bool polesOf(int degree, TarnBiCubicSpline::Line& poles)
 {
@@ -221,6 +227,18 @@ void TarnBiCubicSpline::ConvertToInterpolationCoefficients(Line& c, const Line& 
     const int n = c.size();
     if (n == 1)
         return;
+    // A power of two scales exactly, so a line is filtered at a smaller scale without changing
+    // a bit of its coefficients; infinities and NaN stay what they are and decide nothing.
+    double peak = 0.0;
+    for (double v : qAsConst(c))
+        if (std::isfinite(v))
+            peak = std::max(peak, std::fabs(v));
+    int exponent = 0;
+    if (peak > LargeSample) {
+        std::frexp(peak, &exponent);
+        for (double& v : c)
+            v = std::ldexp(v, -exponent);
+    }
     double lambda = 1.0;
     for (double z : poles)
         lambda *= (1.0 - z) * (1.0 - 1.0 / z);
@@ -234,6 +252,9 @@ void TarnBiCubicSpline::ConvertToInterpolationCoefficients(Line& c, const Line& 
         for (int i = n - 2; i >= 0; --i)
             c[i] = z * (c[i + 1] - c[i]);
     }
+    if (exponent != 0)
+        for (double& v : c)
+            v = std::ldexp(v, exponent);
 }
 
 double TarnBiCubicSpline::InitialCausalCoefficient(const Line& c, double z, double tolerance)

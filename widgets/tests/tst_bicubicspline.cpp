@@ -298,6 +298,10 @@ void TestBiCubicSpline::flatImageStaysFlat_data()
         QTest::addRow("degree %d, -3.5", d) << d << -3.5;
         QTest::addRow("degree %d, 1e300", d) << d << 1e300;
         QTest::addRow("degree %d, 1e-300", d) << d << 1e-300;
+        // The prefilter's gain (6 for degree 3, 9! for degree 9) takes these past the largest
+        // double on the way, although every coefficient is the value itself.
+        QTest::addRow("degree %d, 1e308", d) << d << 1e308;
+        QTest::addRow("degree %d, -1e307", d) << d << -1e307;
     }
 }
 

@@ -233,12 +233,14 @@ private slots:
 
     void directoryInAnotherSpelling_data()
     {
-        QTest::addColumn<QString>("spelling"); // "url", "encoded url" or "relative"
+        QTest::addColumn<QString>("spelling");
         QTest::newRow("file URL") << QStringLiteral("url");
         QTest::newRow("file URL with escapes") << QStringLiteral("encoded url");
         QTest::newRow("file URL of localhost") << QStringLiteral("localhost url");
         // The host runs in the settings directory.
         QTest::newRow("relative") << QStringLiteral("relative");
+        QTest::newRow("trailing slashes") << QStringLiteral("trailing slashes");
+        QTest::newRow("symbolic link") << QStringLiteral("link");
     }
 
     // However the host names the folder, the list the entry counts is the list the platform
@@ -256,10 +258,16 @@ private slots:
         const QUrl url = QUrl::fromLocalFile(dir.path());
         QUrl localhost = url;
         localhost.setHost(QStringLiteral("localhost"));
-        const QString argument = spelling == QLatin1String("url")             ? url.toString()
-                                 : spelling == QLatin1String("encoded url")   ? QString::fromLatin1(url.toEncoded())
-                                 : spelling == QLatin1String("localhost url") ? localhost.toString()
-                                                                              : QStringLiteral(".");
+        QTemporaryDir linkDir;
+        QVERIFY(linkDir.isValid());
+        const QString link = linkDir.filePath(QStringLiteral("settings"));
+        QVERIFY(QFile::link(dir.path(), link));
+        const QString argument = spelling == QLatin1String("url")                ? url.toString()
+                                 : spelling == QLatin1String("encoded url")      ? QString::fromLatin1(url.toEncoded())
+                                 : spelling == QLatin1String("localhost url")    ? localhost.toString()
+                                 : spelling == QLatin1String("trailing slashes") ? dir.path() + QStringLiteral("//")
+                                 : spelling == QLatin1String("link")             ? link
+                                                                                 : QStringLiteral(".");
         const HostRun run = runHost(dir.path(), QStringList(), argument);
         QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0,
                  qPrintable(run.lines.join('\n') + '\n' + run.errors));
