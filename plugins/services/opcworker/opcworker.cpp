@@ -32,6 +32,16 @@ void setWorkerInstance(OpcWorker* worker)
     workerInstance = worker;
 }
 
+// An object made for an entry that is then refused (the worker's file under another name, with
+// the instance name of the worker loaded) is deleted at once: had it taken the call-backs over,
+// its going would leave the loaded worker deaf to the server and announcing nothing.
+void setWorkerInstanceIfNone(OpcWorker* worker)
+{
+    QMutexLocker lock(&WorkerLock());
+    if (!workerInstance)
+        workerInstance = worker;
+}
+
 void clearWorkerInstance()
 {
     QMutexLocker lock(&WorkerLock());
@@ -180,7 +190,7 @@ QMutex& WorkerLock()
 OpcWorker::OpcWorker()
 {
     trace("tarl::OpcWorker::OpcWorker", QStringLiteral("constructing plugin.."));
-    setWorkerInstance(this);
+    setWorkerInstanceIfNone(this);
 }
 
 OpcWorker::~OpcWorker()
@@ -205,6 +215,8 @@ bool OpcWorker::Load()
         qCWarning(lcOpcWorker) << "no OPC server has registered its worker interface";
         return false;
     }
+    // The call-backs registered now are this worker's.
+    setWorkerInstance(this);
     host->RegisterFunctions(subscribeCallback, unsubscribeCallback, requestUpdateCallback, shutdownCallback);
     connect(this, &OpcWorker::SubscribeToSignal, this, &OpcWorker::SubscribeToSlot);
     publicationTimer = new QTimer(this);

@@ -122,6 +122,7 @@ private slots:
     void storedLineSettingsReachTheLine_data();
     void storedLineSettingsReachTheLine();
     void commandsPiledUpAroundATrackingRun();
+    void transceiverBeforeItsPortAndAnswerOnlyElements();
 
 private:
     // Stores the device and shortened times by a first load, then loads again to use them.
@@ -1362,4 +1363,76 @@ void TestLeicaDisto::nextLoadStartsFromWhatItTells()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral(".Info.SerialNumber")).toString(), QStringLiteral("1234567"),
                               WaitMs);
     QCOMPARE(sim->commands.mid(sentBefore.size()), (QStringList{"N00N", "N01N", "N02N", "N03N", "t"}));
+}
+
+// The transceiver by itself, its exchanges run from a thread of their own while this one serves
+// the meter: an exchange before the thread has made the port is reported as "@E001" and leaves
+// the line alone; an element of empty text (a number outside the command table) writes nothing
+// and takes the next answer, one the meter sent unasked included; with none coming it ends in
+// "@E006" with the line closed, and the next exchange opens it again before it writes.
+void TestLeicaDisto::transceiverBeforeItsPortAndAnswerOnlyElements()
+{
+    QVERIFY(sim->openPty());
+    PortSettings settings = ParsePortSettings(QStringLiteral("9600,n,8,1"));
+    settings.Timeout_Millisec = 300;
+    TransCeiver transceiver(sim->devicePath(), settings);
+    QMutex lock;
+    QStringList reports; // command, then the answer texts
+    std::atomic<int> opened{0};
+    std::atomic<int> closed{0};
+    connect(&transceiver, &TransCeiver::ReceiveDataSignal, &transceiver,
+            [&](int distoCommand, const TarnVArray& received) {
+                QStringList line{QString::number(distoCommand)};
+                for (int i = 0; i < received.size(); i += 2)
+                    line << received.at(i).toString();
+                QMutexLocker locker(&lock);
+                reports << line.join(QLatin1Char(' '));
+            },
+            Qt::DirectConnection);
+    connect(&transceiver, &TransCeiver::DeviceOpenedSignal, &transceiver, [&] { ++opened; }, Qt::DirectConnection);
+    connect(&transceiver, &TransCeiver::DeviceClosedSignal, &transceiver, [&] { ++closed; }, Qt::DirectConnection);
+    const auto taken = [&] {
+        QMutexLocker locker(&lock);
+        return reports.isEmpty() ? QString() : reports.takeFirst();
+    };
+    const auto exchange = [&](int distoCommand) {
+        std::atomic<bool> done{false};
+        std::thread t([&] {
+            transceiver.TransmitDataSlot(distoCommand, TarnVArray{DistoCommandString(distoCommand)}, 300, false);
+            done = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done, WaitMs);
+        t.join();
+    };
+
+    transceiver.TransmitDataSlot(8, TarnVArray{DistoCommandString(8)}, 300, false);
+    QCOMPARE(taken(), QStringLiteral("-1 @E001"));
+    QCOMPARE(opened.load(), 0);
+    QVERIFY(!transceiver.isOpened());
+
+    transceiver.start();
+    QVERIFY(transceiver.waitForPort(WaitMs));
+    auto stop = qScopeGuard([&] {
+        transceiver.quit();
+        transceiver.wait();
+    });
+    sim->sendUnsolicited("31..00+00012345\r\n");
+    exchange(99);
+    QCOMPARE(taken(), QStringLiteral("99 31..00+00012345\r\n"));
+    QCOMPARE(opened.load(), 1);
+
+    sim->setFault(DistoSimulator::Silent);
+    exchange(-3);
+    QCOMPARE(taken(), QStringLiteral("-1 @E006"));
+    QCOMPARE(closed.load(), 1);
+    QVERIFY(!transceiver.isOpened());
+    QVERIFY(sim->commands.isEmpty());
+
+    sim->setFault(DistoSimulator::NoFault);
+    exchange(8);
+    QCOMPARE(taken(), QStringLiteral("8 40..00+00000235\r\n"));
+    QCOMPARE(opened.load(), 2);
+    QCOMPARE(sim->commands, QStringList{QStringLiteral("t")});
+    QMutexLocker locker(&lock);
+    QCOMPARE(reports, QStringList());
 }

@@ -271,6 +271,34 @@ private slots:
         QVERIFY2(host.waitFor("done write", from, 0) < 0, qPrintable(host.lines.join('\n')));
     }
 
+    // The worker's file under another name (a link) with the loaded worker's instance name is
+    // refused after its object was made: that object going must leave the loaded worker serving,
+    // announcing, reporting the start and taking subscriptions.
+    void refusedSecondEntryLeavesTheWorkerServing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("link")));
+        const QString link = dir.filePath(QStringLiteral("link/tarnopcw.so"));
+        QVERIFY(QFile::link(QStringLiteral(TARN_PLUGIN_DIR "/tarnopcworker.so"), link));
+        QStringList entries;
+        for (const QString name : {"testpublisher", "opcworker"})
+            entries << QStringLiteral(TARN_PLUGIN_DIR "/tarn%1.so<%1><%2/%1.db>").arg(name, dir.path());
+        entries << QStringLiteral("%1<opcworker><%2/second.db>").arg(link, dir.path());
+        writeSpecialPlugins(dir.path(), entries);
+        Host host(dir.path());
+        const int started = host.waitFor("started");
+        QVERIFY2(started >= 0, qPrintable(host.lines.join('\n')));
+        QCOMPARE(host.lines[started], QStringLiteral("started true"));
+        QVERIFY2(host.lines.contains("new testpublisher.Counter 1 1 1 int"), qPrintable(host.lines.join('\n')));
+        const int from = host.lines.size();
+        host.send("subscribe testpublisher.Counter");
+        QVERIFY2(host.waitFor("update testpublisher.Counter", from) >= 0, qPrintable(host.lines.join('\n')));
+        host.send("quit");
+        QVERIFY(host.process.waitForFinished(WaitMs));
+        QVERIFY2(host.process.readAllStandardError().contains("tarnopcw.so<opcworker>"),
+                 "the second entry was not refused");
+    }
+
     void hostRun()
     {
         QTemporaryDir dir;
