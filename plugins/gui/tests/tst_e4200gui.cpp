@@ -1170,9 +1170,10 @@ void TestE4200Gui::informationListsTakeNoEntry()
     tabs->setCurrentIndex(0);
 }
 
-// A cell typed on the Addresses page goes to its own element. The addresses are texts the driver
-// checks at its next load, so any text (a rack, slot or channel beyond those held, a malformed
-// or non-ASCII triple) is written as typed; a phase is a whole number, so only one is written.
+// A cell typed on the Addresses page or a setpoint page goes to its own element. The addresses
+// are texts the driver checks at its next load, so any text (a rack, slot or channel beyond those
+// held, a malformed or non-ASCII triple) is written as typed; a phase is a whole number, so only
+// one is written, and a setpoint a finite number.
 void TestE4200Gui::addressPageCellsTyped_data()
 {
     QTest::addColumn<QString>("object");
@@ -1196,6 +1197,14 @@ void TestE4200Gui::addressPageCellsTyped_data()
     QTest::newRow("phase, not a number") << "tarnTableActuatorPhases" << 3 << 0 << "nan" << "";
     QTest::newRow("phase, beyond an int") << "tarnTableActuatorPhases" << 3 << 0 << "2147483648" << "";
     QTest::newRow("phase, an address") << "tarnTableActuatorPhases" << 3 << 0 << "1:2:3" << "";
+    // Setpoints are percentages and the raw ones engineering units: a finite number is written
+    // into its zone as typed (no range is the window's), anything else writes nothing.
+    QTest::newRow("setpoint, beyond 100") << "tarnTableActuatorSetpoints" << 2 << 0 << "150" << "2=150";
+    QTest::newRow("setpoint, not a number") << "tarnTableActuatorSetpoints" << 2 << 0 << "nan" << "";
+    QTest::newRow("setpoint, beyond a double") << "tarnTableActuatorSetpoints" << 2 << 0 << "1e400" << "";
+    QTest::newRow("setpoint, a decimal comma") << "tarnTableActuatorSetpoints" << 2 << 0 << "42,5" << "";
+    QTest::newRow("raw setpoint") << "tarnTableActuatorSetpointsRaw" << 7 << 0 << "4000" << "7=4000";
+    QTest::newRow("raw setpoint, not a number") << "tarnTableActuatorSetpointsRaw" << 7 << 0 << "NaN" << "";
 }
 
 void TestE4200Gui::addressPageCellsTyped()
@@ -1208,7 +1217,9 @@ void TestE4200Gui::addressPageCellsTyped()
     auto* t = window->findChild<QTableWidget*>(object);
     QVERIFY(t);
     auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("tabWidgetE4200GUI"));
-    tabs->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabAddresses")));
+    for (QWidget* page = t; page; page = page->parentWidget())
+        if (tabs->indexOf(page) >= 0)
+            tabs->setCurrentWidget(page);
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QTRY_VERIFY_WITH_TIMEOUT(t->rowCount() == 8 && t->item(row, column) && t->isVisible(), 30000);
@@ -1232,15 +1243,16 @@ void TestE4200Gui::addressPageCellsTyped()
                         .arg(r.index)
                         .arg(r.values.value(0).toString())
                         .arg(QLatin1String(r.values.value(0).typeName()));
-    const QString name = object.contains(QLatin1String("Phases")) ? QStringLiteral(".Actuator.Phases")
-                                                                   : QStringLiteral(".Actuator.Addresses");
+    const QString name = QStringLiteral(".Actuator.") + object.mid(QStringLiteral("tarnTableActuator").size());
     if (written.isEmpty()) {
         QCOMPARE(requests, QStringList());
         // What the publication keeps comes back into the cell.
         QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), before, 30000);
     }
     else {
-        const char* type = name.endsWith(QLatin1String("Phases")) ? "int" : "QString";
+        const char* type = name.endsWith(QLatin1String("Phases"))      ? "int"
+                           : name.endsWith(QLatin1String("Addresses")) ? "QString"
+                                                                       : "double";
         QCOMPARE(requests, QStringList{QStringLiteral("%1@%2 (%3)").arg(name, written, QLatin1String(type))});
         QTRY_COMPARE_WITH_TIMEOUT(t->item(row, column)->text(), written.section(QLatin1Char('='), 1), 30000);
         // Put back what the driver held, for the rows after this one.

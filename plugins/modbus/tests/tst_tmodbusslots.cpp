@@ -153,6 +153,9 @@ void TestTModBusSlots::settingSlots_data()
         << ".Set.ResetFaults" << -1 << QVariantList{1} << "resetFaults" << zeros << QVariant();
     QTest::newRow("slope 0.0005 becomes 100") << ".Setup.PositionSlope" << 0 << QVariantList{0.0005}
                                               << "positionSlope" << QVariantList{100.0} << QVariant(100.0);
+    // The magnitude counts: a slope of -0.0005 blows positions up as much as one of 0.0005.
+    QTest::newRow("slope -0.0005 becomes 100") << ".Setup.PositionSlope" << 0 << QVariantList{-0.0005}
+                                               << "positionSlope" << QVariantList{100.0} << QVariant(100.0);
     QTest::newRow("slope -50 kept") << ".Setup.PositionSlope" << 0 << QVariantList{-50.0} << "positionSlope"
                                     << QVariantList{-50.0} << QVariant();
     QTest::newRow("slope text keeps the slope")
