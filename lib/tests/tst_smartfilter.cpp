@@ -128,6 +128,13 @@ private slots:
             << Cells{{9.25 * 0.6 + 11 * 0.4, 22}, {11, 21}};
         QTest::newRow("reverse gap interpolated")
             << true << 1.0 << Samples{{2, 9.5}, {6, 5.5}} << Cells{{2, 9}, {3, 8}, {4, 7}, {5, 6}, {6, 5}};
+        // Landing on a grid line closes the cell below it at once, and leaves no cell to flush.
+        QTest::newRow("reverse, sample on the next grid line")
+            << true << 1.0 << Samples{{4, 6.5}, {6, 5}} << Cells{{5, 6}, {6, 5}};
+        QTest::newRow("forward gap ending on a grid line") << false << 1.0 << Samples{{2, 5.5}, {6, 9}}
+                                                          << Cells{{2, 5}, {10.0 / 3, 6}, {14.0 / 3, 7}, {6, 8}};
+        QTest::newRow("reverse gap ending on a grid line") << true << 1.0 << Samples{{2, 9.5}, {6, 6}}
+                                                          << Cells{{2, 9}, {10.0 / 3, 8}, {14.0 / 3, 7}, {6, 6}};
         QTest::newRow("reverse negative positions")
             << true << 1.0 << Samples{{7, -1.5}, {8, -2.5}} << Cells{{7.5, -2}, {8, -3}};
     }

@@ -47,6 +47,7 @@ TarnAnalogPlotWidget::TarnAnalogPlotWidget(QWidget* parent)
     alignScales();
     insertLegend(new QwtLegend, QwtPlot::BottomLegend, -1);
     addKey(QPen(Qt::darkGray), QLatin1String(DemoCurve), 10);
+    demoShown = true;
     setAxisScale(QwtPlot::xBottom, 1, 10);
     setAxisScale(QwtPlot::yLeft, 0, 100);
     setAxisAutoScale(QwtPlot::yLeft, true);
@@ -111,6 +112,9 @@ void TarnAnalogPlotWidget::addKey(QPen pen, QString name, int n)
 
 void TarnAnalogPlotWidget::removeKey(QString name)
 {
+    // While the demonstration curve is shown it is what this name holds.
+    if (name == QLatin1String(DemoCurve))
+        demoShown = false;
     if (Node* node = curves.take(name))
         delete node;
 }
@@ -119,6 +123,7 @@ void TarnAnalogPlotWidget::deleteAll()
 {
     qDeleteAll(curves);
     curves.clear();
+    demoShown = false;
 }
 
 void TarnAnalogPlotWidget::updateCurve(Node* node, const TarnVArray& values, int index)
@@ -204,7 +209,10 @@ void TarnAnalogPlotWidget::UserUpdate(const QString& name, TarnVArray& array, in
         // when the publication comes back so: the values of the one that went away are no
         // part of it.
         if (publisherStatus == 1 && index >= 0) {
-            removeKey(QLatin1String(DemoCurve));
+            // Only while it is shown: a publication may itself bear the demonstration curve's
+            // name, and its curve would go whenever another publication joins.
+            if (demoShown)
+                removeKey(QLatin1String(DemoCurve));
             // More names than colours reuse the colours from the first on.
             addKey(QPen(colors[position % CurveColors]), name, index == 0 ? array.size() : 0);
             const qint64 end = qint64(index) + array.size();
@@ -233,7 +241,7 @@ int TarnAnalogPlotWidget::xElementCount() const
 {
     int held = 0;
     for (auto it = curves.cbegin(); it != curves.cend(); ++it)
-        if (it.key() != QLatin1String(DemoCurve))
+        if (!demoShown || it.key() != QLatin1String(DemoCurve))
             held = qMax(held, it.value()->xValues.size());
     return held > 0 ? held : TarnXYPlot::xElementCount();
 }

@@ -89,4 +89,6 @@ private:
     static constexpr int CurveColors = 6;
     QMap<QString, Node*> curves;
     QColor colors[CurveColors];
+    // The ten random points shown until the first publication joins.
+    bool demoShown = false;
 };

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
@@ -87,6 +88,8 @@ private slots:
     void pressWhileUnboundDragsNothing();
     void publicationBackDuringAnAxisDrag_data();
     void publicationBackDuringAnAxisDrag();
+    void publicationNamedLikeTheDemonstrationCurve_data();
+    void publicationNamedLikeTheDemonstrationCurve();
 
 private:
     QString publishProfile(const QVariantList& values);
@@ -1161,6 +1164,47 @@ void TestAnalogPlot::publicationBackDuringAnAxisDrag()
     // A new press drags over the elements that came back.
     send(QEvent::MouseButtonPress, press, b);
     QVERIFY(plot.xDragState().startPercent >= 0);
+}
+
+
+void TestAnalogPlot::publicationNamedLikeTheDemonstrationCurve_data()
+{
+    QTest::addColumn<bool>("namedFirst");
+    QTest::newRow("it joins first") << true;
+    QTest::newRow("it joins second") << false;
+}
+
+// A publication may bear the name of the curve shown before any joins: once it is drawn, it is
+// a curve like the others, and another publication joining leaves it in place.
+void TestAnalogPlot::publicationNamedLikeTheDemonstrationCurve()
+{
+    QFETCH(bool, namedFirst);
+    const QString named = QStringLiteral("TarnAnalogPlot");
+    const QString other = publishProfile({4.0, 5.0, 6.0});
+    fixture->publish(named, tarl::UserDataProperty(QStringLiteral("profile"), 3, 1, QVariant::Double),
+                     {1.0, 2.0, 3.0});
+    const auto withdrawNamed = qScopeGuard([&] { fixture->withdraw(named); });
+    TarnAnalogPlotWidget plot;
+    plot.setNames(named + QLatin1Char(';') + other);
+    if (namedFirst) {
+        fixture->bind(&plot, &plot, named, 0);
+        fixture->bind(&plot, &plot, other, 1);
+    }
+    else {
+        fixture->bind(&plot, &plot, other, 1);
+        fixture->bind(&plot, &plot, named, 0);
+    }
+    QVERIFY(plot.curve(named));
+    QCOMPARE(plot.curve(named)->pen().color(), plot.color());
+    QCOMPARE(yOf(plot.curve(named)), (QVector<double>{1, 2, 3}));
+    QCOMPARE(yOf(plot.curve(other)), (QVector<double>{4, 5, 6}));
+    // The other publication comes back: it joins again, and the named one stays drawn.
+    fixture->withdraw(other);
+    fixture->publish(other, tarl::UserDataProperty(QStringLiteral("profile"), 2, 1, QVariant::Double), {3.0, 2.0});
+    QCOMPARE(yOf(plot.curve(other)), (QVector<double>{3, 2}));
+    fixture->update(named, {7.0, 8.0, 9.0}, 0);
+    QVERIFY(plot.curve(named));
+    QCOMPARE(yOf(plot.curve(named)), (QVector<double>{7, 8, 9}));
 }
 
 QTEST_MAIN(TestAnalogPlot)

@@ -201,6 +201,7 @@ private slots:
     void publisherUnloadedAndLoadedAgainWithAnotherTable();
     void unloadedAndLoadedAgainWhilePublicationsChurn();
     void windowsWaitForANameNotYetPublished();
+    void emptyNameFieldOpensWindowsThatShowNothing();
     void notANumberArrivesInPartsWhileWindowsAreOpen();
     void peerGoesAndComesBackWhileItsNameIsWatched();
 
@@ -1543,6 +1544,41 @@ void TestFrontEnd::peerGoesAndComesBackWhileItsNameIsWatched()
     QVERIFY(fake->requests().isEmpty());
     QCOMPARE(fake->stored(".Later"), (QVariantList{4.5, -1e300}));
     QVERIFY(gui->unloadRequests().isEmpty());
+}
+
+// With nothing in the name field the windows open bound to the empty name: they join no
+// publication, whatever is published or written meanwhile, and close as any other.
+void TestFrontEnd::emptyNameFieldOpensWindowsThatShowNothing()
+{
+    QVERIFY(choose(fe.window, "fake.Profile"));
+    child<QLineEdit>(fe.window, "lineEditSubscription")->setText(QString());
+    QWidgetList before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataPlot"));
+    QPointer<TarnAnalogPlotWidget> plot = qobject_cast<TarnAnalogPlotWidget*>(newTopLevel(before, "tarl::DataPlot"));
+    before = QApplication::topLevelWidgets();
+    QVERIFY(QMetaObject::invokeMethod(fe.window, "CreateDataTable"));
+    QPointer<TarnTableWidget> table = qobject_cast<TarnTableWidget*>(newTopLevel(before, "tarl::DataTable"));
+    QVERIFY(plot && table);
+    QVERIFY(plot->getTarnSubscription(0) && table->getTarnSubscription(0));
+    QCOMPARE(plot->getTarnSubscription(0)->getName(), QString());
+
+    // A publication made, then one written: once the frontend's own table shows the write,
+    // whatever the publisher sent before it has been delivered to the windows too.
+    fake->addEntry(FakeEntry{".Other", QVariant::Double, 1, 2, {4.5, 5.5}});
+    fake->publishValues("fake.Profile", {7.0, 8.0, 9.0});
+    auto* own = child<TarnTableWidget>(fe.window, "tarnTableValues");
+    QTRY_VERIFY_WITH_TIMEOUT(own->item(0, 0) && own->item(0, 0)->text() == "7", 30000);
+    fake->settle();
+    QCoreApplication::processEvents();
+    QCOMPARE(table->rowCount() * table->columnCount(), 0);
+    QVERIFY(plot->curve(QStringLiteral("TarnAnalogPlot")));
+    QVERIFY(!plot->curve(QStringLiteral("fake.Profile")) && !plot->curve(QStringLiteral("fake.Other")));
+
+    QVERIFY(plot->close());
+    QVERIFY(table->close());
+    GuiHarness::flushDeferredDeletes();
+    QVERIFY(plot.isNull() && table.isNull());
+    fake->withdraw("fake.Other");
 }
 
 QTEST_MAIN(TestFrontEnd)
