@@ -1705,8 +1705,9 @@ void TestFrontEnd::nonAsciiNameGoesAndComesBackAsAnotherType()
     QTRY_COMPARE_WITH_TIMEOUT(valueText(fe.window), name + " [0..2] <\"publisher\"> = 4, 5, 6", 30000);
     QTRY_COMPARE_WITH_TIMEOUT(tableWindow->rowCount(), 3, 30000);
     QCOMPARE(tableWindow->item(2, 0)->text(), QStringLiteral("6"));
-    QCOMPARE(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("int"));
     QCOMPARE(child<QLineEdit>(fe.window, "lineEditSubscription")->text(), name);
+    // The type comes with the directory's notice of the publication back.
+    QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(fe.window, "lineEditType")->text(), QStringLiteral("int"), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(countLabel(fe.window), countText(1), 30000);
     fake->settle();
     QCOMPARE(fake->requests().size(), 0);
