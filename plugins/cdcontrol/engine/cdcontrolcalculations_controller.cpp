@@ -177,8 +177,10 @@ void CdControlCalculations::CheckCdControlPositionDeltaArray(const TarnVArray& v
             if ((d < ActuatorZoneMode.size() ? ActuatorZoneMode[d] : 0) != 0)
                 continue;
             // Text counts as no move; a non-finite move is refused and the zone keeps its setpoint.
+            // A switch is no number either (Qt would read true as a move of 1).
             double delta = 0.0;
-            if (!inputDoubleOrZero(values[d - start], delta))
+            const QVariant& move = values[d - start];
+            if (!tarl::HoldsSwitch(move) && !inputDoubleOrZero(move, delta))
                 continue;
             // A move from a feedback that has not come in yet would be a move from 0: the zone
             // keeps its setpoint.

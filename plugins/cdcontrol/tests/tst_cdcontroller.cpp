@@ -304,6 +304,9 @@ void TestCdController::newSetpoints_data()
     // A move beyond a double is refused like an infinity: the zone keeps its setpoint.
     QTest::newRow("beyond a double") << 0 << 0 << QVariantList{"1e400", "-1e400", 1}
                                      << QVector<double>{200, 201, 103, 203, 204, 205, 206, 207, 208, 209} << true << true;
+    // A switch is no number: like a text, no move from the feedback.
+    QTest::newRow("switches") << 0 << 0 << QVariantList{true, false, 1}
+                              << QVector<double>{100, 101, 103, 203, 204, 205, 206, 207, 208, 209} << true << true;
     // Setpoints as kept from the last run, no real feedback read yet: the local zone's real
     // position is not known, and it keeps its setpoint rather than taking 0.
     QTest::newRow("local zone, real position not read yet")
