@@ -362,6 +362,15 @@ void TestCdControlPlugin::firstSettingsClamped_data()
     QTest::newRow("zones 500") << ".NbrZones" << QVariant(500) << 10 << ".Actuator.Setpoint.Array" << 10;
     QTest::newRow("zones 1") << ".NbrZones" << QVariant(1) << 10 << ".Actuator.Setpoint.Array" << 10;
     QTest::newRow("zones 24") << ".NbrZones" << QVariant(24) << 24 << ".Actuator.SliceLip.Geometry" << 250;
+    // The ends of the ranges stay, and the engine is sized for them.
+    QTest::newRow("zones 2") << ".NbrZones" << QVariant(2) << 2 << ".Actuator.SliceLip.Geometry" << 30;
+    QTest::newRow("zones 480") << ".NbrZones" << QVariant(480) << 480 << ".Actuator.SliceLip.Geometry"
+                               << 4810;
+    QTest::newRow("databoxes 10") << ".NbrDataboxes" << QVariant(10) << 10 << ".Scanner.Profile.Array" << 10;
+    QTest::newRow("databoxes 5000") << ".NbrDataboxes" << QVariant(5000) << 5000 << ".Scanner.Profile.Array"
+                                    << 5000;
+    QTest::newRow("grade entries 480")
+        << ".NbrGradeEntries" << QVariant(480) << 480 << ".Grade.CodeTable" << 480;
     QTest::newRow("databoxes 9") << ".NbrDataboxes" << QVariant(9) << 100 << ".Scanner.Profile.Array" << 100;
     QTest::newRow("databoxes 5001") << ".NbrDataboxes" << QVariant(5001) << 100 << ".Scanner.Profile.Array" << 100;
     QTest::newRow("databoxes 200") << ".NbrDataboxes" << QVariant(200) << 200 << ".Scanner.Profile.Array" << 200;
