@@ -598,6 +598,12 @@ void TestCdResultHooks::unloadLeavesNothing()
     for (const QPointer<QObject>& p : watched)
         QVERIFY(p.isNull());
     QCOMPARE(publicationNames(harness->probe(), QStringLiteral("cd2.")), QStringList());
+
+    // An unload that no load came before finds nothing to stop, and so does a second one.
+    CdControl never;
+    QVERIFY(never.Unload());
+    QVERIFY(never.Unload());
+    QVERIFY(!never.instance());
 }
 
 void TestCdResultHooks::secondLoadReplacesInstance()
