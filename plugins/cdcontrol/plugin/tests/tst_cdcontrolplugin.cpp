@@ -11,6 +11,7 @@
 #include "pluginregistry.h"
 #include "subscription.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlDatabase>
@@ -129,6 +130,7 @@ private slots:
     void linkedFirstSettingLeftToItsSource_data();
     void linkedFirstSettingLeftToItsSource();
     void restartRestoresKeptRows();
+    void restartUnderANameOutsideAscii();
     void bumpTestKeepsASpanWhenZonesShrink_data();
     void bumpTestKeepsASpanWhenZonesShrink();
     void gradeTablesTakeANewEntryCountAtTheNextStart();
@@ -362,6 +364,15 @@ void TestCdControlPlugin::firstSettingsClamped_data()
     QTest::newRow("zones 500") << ".NbrZones" << QVariant(500) << 10 << ".Actuator.Setpoint.Array" << 10;
     QTest::newRow("zones 1") << ".NbrZones" << QVariant(1) << 10 << ".Actuator.Setpoint.Array" << 10;
     QTest::newRow("zones 24") << ".NbrZones" << QVariant(24) << 24 << ".Actuator.SliceLip.Geometry" << 250;
+    // The ends of the ranges stay, and the engine is sized for them.
+    QTest::newRow("zones 2") << ".NbrZones" << QVariant(2) << 2 << ".Actuator.SliceLip.Geometry" << 30;
+    QTest::newRow("zones 480") << ".NbrZones" << QVariant(480) << 480 << ".Actuator.SliceLip.Geometry"
+                               << 4810;
+    QTest::newRow("databoxes 10") << ".NbrDataboxes" << QVariant(10) << 10 << ".Scanner.Profile.Array" << 10;
+    QTest::newRow("databoxes 5000") << ".NbrDataboxes" << QVariant(5000) << 5000 << ".Scanner.Profile.Array"
+                                    << 5000;
+    QTest::newRow("grade entries 480")
+        << ".NbrGradeEntries" << QVariant(480) << 480 << ".Grade.CodeTable" << 480;
     QTest::newRow("databoxes 9") << ".NbrDataboxes" << QVariant(9) << 100 << ".Scanner.Profile.Array" << 100;
     QTest::newRow("databoxes 5001") << ".NbrDataboxes" << QVariant(5001) << 100 << ".Scanner.Profile.Array" << 100;
     QTest::newRow("databoxes 200") << ".NbrDataboxes" << QVariant(200) << 200 << ".Scanner.Profile.Array" << 200;
@@ -660,6 +671,37 @@ void TestCdControlPlugin::zoneRowsTakeANewZoneCountAtTheNextStart()
     QTRY_VERIFY_WITH_TIMEOUT(observe(plugin, instance + ".Impact.ZoneModes").values.value(zones - 1).toBool(),
                              WaitMs);
     unload(plugin);
+}
+
+// An instance name with letters outside ASCII, a blank and a colon (as a link names its peer),
+// its database in a folder named so too: the publications carry the name as it is, and the kept
+// settings, a text among them, come back at the next start.
+void TestCdControlPlugin::restartUnderANameOutsideAscii()
+{
+    const QString instance = QString::fromUtf8("Mühle PM2:Pressenpartie");
+    const QString folder = harness->tempPath() + QString::fromUtf8("/Stärke ü");
+    QVERIFY(QDir().mkpath(folder));
+    const QString database = folder + QString::fromUtf8("/Mühle PM2.db");
+    const QString customer = QString::fromUtf8("Papierfabrik Müller – Linie 2 ✓");
+    tarl::PluginInterface* first = load(instance, database);
+    QVERIFY(first);
+    QVERIFY(harness->requestUpdate(instance + ".Machine.WebLength", TarnVArray{QVariant(120.0)}, 0));
+    QVERIFY(harness->requestUpdate(instance + ".CustomerName", TarnVArray{QVariant(customer)}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".Machine.WebLength").values.value(0),
+                              QVariant(120.0), WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first, instance + ".CustomerName").values.value(0), QVariant(customer),
+                              WaitMs);
+    unload(first);
+    QVERIFY(QFile::exists(database));
+
+    tarl::PluginInterface* second = load(instance, database);
+    QVERIFY(second);
+    QCOMPARE(observe(second, instance + ".Machine.WebLength").values.value(0), QVariant(120.0));
+    QCOMPARE(observe(second, instance + ".CustomerName").values.value(0), QVariant(customer));
+    const TarnVArray items = observe(second, instance + ".SetupItems").values;
+    QCOMPARE(items.size(), 98);
+    QCOMPARE(items.at(0).toString(), instance + ".NbrZones");
+    unload(second);
 }
 
 void TestCdControlPlugin::bumpTestKeepsASpanWhenZonesShrink_data()

@@ -1,7 +1,8 @@
 // The CD control instance in process, registered as "cd1" with a temporary database: its result
 // hooks publish engine results with change detection (one update over the changed span), row,
-// history, adjusted-profile and zone-status hooks, a hook without its publication; what the
-// start sequence starts and what Unload and a repeated Load leave behind.
+// history, adjusted-profile and zone-status hooks, a hook without its publication, settings the
+// hooks write that are linked to a source or crosswise to another control; what the start
+// sequence starts and what Unload and a repeated Load leave behind.
 
 #include "cdplugintestfixture.h"
 #include "linkedrow.h"
@@ -89,6 +90,8 @@ private slots:
     void missingPublication();
     void settingHookLeavesLinkedSettingToItsSource_data();
     void settingHookLeavesLinkedSettingToItsSource();
+    void settingsLinkedCrosswiseSettle_data();
+    void settingsLinkedCrosswiseSettle();
 
     void startSequenceStartsTimersAndStatistics();
     void unloadLeavesNothing();
@@ -441,6 +444,97 @@ void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource()
     harness->unload(sourceId);
 }
 
+void TestCdResultHooks::settingsLinkedCrosswiseSettle_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("element");
+
+    QTest::newRow("web length") << ".Machine.WebLength" << QVariant(130.0) << 0;
+    // Settings the engine also writes through its hooks, each with its own slot form.
+    QTest::newRow("bump test databox low") << ".BumpTest.DataboxLow" << QVariant(20.0) << 0;
+    QTest::newRow("gain reference") << ".Actuator.GainReference" << QVariant(60.0) << 0;
+    QTest::newRow("flow ratio reference") << ".Machine.FlowRatio.Reference" << QVariant(12.0) << 0;
+    QTest::newRow("zone mode of zone 4") << ".Actuator.ZoneMode" << QVariant(2) << 3;
+}
+
+// Two controls whose setting an installer linked each to the other's (a pair of controls on one
+// machine kept alike): a change made at one reaches the other and both settle on it. The
+// settings' slots, and the engine's write-backs they lead to, do not send it round the ring again.
+void TestCdResultHooks::settingsLinkedCrosswiseSettle()
+{
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(int, element);
+
+    const QString tag =
+        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString a = QStringLiteral("crossa_") + tag;
+    const QString b = QStringLiteral("crossb_") + tag;
+    const QString databaseA = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(a);
+    const QString databaseB = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(b);
+    harness->unload(startInstance(a, databaseA).second);
+    harness->unload(startInstance(b, databaseB).second);
+    QVERIFY(tarl::test::linkRow(databaseA, name, b + name, 0));
+    QVERIFY(tarl::test::linkRow(databaseB, name, a + name, 0));
+
+    const auto first = startInstance(a, databaseA);
+    const auto second = startInstance(b, databaseB);
+    QVERIFY(first.first->instance() && second.first->instance());
+    // No simulated scans while the ring is watched.
+    for (const QString& instance : {a, b})
+        QVERIFY(harness->requestUpdate(instance + QStringLiteral(".Simulation.ScannerCycleTime"),
+                                       TarnVArray{QVariant(0.0)}, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        observe(first.first, a + ".Simulation.ScannerCycleTime").values.value(0) == 0.0 &&
+            observe(second.first, b + ".Simulation.ScannerCycleTime").values.value(0) == 0.0,
+        30000);
+    const auto owned = [](CdControl* cd, const QString& full) -> CdControlPublication* {
+        for (CdControlPublication* p : cd->instance()->ownedPublications())
+            if (p->getName() == full)
+                return p;
+        return nullptr;
+    };
+    CdControlPublication* atA = owned(first.first, a + name);
+    CdControlPublication* atB = owned(second.first, b + name);
+    QVERIFY(atA && atB);
+    QVERIFY(observe(first.first, a + name).values.value(element) != value);
+
+    UpdateLog logA;
+    UpdateLog logB;
+    runIn(first.first, [&] { logA.attach(atA); });
+    runIn(second.first, [&] { logB.attach(atB); });
+    QVERIFY(harness->requestUpdate(a + name, TarnVArray{value}, element));
+    QTRY_COMPARE_WITH_TIMEOUT(observe(second.first, b + name).values.value(element), value, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(observe(first.first, a + name).values.value(element), value, 30000);
+    // What the ring still had on its way has arrived once both threads went round twice; two more
+    // rounds bring nothing new.
+    const auto settle = [&] {
+        for (int round = 0; round < 2; ++round) {
+            runIn(first.first, [] {});
+            runIn(second.first, [] {});
+        }
+        int updates = 0;
+        runIn(first.first, [&] { updates += logA.entries.size(); });
+        runIn(second.first, [&] { updates += logB.entries.size(); });
+        return updates;
+    };
+    const int settled = settle();
+    QCOMPARE(settle(), settled);
+    runIn(first.first, [&] { logA.detach(); });
+    runIn(second.first, [&] { logB.detach(); });
+    // The control the change was made at takes it once; the other at most once from each of its
+    // two links.
+    QCOMPARE(logA.entries.size(), 1);
+    QVERIFY2(logB.entries.size() >= 1 && logB.entries.size() <= 2,
+             qPrintable(QString::number(logB.entries.size())));
+    QCOMPARE(observe(first.first, a + name).values.value(element), value);
+    QCOMPARE(observe(second.first, b + name).values.value(element), value);
+
+    harness->unload(first.second);
+    harness->unload(second.second);
+}
+
 void TestCdResultHooks::startSequenceStartsTimersAndStatistics()
 {
     CdControlInstance* in = instance();
@@ -504,6 +598,12 @@ void TestCdResultHooks::unloadLeavesNothing()
     for (const QPointer<QObject>& p : watched)
         QVERIFY(p.isNull());
     QCOMPARE(publicationNames(harness->probe(), QStringLiteral("cd2.")), QStringList());
+
+    // An unload that no load came before finds nothing to stop, and so does a second one.
+    CdControl never;
+    QVERIFY(never.Unload());
+    QVERIFY(never.Unload());
+    QVERIFY(!never.instance());
 }
 
 void TestCdResultHooks::secondLoadReplacesInstance()
