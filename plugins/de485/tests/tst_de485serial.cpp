@@ -407,6 +407,10 @@ void TestDe485Serial::noiseBeforeTheAnswer_data()
     QTest::newRow("a lone ], the answer later") << QByteArray("]") << 200;
     QTest::newRow("noise without an end, the answer later") << QByteArray("#?") << 200;
     QTest::newRow("noise ending in ], the answer with it") << QByteArray("~#]") << 0;
+    // Bytes beyond ASCII and NULs, as a line with the wrong baud rate or a loose wire gives them.
+    QTest::newRow("8-bit bytes and NULs ending in ], the answer later") << QByteArray("\xff\x00\x80\x00]", 5)
+                                                                        << 200;
+    QTest::newRow("more noise than an answer holds, the answer with it") << QByteArray(3000, '\xfe') << 0;
 }
 
 void TestDe485Serial::noiseBeforeTheAnswer()
