@@ -216,6 +216,11 @@ void TestDe485Serial::parsePortSettings_data()
     QTest::newRow("empty parts keep defaults") << ",,7" << BAUD9600 << PAR_EVEN << DATA_7 << STOP_1;
     QTest::newRow("fifth part ignored") << "19200,o,8,2,7" << BAUD19200 << PAR_ODD << DATA_8 << STOP_2;
     QTest::newRow("no number") << "fast,e,eight,two" << BAUD9600 << PAR_EVEN << DATA_8 << STOP_1;
+    // As an installer types it: a blank after each comma changes nothing.
+    QTest::newRow("blanks after the commas") << "19200, n, 7, 2" << BAUD19200 << PAR_NONE << DATA_7 << STOP_2;
+    // Numbers beyond an int are no baud rate or bit count of the line.
+    QTest::newRow("numbers beyond an int") << "99999999999999999999,e,7777777777777,2" << BAUD9600 << PAR_EVEN
+                                           << DATA_8 << STOP_2;
 }
 
 void TestDe485Serial::parsePortSettings()
@@ -402,6 +407,10 @@ void TestDe485Serial::noiseBeforeTheAnswer_data()
     QTest::newRow("a lone ], the answer later") << QByteArray("]") << 200;
     QTest::newRow("noise without an end, the answer later") << QByteArray("#?") << 200;
     QTest::newRow("noise ending in ], the answer with it") << QByteArray("~#]") << 0;
+    // Bytes beyond ASCII and NULs, as a line with the wrong baud rate or a loose wire gives them.
+    QTest::newRow("8-bit bytes and NULs ending in ], the answer later") << QByteArray("\xff\x00\x80\x00]", 5)
+                                                                        << 200;
+    QTest::newRow("more noise than an answer holds, the answer with it") << QByteArray(3000, '\xfe') << 0;
 }
 
 void TestDe485Serial::noiseBeforeTheAnswer()

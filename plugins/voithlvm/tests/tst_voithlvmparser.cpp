@@ -321,6 +321,11 @@ void TestVoithLvmParser::replies_data()
         {"bits:5=40000", "status:5=9", "status:1=9"}, {"FF T ??"}, "*** received timeout from actuator #5..");
     row("question marks reset the time-out", 3, 10, "", 0xFF, 'T', "??      ", true, {"status:1=2"}, {"FF T R"});
     row("acknowledge does nothing", 3, 10, "", 0xFF, 'T', "R       ", true, {"status:1=2"});
+    // An address beyond the zones names no element: the report still stops the ring.
+    row("time-out report from an address beyond the zones", 3, 10, "", 0xFF, 'T', "0F      ", true,
+        {"bits:10=0", "status:10=9"}, {"FF T ??"}, "*** received timeout from actuator #15..");
+    row("unanswered command from an address beyond the zones", 3, 10, "", 11, 'P', "?       ", true,
+        {"status:10=2", "responding:10=true"});
 }
 
 void TestVoithLvmParser::replies()

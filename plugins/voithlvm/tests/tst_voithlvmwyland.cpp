@@ -344,6 +344,12 @@ void TestVoithLvmWyland::lineAssembly_data()
         << QStringList{"Hal", "!connected", "O.K.\\r\\n"} << QStringList{"O.K."} << QStringList{"id=16"};
     QTest::newRow("two lines in one piece") << QStringList{"Mot-EIN\\r\\nMot-AUS\\r\\n"}
                                             << QStringList{"Mot-EIN", "Mot-AUS"} << QStringList{"id=3"};
+    // Bytes beyond ASCII and a NUL, as a line with the wrong baud rate gives them: an unknown
+    // line, shown byte by byte, and the next line is read as it comes.
+    QTest::newRow("8-bit bytes and a NUL")
+        << QStringList{QString::fromLatin1("\xff\x00\xe9" "Halt\r\n", 9), "O.K.\\r\\n"}
+        << QStringList{QString::fromLatin1("\xff\x00\xe9" "Halt", 7), "O.K."}
+        << QStringList{"id=16", "log[hex: FF,00,E9,48,61,6C,74,0D,]=yes"};
 }
 
 void TestVoithLvmWyland::lineAssembly()
