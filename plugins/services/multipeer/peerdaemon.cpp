@@ -88,6 +88,12 @@ void PeerDaemon::ProcessMessage(const QByteArray& message)
         remotePublisher* offered = owner->FindOfferedPublication(update.handle);
         if (!offered)
             return;
+        // A change of nothing changes nothing here, yet applied it would reach every subscriber of
+        // the publication as an update without values, which some take for the publication going.
+        if (update.values.isEmpty()) {
+            peerDebug() << "peer daemon: ignoring an update request without values from" << peerText();
+            return;
+        }
         if (!requestFits(update.index, update.values.size(), offered->size(), offered->Property()))
             return;
         TarnVArray values = update.values;

@@ -435,6 +435,7 @@ private slots:
         QTest::newRow("index 60000 of a declared shape") << 3 << 60000 << 1 << false;
         QTest::newRow("unshaped, within the reach of any update") << 0 << 100 << 1 << true;
         QTest::newRow("unshaped, ending beyond 65536") << 0 << 65535 << 2 << false;
+        QTest::newRow("no values") << 3 << 1 << 0 << false;
     }
     void requestsPastTheEndAreRefusedAsTheDaemonWould()
     {

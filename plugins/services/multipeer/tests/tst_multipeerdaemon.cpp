@@ -280,6 +280,35 @@ private slots:
                                30000));
     }
 
+
+    // A peer's change of no values changes nothing, yet taken it would reach every subscriber of the
+    // daemon's process as an update without values, as a publication that goes says so.
+    void aRequestWithoutValuesReachesNoSubscriber()
+    {
+        DaemonFixture f;
+        f.update("pub.A", array({1.0, 2.0}));
+        tarl::Subscription sub(f.harness.probe(), "pub.A", 0, 0);
+        QStringList seen;
+        QObject::connect(&sub, &tarl::SubscriberAbstract::UserUpdateWithNameSignal,
+                         [&](const QString&, const tarl::TarnVArray& v, int index, int status, const QVariant&) {
+                             seen << QStringLiteral("%1 %2 [%3]").arg(index).arg(status).arg(v.size());
+                         });
+        sub.Subscribe(QStringLiteral("watcher"));
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains("0 1 [2]"), 30000);
+        auto c = f.connect();
+        QVERIFY(c);
+        QVERIFY(c->waitForLine("NewName pub.B "));
+        const int h = c->handleOf("pub.A");
+        c->request(h, 0, tarl::TarnVArray(), QString());
+        c->request(h, 2, tarl::TarnVArray(), QString());
+        // Requests of one peer are taken in order: once the next one is seen, the two were decided.
+        c->request(h, 1, array({7.0}), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(seen.contains("1 0 [1]"), 30000);
+        QCOMPARE(seen, QStringList({"0 1 [2]", "1 0 [1]"}));
+        QCOMPARE(f.count("pub.A"), 2);
+        QVERIFY(c->isConnected());
+    }
+
     void requestedChangeReachesDaemonAndOthersNotTheRequester()
     {
         DaemonFixture f;
