@@ -1,7 +1,8 @@
 // A plug-in's request to be unloaded that the window hears while it registers a newcomer: the
 // request is made in the window's thread, inside the registration, by a plug-in told of the
 // newcomer. The registration ends without a stall, and the plug-in asked for goes once, as
-// soon as the registration has returned.
+// soon as the registration has returned. A window plug-in loaded by the window finds the
+// pictures the shell carries for it.
 
 #include "loaderregister.h"
 #include "plugininterface.h"
@@ -14,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -119,6 +121,34 @@ private slots:
         tarl::UnLoadPlugin(askerId);
         QVERIFY(asker->wait(30000));
         delete asker;
+        window->close();
+    }
+
+    // The operation window's alarm page names a picture of the shell's: loaded in the shell, the
+    // page's tab shows it.
+    void alarmPageOfALoadedWindowShowsTheShellsIcon()
+    {
+        auto window = std::make_unique<TarnMainWindow>(QDir(QCoreApplication::applicationDirPath()), false);
+        QVERIFY(window->loadPluginFile(pluginFile("cdoperationgui") + "<ops>", 0));
+        QTabWidget* pages = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (QWidget* top : QApplication::topLevelWidgets())
+                    if (auto* t = top->findChild<QTabWidget*>(QStringLiteral("tabWidgetTarnCdOperation")))
+                        pages = t;
+                return pages != nullptr;
+            }(),
+            30000);
+        const int alarms = pages->indexOf(pages->findChild<QWidget*>(QStringLiteral("tabAlarmMessages")));
+        QCOMPARE(alarms, 6);
+        QVERIFY(!pages->tabIcon(alarms).isNull());
+        QVERIFY(!pages->tabIcon(alarms).pixmap(16, 16).isNull());
+        for (int i = 0; i < pages->count(); ++i)
+            if (i != alarms)
+                QVERIFY(pages->tabIcon(i).isNull());
+        QCOMPARE(tarl::RegisteredPluginIds().size(), 1);
+        window->unloadPluginById(tarl::RegisteredPluginIds().first());
+        QTRY_VERIFY_WITH_TIMEOUT(tarl::RegisteredPluginIds().isEmpty(), 30000);
         window->close();
     }
 };

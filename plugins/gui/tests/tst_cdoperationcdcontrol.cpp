@@ -83,6 +83,7 @@ private slots:
     void sampleTargetProfileSendsTrueThenFalse();
     void reelTurnupAddsAReelRow();
     void eachPressOfEitherTurnupEndsOneReel();
+    void turnupOfAReelShortOfItsScansAddsNoRow();
     void unusableCellShowsTheKeptValue_data();
     void unusableCellShowsTheKeptValue();
     void unusableReelSpeedShowsTheKeptValue_data();
@@ -318,6 +319,110 @@ void TestCdOperationCdControl::eachPressOfEitherTurnupEndsOneReel()
     QVERIFY(released);
     // The window follows the release through its own subscriptions.
     QTRY_VERIFY_WITH_TIMEOUT(!buttons[0]->isDown() && !buttons[1]->isDown(), 30000);
+}
+
+// A reel ended by hand before it has the scans the CD control asks of a reel is no reel of the
+// statistics: neither reel table takes a row for it, and the next reel that has its scans is the
+// one that comes on top, under the reel number the short one had.
+void TestCdOperationCdControl::turnupOfAReelShortOfItsScansAddsNoRow()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("cdshortreel"));
+    const QString& instance = real.instance;
+    QVERIFY(real.load());
+    QVERIFY(p.waitForPublication(instance + ".MappedProfile.History2D"));
+    QWidget* window = gui->openWindow(QStringLiteral("cdoperationgui"), instance);
+    QVERIFY(window);
+    auto closeWindow = windowtest::closedAtEnd(window);
+    auto table = [&](const char* name) { return window->findChild<QTableWidget*>(QLatin1String(name)); };
+    auto number = [](QTableWidget* t, int row, int column) {
+        QTableWidgetItem* cell = t->rowCount() > row ? t->item(row, column) : nullptr;
+        return cell ? cell->text().toDouble() : -1.0;
+    };
+    auto rowsOf = [](QTableWidget* t) {
+        QStringList rows;
+        for (int r = 0; r < t->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < t->columnCount(); ++c)
+                cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
+            rows << cells.join(QLatin1Char(' '));
+        }
+        return rows;
+    };
+    QTableWidget* current = table("StatisticsMappedProfileScan");
+    QTableWidget* reels[] = {table("tarnTableStatisticsScannerProfileReel"),
+                             table("tarnTableStatisticsMappedProfileReel_2")};
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("tarnPushButtonStatisticsMappedProfileReelTurnup"));
+    QVERIFY(current && reels[0] && reels[1] && button);
+    showPage(button);
+    QTRY_COMPARE_WITH_TIMEOUT(reels[1]->rowCount(), 30, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(reels[0]->rowCount(), 30, 30000);
+
+    auto scanning = [&](double cycle) {
+        if (!p.requestUpdate(instance + ".Simulation.ScannerCycleTime", TarnVArray{cycle}, 0))
+            return false;
+        bool taken = false;
+        p.waitForValue(instance + ".Simulation.ScannerCycleTime",
+                       [cycle](const TarnVArray& v, int) { return v.value(0) == cycle; }, 30000, &taken);
+        return taken;
+    };
+    auto stopScanning = qScopeGuard([&] { scanning(0.0); });
+    // A reel with some scans, then scanning stops, so that no scan comes between what is read
+    // here and the press.
+    QVERIFY(scanning(0.05));
+    QTRY_VERIFY_WITH_TIMEOUT(number(current, 0, 1) >= 2, 30000);
+    QVERIFY(scanning(0.0));
+    // The reel as the control holds it after its last scan, which the table shows in time.
+    bool held = false;
+    const TarnVArray reel = p.waitForValue(instance + ".MappedProfile.Stats2D",
+                                           [](const TarnVArray& v, int index) { return index == 0 && v.size() > 1; },
+                                           30000, &held);
+    QVERIFY(held);
+    const double shortReel = reel.at(0).toDouble();
+    const double scans = reel.at(1).toDouble();
+    QVERIFY(shortReel >= 1 && scans >= 2);
+    QTRY_COMPARE_WITH_TIMEOUT(number(current, 0, 1), scans, 30000);
+    QCOMPARE(number(current, 0, 0), shortReel);
+    // One scan more than the reel has is asked of a reel.
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{int(scans) + 1}, 0));
+    bool minimum = false;
+    p.waitForValue(instance + ".Machine.ReelMinScans",
+                   [scans](const TarnVArray& v, int) { return v.value(0).toInt() == int(scans) + 1; }, 30000,
+                   &minimum);
+    QVERIFY(minimum);
+    const QStringList before[] = {rowsOf(reels[0]), rowsOf(reels[1])};
+    QTest::mouseClick(button, Qt::LeftButton);
+    bool released = false;
+    p.waitForValue(instance + ".Machine.ReelTurnup", [](const TarnVArray& v, int) { return v.value(0) == false; },
+                   30000, &released);
+    QVERIFY(released);
+
+    // The next reel counts its scans from 1 and keeps the number of the short one. Every count
+    // the table shows is taken as it is shown, however fast the scans come.
+    QList<double> counted;
+    const auto watch = connect(current->model(), &QAbstractItemModel::dataChanged, this,
+                               [&](const QModelIndex& from, const QModelIndex& to) {
+                                   if (from.row() <= 0 && from.column() <= 1 && to.column() >= 1)
+                                       counted << number(current, 0, 1);
+                               });
+    QVERIFY(p.requestUpdate(instance + ".Machine.ReelMinScans", TarnVArray{1}, 0));
+    QVERIFY(scanning(0.05));
+    QTRY_VERIFY_WITH_TIMEOUT(counted.contains(2.0), 30000);
+    QVERIFY(scanning(0.0));
+    disconnect(watch);
+    QCOMPARE(counted.first(), 1.0);
+    QCOMPARE(number(current, 0, 0), shortReel);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(rowsOf(reels[i]), before[i]);
+
+    // That reel, ended with its scans, comes on top of both tables; the rows before move down.
+    QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < 2; ++i) {
+        QTRY_COMPARE_WITH_TIMEOUT(number(reels[i], 0, 0), shortReel, 30000);
+        QVERIFY(number(reels[i], 0, 1) >= 1);
+        QCOMPARE(reels[i]->rowCount(), 30);
+        QCOMPARE(rowsOf(reels[i]).mid(1), before[i].mid(0, 29));
+    }
 }
 
 void TestCdOperationCdControl::unusableCellShowsTheKeptValue_data()
