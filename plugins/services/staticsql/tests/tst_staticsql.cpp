@@ -1035,6 +1035,64 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(updates.value("mill.A")).arg(updates.value("mill.B"))));
     }
 
+    // Rows of two mounted files that follow each other: a change made on either side reaches the
+    // other row and both files once, and neither link sends it back round.
+    void aliasRowsOfTwoFilesFollowingEachOther_data()
+    {
+        QTest::addColumn<QString>("changed");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("changed on the first") << "mill.A" << "yard.B";
+        QTest::newRow("changed on the second") << "yard.B" << "mill.A";
+    }
+    void aliasRowsOfTwoFilesFollowingEachOther()
+    {
+        QFETCH(QString, changed);
+        QFETCH(QString, other);
+        const QString yardDb = h->tempPath() + "/yard.db";
+        fixture::makeDb(db, {{".A", "yard.B", "a", "int", "3", "1", "1", 0, 1},
+                             {".Marker", "", "m", "QString", "", "1", "1", 0, 1}});
+        fixture::makeDb(yardDb, {{".B", "mill.A", "b", "int", "3", "1", "1", 0, 1},
+                                 {".Marker", "", "m", "QString", "", "1", "1", 0, 1}});
+        mount("mill", db);
+        mount("yard", yardDb);
+        QVERIFY(h->waitForPublication("mill.Marker"));
+        QVERIFY(h->waitForPublication("yard.Marker"));
+        QHash<QString, int> updates;
+        std::vector<std::unique_ptr<Subscription>> watchers;
+        for (const QString& name : {QStringLiteral("mill.A"), QStringLiteral("yard.B"), QStringLiteral("mill.Marker"),
+                                    QStringLiteral("yard.Marker")}) {
+            watchers.emplace_back(new Subscription(h->probe(), name, 0, 0));
+            connect(watchers.back().get(), &SubscriberAbstract::UserUpdateWithNameSignal,
+                    [&](const QString& n, const TarnVArray&, int, int, const QVariant&) { ++updates[n]; });
+            watchers.back()->Subscribe(QStringLiteral("watcher"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1 && updates.value("yard.Marker") == 1, 30000);
+        // Each row has taken the other's values by now: the links joined before the markers moved.
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("ready")}, 0));
+        QVERIFY(h->requestUpdate("yard.Marker", TarnVArray{QVariant("ready")}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 2 && updates.value("yard.Marker") == 2, 30000);
+        updates.clear();
+        QVERIFY(h->requestUpdate(changed, TarnVArray{QVariant(5)}, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(valuesOf(other), TarnVArray{5}, 30000);
+        QCOMPARE(valuesOf(changed), TarnVArray{5});
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(db, "SELECT name, data FROM TarnPublications WHERE name = '.A'"),
+                                  QStringList{".A|5"}, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture::select(yardDb, "SELECT name, data FROM TarnPublications WHERE name = '.B'"),
+                                  QStringList{".B|5"}, 30000);
+        // Handled in order by each instance: once both markers are in, whatever the change set
+        // going has arrived.
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("done")}, 0));
+        QVERIFY(h->requestUpdate("yard.Marker", TarnVArray{QVariant("done")}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 1 && updates.value("yard.Marker") == 1, 30000);
+        QVERIFY(h->requestUpdate("mill.Marker", TarnVArray{QVariant("again")}, 0));
+        QVERIFY(h->requestUpdate("yard.Marker", TarnVArray{QVariant("again")}, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(updates.value("mill.Marker") == 2 && updates.value("yard.Marker") == 2, 30000);
+        // Each row hears the change from its own link and from the other's: twice at most, never
+        // a stream.
+        QVERIFY2(updates.value("mill.A") <= 2 && updates.value("yard.B") <= 2,
+                 qPrintable(QStringLiteral("%1 %2").arg(updates.value("mill.A")).arg(updates.value("yard.B"))));
+    }
+
     // What the alias publication holds comes in as the row's own type, as a requested change would;
     // a value the row cannot hold as it stands is not taken, and the row and the file keep theirs.
     void aliasValuesTakenInTheRowsType_data()
