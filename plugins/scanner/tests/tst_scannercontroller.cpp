@@ -990,6 +990,14 @@ void TestScannerController::events_data()
     row("sample off sheet", 4, 4, 0, 200, {}, SC::SampleBtn, true, "10/10/0 false false 0 true");
     row("sample while smart", 2, 4, 0, 200, {}, SC::SampleBtn, true, "2/4/0 false false 0 false");
     row("sample while scanning", 7, 7, 0, 1000, {}, SC::SampleBtn, true, "7/7/0 false false 0 false");
+    // A sample under way is ended by the off-sheet button with the shutter closed; the reference
+    // button leaves it running, its head parked off the sheet.
+    row("off-sheet while sampling", 10, 10, 0, 200, {SC::ShutterOut, true}, SC::OffSheetBtn, true,
+        "4/4/0 false true 0 false");
+    row("reference while sampling", 10, 10, 0, 200, {SC::ShutterOut, true}, SC::RefBtn, true,
+        "10/10/0 false false 0 true");
+    row("single point while sampling", 10, 10, 0, 200, {SC::ShutterOut, true}, SC::SinglePointBtn, true,
+        "10/10/0 false false 0 true");
     row("single point off sheet", 4, 4, 0, 200, {}, SC::SinglePointBtn, true, "2/9/0 true true 5 false");
     row("single point near it", 4, 4, 0, 248, {}, SC::SinglePointBtn, true, "9/9/0 false false 0 true");
     // The state passes through SMART (shutter closed) back to the state it had (shutter open)
