@@ -87,6 +87,7 @@ public:
     }
 
     QStringList log;
+    IbsBusCommandTyp nextCommand = IbsCmdNone;
 
 protected:
     static QString words(const QVarLengthArray<quint16, 256>& w)
@@ -103,6 +104,12 @@ protected:
     void updateChangesIbsBusCommand(IbsBusCommandTyp& c) override
     {
         log << QStringLiteral("command %1").arg(int(c));
+        // An owner that starts its next command from the end of the last one.
+        if (c == IbsCmdNone && nextCommand != IbsCmdNone) {
+            const IbsBusCommandTyp next = nextCommand;
+            nextCommand = IbsCmdNone;
+            log << QStringLiteral("started %1").arg(runIbsBusCommand(next) ? 1 : 0);
+        }
     }
     void updateChangesIbsBusDiagnostics(QVarLengthArray<quint16, 256>& d) override
     {

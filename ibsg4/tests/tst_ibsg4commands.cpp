@@ -35,6 +35,7 @@ private slots:
     void cutPhysicalConfiguration();
     void resetControllerClearsActualConfiguration();
     void refusedWhileRunning();
+    void commandStartedFromTheEndNotification();
 
 private:
     std::unique_ptr<TestDriver> driver;
@@ -495,6 +496,27 @@ void TestIbsG4Commands::refusedWhileRunning()
     QVERIFY(!driver->runIbsBusCommand(IbsG4Driver::IbsBusCommandTyp(6)));
     QCOMPARE(driver->busCommand, IbsG4Driver::IbsCmdNone);
     QCOMPARE(board->sent(), QStringList{"0x1303 0x0000"});
+}
+
+void TestIbsG4Commands::commandStartedFromTheEndNotification()
+{
+    // The end of reset module error, reported to the owner, starts stop bus at once: each command
+    // is reported once at its start and once at its end, and each request goes out once.
+    driver->nextCommand = IbsG4Driver::IbsCmdStopBus;
+    driver->log.clear();
+    QVERIFY(driver->runIbsBusCommand(IbsG4Driver::IbsCmdResetModuleError));
+    int cycles = 0;
+    while (cycles < 2000 && (driver->nextCommand != IbsG4Driver::IbsCmdNone ||
+                             driver->busCommand != IbsG4Driver::IbsCmdNone)) {
+        driver->pump();
+        ++cycles;
+    }
+    QVERIFY(cycles < 2000);
+    driver->pump();
+    const QStringList commands =
+        driver->log.filter(QRegularExpression(QStringLiteral("^(command|started) ")));
+    QCOMPARE(commands, (QStringList{"command 5", "command 0", "command 1", "started 1", "command 0"}));
+    QCOMPARE(board->sent(), (QStringList{"0x0714 0x0002 0x0004 0x0000", "0x0760 0x0000", "0x1303 0x0000"}));
 }
 
 QTEST_GUILESS_MAIN(TestIbsG4Commands)
