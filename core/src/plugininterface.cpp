@@ -621,8 +621,8 @@ bool PluginInterface::ConnectSubscriber(Subscription* subscription)
     const int readCount = (count == 0 && index > 0) ? std::numeric_limits<int>::max() : count;
     p->RequestData(values, index, readCount);
     lastUpdater = p->RequestLastUpdater();
-    p->unlock();
-    subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater);
+    p->handOver(
+        [&] { subscription->NotifyUpdatePluginsSlot(myId, entryId, values, index, count, lastUpdater); });
     return true;
 }
 

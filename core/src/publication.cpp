@@ -203,19 +203,47 @@ int Publication::Update(TarnVArray& values, int index, QVariant userData)
     return n;
 }
 
+void Publication::beginEmission(Emission& own)
+{
+    own.thread = QThread::currentThread();
+    QMutexLocker locker(&emissionsLock);
+    emissions.append(&own);
+}
+
 bool Publication::deliver(const TarnVArray& values, int index, const QVariant& userData)
 {
     Emission own;
-    own.thread = QThread::currentThread();
-    {
-        QMutexLocker locker(&emissionsLock);
-        emissions.append(&own);
-    }
+    beginEmission(own);
     // Once a receiver has deleted the publication, nothing of it may be touched any more.
     emit NotifyUpdatePluginsSignal(pluginId, entryId, values, index, values.size(), userData);
     if (!own.alive)
         return false;
     emit NotifyUpdateSignal(pluginId, entryId, values, index, values.size(), userData);
+    return finishEmission(own);
+}
+
+void Publication::handOver(const std::function<void()>& toSubscriber)
+{
+    // A subscriber beside the publication may answer what it is handed with a change, decided
+    // and made at once in this thread: like a change answering an update, it must follow what
+    // it answers, or the subscriber's listeners would be left with the values handed over.
+    // Elsewhere a change is queued to the publication's thread and follows by itself; the
+    // publication is not touched there again, since its own thread may delete it meanwhile.
+    if (thread() != QThread::currentThread()) {
+        unlock();
+        toSubscriber();
+        return;
+    }
+    Emission own;
+    beginEmission(own);
+    unlock();
+    toSubscriber();
+    if (own.alive)
+        finishEmission(own);
+}
+
+bool Publication::finishEmission(Emission& own)
+{
     // Updates held during the emission go out in the order they were made; one made while a
     // held one is emitted joins the end of the queue.
     for (;;) {

@@ -14,6 +14,7 @@
 class QThread;
 
 #include <atomic>
+#include <functional>
 
 namespace tarl {
 
@@ -81,12 +82,19 @@ public slots:
     void NotifyRequestUpdatePluginsSlot(const TarnVArray& values, int index, const QVariant& userData);
 
 private:
+    // The name service hands a joining subscription the values in force (handOver, below).
+    friend class PluginInterface;
+
     void initStore();
     // Applies the rule for requested changes past the end; false when the change is refused.
     bool keepRequestInside(TarnVArray& values, int index);
     // Emits one update to every receiver, then the updates made while it was being emitted.
     // False when a receiver deleted the publication meanwhile.
     bool deliver(const TarnVArray& values, int index, const QVariant& userData);
+    // Called with the publication locked; runs toSubscriber (which hands a joining subscription
+    // the values read under the lock) unlocked, as an emission of this publication when it
+    // lives in the calling thread: changes made meanwhile in this thread follow it.
+    void handOver(const std::function<void()>& toSubscriber);
 
     // An update made by a receiver of this publication's own emission (a driver writing the
     // value in force back from the slot of a request). It is stored at once but emitted only
@@ -119,6 +127,9 @@ private:
         std::atomic<bool> alive{true};
         QList<HeldUpdate> held;
     };
+    void beginEmission(Emission& own);
+    // Emits the updates held during the emission; false when a receiver deleted the publication.
+    bool finishEmission(Emission& own);
     QMutex emissionsLock;
     QList<Emission*> emissions;
 };

@@ -1355,6 +1355,43 @@ private slots:
         runIn(pub, [&] { delete p; });
     }
 
+    // A subscriber beside its publication that answers the values handed over on joining with a
+    // change (a setting found out of range and put back in it): the change follows the hand-over
+    // as it follows any update it answers, so the last values its listeners see are those in force.
+    void changeAskedForWhileHandedTheValues()
+    {
+        struct Correcting : Subscription {
+            using Subscription::Subscription;
+            void UserNotification(PLUGINID, TARNID, const TarnVArray& v, int i, QVariant) override
+            {
+                if (v.value(0).toInt() > 10) {
+                    TarnVArray inRange = ints({10});
+                    RequestUpdate(inRange, i);
+                }
+            }
+        };
+        Publication* p = nullptr;
+        std::unique_ptr<Correcting> s;
+        std::unique_ptr<Received> got;
+        runIn(pub, [&] {
+            p = new Publication(pub, "pub.corrected", UserDataProperty("limit", 1, 1, QVariant::Int));
+            TarnVArray v = ints({50});
+            p->Update(v, 0, "first");
+            s.reset(new Correcting(pub, "pub.corrected"));
+            got.reset(new Received(s.get()));
+            s->Subscribe("limit");
+        });
+        QCOMPARE(got->get(), QStringList({"1 0 [50] first", "0 0 [10] limit"}));
+        QVariant held;
+        runIn(pub, [&] {
+            p->RequestData(held, 0);
+            got.reset();
+            s.reset();
+            delete p;
+        });
+        QCOMPARE(held.toInt(), 10);
+    }
+
     // A name stays registered while any subscription holds it, and goes with the last one.
     void aNameIsRegisteredWhileSubscribed()
     {
