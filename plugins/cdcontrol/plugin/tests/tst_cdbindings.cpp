@@ -237,12 +237,15 @@ void TestCdBindings::scalarBinding_data()
     row("web length 9", ".Machine.WebLength", 120, None, 9, 120.0);
     row("web length 1001", ".Machine.WebLength", 120, None, 1001, 120.0);
     row("web length text", ".Machine.WebLength", 120, None, QStringLiteral("long"), 120.0);
+    row("web length 10.5", ".Machine.WebLength", 120, None, 10.5, 120.0);
     row("web length reset", ".Machine.WebLength", none, 5, 9, 100.0);
     row("calc mode 3", ".Machine.FlowRatio.CalcMode", none, None, 3, 3);
     row("calc mode 4 reset", ".Machine.FlowRatio.CalcMode", none, 9, 4, 0);
     row("flow reference 100", ".Machine.FlowRatio.Reference", none, None, 100.0, 100.0);
     row("flow reference 100.5", ".Machine.FlowRatio.Reference", 20.0, None, 100.5, 20.0);
     row("flow reference text is 0", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("x"), 0.0);
+    // Qt reads the text "nan" as a number, NaN: out of every range, not a text that counts as 0.
+    row("flow reference text nan", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("nan"), 20.0);
     row("flow reference reset", ".Machine.FlowRatio.Reference", none, 200, -1.0, 10.0);
     // A text beyond a double is a number out of range, not a text that is no number.
     row("flow reference text 1e400", ".Machine.FlowRatio.Reference", 20.0, None, QStringLiteral("1e400"), 20.0);
