@@ -154,6 +154,10 @@ private slots:
                                                   << "the database name holds a NUL character";
         QTest::newRow("server database") << "/p/tarnx.so<a><QPSQL:h:5432:u:pw:d>"
                                          << "it names a database server; only SQLite database files are supported";
+        // Without a database group the database is a file named after the instance, whatever
+        // colons a peer's address brings into that name.
+        QTest::newRow("instance of six colon parts") << "/p/tarnx.so<a:b:c:d:e:f>" << "";
+        QTest::newRow("instance with an IPv6 peer") << "/p/tarnx.so<peer 2001:db8:85a3:0:0:8a2e:370:7334>" << "";
     }
     void entryRule()
     {
