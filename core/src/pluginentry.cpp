@@ -174,7 +174,11 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
 bool IsServerDatabaseName(const QString& databaseName)
 {
     const QStringList parts = databaseName.split(QLatin1Char(':'));
-    return parts.size() == kServerParts || longServerGroup(parts, databaseName);
+    // No driver name holds a "/": six parts that begin with a folder are a file path (the
+    // load dialog's own, for an instance name with five colons).
+    if (parts.size() == kServerParts)
+        return !parts.first().contains(QLatin1Char('/'));
+    return longServerGroup(parts, databaseName);
 }
 
 QString RedactedPluginEntry(const QString& entry)

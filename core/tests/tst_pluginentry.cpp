@@ -93,6 +93,10 @@ private slots:
             << "/p/tarnx.so<a><QMARIADB:fe80::1:3306:tarn:s3cret:plant>" << true << "/p/tarnx.so<a><QMARIADB:***>";
         QTest::newRow("file whose name has many colons")
             << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>" << false << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>";
+        // As the load dialog writes it for an instance name with five colons.
+        QTest::newRow("file whose path has six colon parts")
+            << "/p/tarnx.so<a:b:c:d:e:f></p/a:b:c:d:e:f.tarnx.db>" << false
+            << "/p/tarnx.so<a:b:c:d:e:f></p/a:b:c:d:e:f.tarnx.db>";
     }
     void serverDatabasesAreRecognisedAndMasked()
     {
