@@ -137,7 +137,9 @@ QString PluginEntryProblem(const PluginEntry& entry)
     // in a Windows path "D:\0data" typed without quotes): the settings would go to another file.
     if (entry.databaseName.contains(QChar(0)))
         return QStringLiteral("the database name holds a NUL character");
-    if (IsServerDatabaseName(entry.databaseName))
+    // Only a database group can name a server: the name built from the instance name is a
+    // file, whatever colons a peer's address brings into it.
+    if (entry.groups.size() >= 2 && IsServerDatabaseName(entry.databaseName))
         return QStringLiteral("it names a database server; only SQLite database files are supported");
     return QString();
 }
@@ -172,7 +174,11 @@ PLUGINID RegisterPluginEntry(PluginInterface* plugin, const PluginEntry& entry, 
 bool IsServerDatabaseName(const QString& databaseName)
 {
     const QStringList parts = databaseName.split(QLatin1Char(':'));
-    return parts.size() == kServerParts || longServerGroup(parts, databaseName);
+    // No driver name holds a "/": six parts that begin with a folder are a file path (the
+    // load dialog's own, for an instance name with five colons).
+    if (parts.size() == kServerParts)
+        return !parts.first().contains(QLatin1Char('/'));
+    return longServerGroup(parts, databaseName);
 }
 
 QString RedactedPluginEntry(const QString& entry)

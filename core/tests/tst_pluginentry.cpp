@@ -93,6 +93,10 @@ private slots:
             << "/p/tarnx.so<a><QMARIADB:fe80::1:3306:tarn:s3cret:plant>" << true << "/p/tarnx.so<a><QMARIADB:***>";
         QTest::newRow("file whose name has many colons")
             << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>" << false << "/p/tarnx.so<a></d/a:b:c:d:e:f:g.db>";
+        // As the load dialog writes it for an instance name with five colons.
+        QTest::newRow("file whose path has six colon parts")
+            << "/p/tarnx.so<a:b:c:d:e:f></p/a:b:c:d:e:f.tarnx.db>" << false
+            << "/p/tarnx.so<a:b:c:d:e:f></p/a:b:c:d:e:f.tarnx.db>";
     }
     void serverDatabasesAreRecognisedAndMasked()
     {
@@ -154,6 +158,10 @@ private slots:
                                                   << "the database name holds a NUL character";
         QTest::newRow("server database") << "/p/tarnx.so<a><QPSQL:h:5432:u:pw:d>"
                                          << "it names a database server; only SQLite database files are supported";
+        // Without a database group the database is a file named after the instance, whatever
+        // colons a peer's address brings into that name.
+        QTest::newRow("instance of six colon parts") << "/p/tarnx.so<a:b:c:d:e:f>" << "";
+        QTest::newRow("instance with an IPv6 peer") << "/p/tarnx.so<peer 2001:db8:85a3:0:0:8a2e:370:7334>" << "";
     }
     void entryRule()
     {

@@ -69,6 +69,10 @@ private slots:
                                             << "refused: " + qtPlugin + " is not a Tarn plug-in";
         QTest::newRow("settings file") << dir.filePath("PlugPath") + "<notaplugin>"
                                        << "refused: cannot load the plug-in file: ";
+        // A folder reads as readable: it is refused where it is loaded, not taken for a library.
+        QVERIFY(QDir(dir.path()).mkpath("tarnfolder.so"));
+        QTest::newRow("folder") << dir.filePath("tarnfolder.so") + "<f>"
+                                << "refused: cannot load the plug-in file: ";
         QTest::newRow("escaping instance") << pub + "<../../escape>" << "refused: the instance name holds \"/\"";
         QTest::newRow("empty instance") << pub + "<>" << "refused: the instance name is empty";
         QTest::newRow("unclosed group") << pub + "<pub2" << "refused: a \"<\" has no closing \">\"";

@@ -654,18 +654,23 @@ private slots:
         QTest::addColumn<int>("list");
         QTest::addColumn<QString>("driver");
         QTest::addColumn<QString>("array");
+        QTest::addColumn<QString>("instance");
         QTest::newRow("standard") << 0 << "QSQLITE"
-                                  << "StandardPlugins";
+                                  << "StandardPlugins" << "p1";
         QTest::newRow("daemon") << 1 << "QSQLITE"
-                                << "DaemonPlugins";
+                                << "DaemonPlugins" << "p1";
         QTest::newRow("OPC") << 2 << "QSQLITE"
-                             << "SpecialPlugins";
+                             << "SpecialPlugins" << "p1";
+        // A peer's address in the instance name makes a database path of six colon parts.
+        QTest::newRow("standard, five colons in the instance") << 0 << "QSQLITE"
+                                                               << "StandardPlugins" << "fe80::a:b:c:d";
     }
     void loadDialog()
     {
         QFETCH(int, list);
         QFETCH(QString, driver);
         QFETCH(QString, array);
+        QFETCH(QString, instance);
         {
             QSettings s(plugPath(), QSettings::IniFormat);
             s.setValue("default_database", driver);
@@ -692,8 +697,8 @@ private slots:
                 onNextModal<QMessageBox>([&](QMessageBox* box) {
                     refusedText = box->text();
                     box->button(QMessageBox::Ok)->click();
-                    onNextModal<QInputDialog>([](QInputDialog* again) {
-                        again->setTextValue("p1");
+                    onNextModal<QInputDialog>([instance](QInputDialog* again) {
+                        again->setTextValue(instance);
                         again->accept();
                     });
                 });
@@ -704,8 +709,9 @@ private slots:
         QVERIFY(refusedText.contains("p1>/../x"));
         QCOMPARE(window->listWidget(list)->count(), 1);
         auto* item = static_cast<PluginQListWidgetItem*>(window->listWidget(list)->item(0));
-        const QString expected = driver == "QSQLITE" ? file + "<p1><" + folder + "/p1.tarntestpublisher.db>"
-                                                     : file + "<p1><QMYSQL:dbhost:3306:u::tarnwerk>";
+        const QString expected = driver == "QSQLITE"
+                                     ? file + "<" + instance + "><" + folder + "/" + instance + ".tarntestpublisher.db>"
+                                     : file + "<" + instance + "><QMYSQL:dbhost:3306:u::tarnwerk>";
         QCOMPARE(item->getPluginEntry(), expected);
         QVERIFY(!item->text().contains("s3cret"));
         QCOMPARE(tarl::RegisteredPluginIds().size(), list == 0 ? 1 : 0);
