@@ -37,8 +37,16 @@ class TestDe485Sequencer : public QObject {
 private slots:
     void init();
     void cleanup();
-    void sequencer_data();
-    void sequencer();
+    // One table of situations, cut into functions: QtTest's function time-out (300 s) does not
+    // always start again at each row, and the whole table runs longer than that.
+    void startUpChain_data();
+    void startUpChain() { runSituation(); }
+    void setpoints_data();
+    void setpoints() { runSituation(); }
+    void lockoutsAndCommands_data();
+    void lockoutsAndCommands() { runSituation(); }
+    void displaysAndBanks_data();
+    void displaysAndBanks() { runSituation(); }
     void publicationsPerSystemType_data();
     void publicationsPerSystemType();
     void traceLinesShowNamesAndValuesAsTheyAre_data();
@@ -49,6 +57,9 @@ private slots:
     void watchdogWaitsForAWorkingLine();
 
 private:
+    static void addSituationColumns();
+    // The row's situation: loads the link as the row sets it, then drives and watches it.
+    void runSituation();
     // Stores the settings over two loads, then loads the link for good and waits until the
     // first poll's answers made the actuator publications and the start-up chain has run.
     void start(int type, int banks, int zones, const QVariantMap& settings,
@@ -173,14 +184,18 @@ void TestDe485Sequencer::start(int type, int banks, int zones, const QVariantMap
     QVERIFY(harness->waitForPublication(Pre + QStringLiteral(".Actuator.ZoneStatus"), ConnectWaitMs + 4000));
 }
 
-void TestDe485Sequencer::sequencer_data()
+void TestDe485Sequencer::addSituationColumns()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("banks");
     QTest::addColumn<int>("zones");
     QTest::addColumn<QVariantMap>("settings");
     QTest::addColumn<QString>("situation");
+}
 
+void TestDe485Sequencer::startUpChain_data()
+{
+    addSituationColumns();
     QTest::newRow("dilution start-up chain") << 0 << 1 << 10 << QVariantMap() << "dilution start";
     QTest::newRow("slice-lip start-up chain") << 1 << 1 << 4 << QVariantMap() << "slice-lip start";
     QTest::newRow("dilution start-up chain cut short by a line drop")
@@ -189,6 +204,11 @@ void TestDe485Sequencer::sequencer_data()
         << 1 << 1 << 4 << QVariantMap() << "slice-lip chain cut";
     QTest::newRow("minimal protocol: no chain")
         << 1 << 1 << 4 << QVariantMap{{".MinimalProtocolOnly", true}} << "minimal";
+}
+
+void TestDe485Sequencer::setpoints_data()
+{
+    addSituationColumns();
     QTest::newRow("setpoint within deltaMax") << 0 << 1 << 6 << QVariantMap() << "move 100";
     QTest::newRow("setpoints cut short by a line drop") << 0 << 1 << 6 << QVariantMap() << "move cut";
     QTest::newRow("setpoints written while a zone is gone, then back") << 0 << 1 << 6 << QVariantMap()
@@ -204,6 +224,11 @@ void TestDe485Sequencer::sequencer_data()
     QTest::newRow("empty number: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "empty number";
     QTest::newRow("text: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "text";
     QTest::newRow("switch: refused, 40 kept") << 0 << 1 << 6 << QVariantMap() << "switch";
+}
+
+void TestDe485Sequencer::lockoutsAndCommands_data()
+{
+    addSituationColumns();
     QTest::newRow("stuck zone: retries, then POSERROR")
         << 0 << 1 << 6 << QVariantMap{{".Setpoint.RetriesMax", 3}} << "retries";
     QTest::newRow("silent zone fails, slice-lip neighbours disabled")
@@ -226,6 +251,11 @@ void TestDe485Sequencer::sequencer_data()
         << 1 << 1 << 4 << QVariantMap() << "slope offset over a count change";
     QTest::newRow("manual ADC offset entered while a zone falls silent")
         << 1 << 1 << 4 << QVariantMap() << "manual adc over a count change";
+}
+
+void TestDe485Sequencer::displaysAndBanks_data()
+{
+    addSituationColumns();
     QTest::newRow("display in volts") << 0 << 1 << 4 << QVariantMap() << "volts";
     QTest::newRow("display switch cut short by a line drop") << 0 << 1 << 4 << QVariantMap() << "volts cut";
     QTest::newRow("readings written from outside") << 0 << 1 << 4 << QVariantMap() << "outside readings";
@@ -241,7 +271,7 @@ void TestDe485Sequencer::sequencer_data()
         << 0 << 3 << 5 << QVariantMap{{".JoinBanksToOne", true}} << "join banks refused";
 }
 
-void TestDe485Sequencer::sequencer()
+void TestDe485Sequencer::runSituation()
 {
     QFETCH(int, type);
     QFETCH(int, banks);
