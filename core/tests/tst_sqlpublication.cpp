@@ -15,6 +15,16 @@ using namespace tarl;
 using namespace tarl::test;
 
 namespace {
+// A stored publication of three doubles "gain" as these stories make it, read from the database at
+// start; values holds what it publishes.
+SQLPublication* storedGain(PluginInterface* owner, TarnVArray& values, const QString& prefix = "line1",
+                           TarnQSqlDatabase::PropertyAction action = TarnQSqlDatabase::PropertyRead,
+                           const QString& name = ".Gain")
+{
+    return new SQLPublication(owner, name, UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
+                              prefix, action, TarnQSqlDatabase::ValueRead);
+}
+
 QSqlRecord sql(const QString& path, const QString& statement)
 {
     QSqlRecord result;
@@ -102,18 +112,17 @@ Again publishTwice(const QString& path, const QString& secondName, int secondCol
         self->CreateDatabaseFile(path);
         TarnVArray values;
         values << 1.0 << 2.0 << 3.0;
-        SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true,
-                           true, "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        const std::unique_ptr<SQLPublication> pub(storedGain(self, values));
         TarnVArray second = secondValues;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("line1\\.Gain is published already"));
         again.result =
-            pub.SQLPublish(secondName, UserDataProperty("other", secondColumns, 1, QVariant::Double), second,
+            pub->SQLPublish(secondName, UserDataProperty("other", secondColumns, 1, QVariant::Double), second,
                            true, true, "line1", pa, va);
-        again.name = pub.getName();
+        again.name = pub->getName();
         again.returned = doubles(second);
         TarnVArray update;
         update << 99.0;
-        pub.Update(update, 0, QStringLiteral("test"));
+        pub->Update(update, 0, QStringLiteral("test"));
     };
     h.registerPlugin(p, "line1", path);
     return again;
@@ -129,8 +138,8 @@ QList<double> storedAtStart(const QString& path, const QString& name)
         self->CreateDatabaseFile(path);
         TarnVArray values;
         values << 1.0 << 2.0 << 3.0;
-        SQLPublication pub(self, name, UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
-                           "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+        const std::unique_ptr<SQLPublication> pub(
+            storedGain(self, values, "line1", TarnQSqlDatabase::PropertyRead, name));
         read = doubles(values);
     };
     h.registerPlugin(p, "line1", path);
@@ -469,9 +478,7 @@ private slots:
                 self->CreateDatabaseFile(path);
                 TarnVArray values;
                 values << 1.0 << 2.0 << 3.0;
-                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
-                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
-                                         TarnQSqlDatabase::ValueRead);
+                pub = storedGain(self, values);
             };
             p->onUnload = [&](RecordingPlugin*) {
                 if (inUnload) {
@@ -706,9 +713,7 @@ private slots:
             p->onLoad = [&](RecordingPlugin* self) {
                 self->CreateDatabaseFile(path);
                 TarnVArray values{1.0, 2.0, 3.0};
-                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
-                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
-                                         TarnQSqlDatabase::ValueRead);
+                pub = storedGain(self, values);
             };
             p->onUnload = [&](RecordingPlugin*) {
                 pub->Publication::RequestData(live, 0, 0);
@@ -728,8 +733,7 @@ private slots:
             p->onLoad = [&](RecordingPlugin* self) {
                 self->CreateDatabaseFile(path);
                 TarnVArray values{1.0, 2.0, 3.0};
-                SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true,
-                                   true, "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+                const std::unique_ptr<SQLPublication> pub(storedGain(self, values));
                 read = values;
             };
             h.registerPlugin(p, "line1", path);
@@ -780,9 +784,7 @@ private slots:
             p->onLoad = [&](RecordingPlugin* self) {
                 self->CreateDatabaseFile(path);
                 TarnVArray values = defaultsOf(3);
-                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
-                                         true, true, "line1", TarnQSqlDatabase::PropertyReadKeepSize,
-                                         TarnQSqlDatabase::ValueRead);
+                pub = storedGain(self, values, "line1", TarnQSqlDatabase::PropertyReadKeepSize);
             };
             p->onUnload = [&](RecordingPlugin*) {
                 TarnVArray inForce;
@@ -865,9 +867,7 @@ private slots:
             p->onLoad = [&](RecordingPlugin* self) {
                 self->CreateDatabaseFile(path);
                 TarnVArray values{1.0, 2.0, 3.0};
-                pub = new SQLPublication(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values,
-                                         true, true, "line1", TarnQSqlDatabase::PropertyRead,
-                                         TarnQSqlDatabase::ValueRead);
+                pub = storedGain(self, values);
             };
             p->onUnload = [&](RecordingPlugin*) {
                 delete pub;
@@ -901,10 +901,9 @@ private slots:
         p->onLoad = [&](RecordingPlugin* self) {
             self->CreateDatabaseFile(path);
             TarnVArray values{1.0, 2.0, 3.0};
-            SQLPublication pub(self, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
-                               "line2", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead);
+            const std::unique_ptr<SQLPublication> pub(storedGain(self, values, "line2"));
             read = doubles(values);
-            stored = pub.getName();
+            stored = pub->getName();
         };
         h.registerPlugin(p, "line1", path);
         QCOMPARE(stored, QString("line2.Gain"));
@@ -924,9 +923,7 @@ private slots:
             p->onLoad = [&](RecordingPlugin* self) { self->CreateDatabaseFile(path); };
             const PLUGINID id = h.registerPlugin(p, "line1", path);
             TarnVArray values{1.0, 2.0, 3.0};
-            std::unique_ptr<SQLPublication> pub(
-                new SQLPublication(p, ".Gain", UserDataProperty("gain", 3, 1, QVariant::Double), values, true, true,
-                                   "line1", TarnQSqlDatabase::PropertyRead, TarnQSqlDatabase::ValueRead));
+            std::unique_ptr<SQLPublication> pub(storedGain(p, values));
             read << doubles(values);
             QCOMPARE(pub->getName(), QString("line1.Gain"));
             QVERIFY(h.requestUpdate("line1.Gain", TarnVArray{QVariant(5.0 + start)}, 1));

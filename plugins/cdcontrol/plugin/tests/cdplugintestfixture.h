@@ -41,6 +41,11 @@ protected:
         plugin->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
         pluginId = harness->registerPlugin(plugin, name, database);
     }
+    // The database file an instance of this name keeps in the harness's temporary folder.
+    QString databaseOf(const QString& instance) const
+    {
+        return harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    }
     void unload()
     {
         harness->unload(pluginId);
@@ -56,7 +61,7 @@ protected:
     // simulated cycles stopped.
     void loadOn(const QString& name)
     {
-        load(name, harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name));
+        load(name, databaseOf(name));
         QVERIFY(in());
         stopCycles();
     }
@@ -134,7 +139,7 @@ protected:
         const QString tag =
             QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString instance = QStringLiteral("linked_") + tag;
-        const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+        const QString database = databaseOf(instance);
         auto startLinked = [&] {
             auto* cd = new CdControl;
             cd->SetLocalPluginFileName(QStringLiteral("tarncdcontrol.so"));
@@ -186,7 +191,7 @@ protected:
         const QString tag =
             QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
         const QString instance = QStringLiteral("unsourced_") + tag;
-        const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+        const QString database = databaseOf(instance);
         auto start = [&] { return startInstance(instance, database); };
         harness->unload(start().second);
         const QString full = instance + name;

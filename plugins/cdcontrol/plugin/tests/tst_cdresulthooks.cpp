@@ -69,6 +69,11 @@ cdcontrol::DoubleArray doubles(std::initializer_list<double> list)
     return a;
 }
 
+// The current row's tag, fit to be part of an instance name.
+QString dataTagAsName()
+{
+    return QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
 } // namespace
 
 class TestCdResultHooks : public QObject, private PluginFixture {
@@ -381,10 +386,9 @@ void TestCdResultHooks::settingHookLeavesLinkedSettingToItsSource()
     QFETCH(double, sourceValue);
     QFETCH(double, engineValue);
 
-    const QString tag =
-        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString tag = dataTagAsName();
     const QString instance = QStringLiteral("linkedhook_") + tag;
-    const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
+    const QString database = databaseOf(instance);
     harness->unload(startInstance(instance, database).second);
     const QString sourceName = QStringLiteral("hooksource_") + tag;
     QVERIFY(tarl::test::linkRow(database, name, sourceName + QStringLiteral(".Value")));
@@ -467,12 +471,11 @@ void TestCdResultHooks::settingsLinkedCrosswiseSettle()
     QFETCH(QVariant, value);
     QFETCH(int, element);
 
-    const QString tag =
-        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString tag = dataTagAsName();
     const QString a = QStringLiteral("crossa_") + tag;
     const QString b = QStringLiteral("crossb_") + tag;
-    const QString databaseA = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(a);
-    const QString databaseB = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(b);
+    const QString databaseA = databaseOf(a);
+    const QString databaseB = databaseOf(b);
     harness->unload(startInstance(a, databaseA).second);
     harness->unload(startInstance(b, databaseB).second);
     QVERIFY(tarl::test::linkRow(databaseA, name, b + name, 0));
