@@ -18,14 +18,14 @@ remoteSubsriber::~remoteSubsriber()
 
 bool remoteSubsriber::UserRequestAutoUpdate(TarnVArray& values, int index, QVariant userData)
 {
-    // The daemon bounds a change by what its publication holds or declares (or, without a declared
-    // shape, by the reach of any update) and refuses one past that. Applied here, it would grow the
-    // shadow beyond the daemon's publication for good: refused here as well, and not sent.
     // The daemon ignores a change of no values: taken here, it would stand as done while nothing went.
     if (values.isEmpty()) {
         peerDebug() << "peer client: refusing a change of" << getName() << "without values";
         return false;
     }
+    // The daemon bounds a change by what its publication holds or declares (or, without a declared
+    // shape, by the reach of any update) and refuses one past that. Applied here, it would grow the
+    // shadow beyond the daemon's publication for good: refused here as well, and not sent.
     const UserDataProperty description = getDataProperty();
     const qint64 described = qint64(qMax(0, description.columns)) * qint64(qMax(0, description.rows));
     const qint64 limit = qMax(qint64(getCount()), described > 0 ? described : PeerClient::MinUpdateReach);
