@@ -934,6 +934,54 @@ private slots:
         QCOMPARE(read, (QList<QList<double>>{{1, 2, 3}, {1, 5, 3}, {1, 6, 3}}));
     }
 
+    // A name that SQLite cannot make a value table for (its own "sqlite_" names, a NUL) is
+    // published with the given values at every start, with a line, and nothing is stored for it;
+    // the plug-in's other stored publications go on being stored and read.
+    void nameWithoutAValueTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("published");
+        QTest::newRow("SQLite's own table") << "sqlite_master" << "sqlite_master";
+        QTest::newRow("SQLite's prefix") << "sqlite_Gain" << "sqlite_Gain";
+        const QString nul = QString(".Ga") + QChar(0) + "in";
+        QTest::newRow("NUL") << nul << "line1" + nul;
+        const QString quoteNul = QString(".Ga\"") + QChar(0) + "in";
+        QTest::newRow("quote before a NUL") << quoteNul << "line1" + quoteNul;
+    }
+    void nameWithoutAValueTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, published);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("line1.db");
+        QList<QList<double>> odd;
+        QList<QList<double>> gain;
+        QStringList names;
+        for (int round = 0; round < 2; ++round) {
+            PlatformHarness h;
+            auto* p = new RecordingPlugin;
+            p->onLoad = [&](RecordingPlugin* self) {
+                self->CreateDatabaseFile(path);
+                TarnVArray gainValues{1.0, 2.0, 3.0};
+                const std::unique_ptr<SQLPublication> stored(storedGain(self, gainValues));
+                TarnVArray values{1.0, 2.0, 3.0};
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("could not create the value table of"));
+                const std::unique_ptr<SQLPublication> pub(storedGain(self, values, "line1",
+                                                                     TarnQSqlDatabase::PropertyRead, name));
+                names << (pub->isArmed() ? pub->getName() : QString());
+                odd << doubles(values);
+                gain << doubles(gainValues);
+                TarnVArray update{99.0};
+                pub->Update(update, 0, QStringLiteral("test"));
+                stored->Update(update, 1, QStringLiteral("test"));
+            };
+            h.registerPlugin(p, "line1", path);
+        }
+        QCOMPARE(names, (QStringList{published, published}));
+        QCOMPARE(odd, (QList<QList<double>>{{1, 2, 3}, {1, 2, 3}}));
+        QCOMPARE(gain, (QList<QList<double>>{{1, 2, 3}, {1, 99, 3}}));
+    }
+
     void noDatabaseNoPublication()
     {
         QTemporaryDir dir;

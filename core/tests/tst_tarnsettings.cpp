@@ -296,6 +296,49 @@ private slots:
         }
     }
 
+    // An installer keeps one shared file and links it into the settings folder, and may give the
+    // folder itself as a link: the settings are read from the file the links lead to, a change is
+    // written into that file, and the links stay links for the next run and the other hosts.
+    void settingsReachedThroughLinks_data()
+    {
+        QTest::addColumn<QString>("fileLink");
+        QTest::newRow("absolute link") << "absolute";
+        QTest::newRow("relative link") << "../shared/TarnPlugins";
+    }
+    void settingsReachedThroughLinks()
+    {
+        QFETCH(QString, fileLink);
+        QTemporaryDir top;
+        const QString shared = top.path() + "/shared/TarnPlugins";
+        QVERIFY(QDir().mkpath(top.path() + "/shared"));
+        QVERIFY(QDir().mkpath(top.path() + "/real"));
+        {
+            QFile f(shared);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[telnet]\nport=2323\n");
+        }
+        QVERIFY(QFile::link(fileLink == "absolute" ? shared : fileLink, top.path() + "/real/TarnPlugins"));
+        QVERIFY(QFile::link(top.path() + "/real", top.path() + "/settings"));
+        SetConfigurePath(top.path() + "/settings/");
+        QVariant read;
+        const QStringList lines = warningsWhile([&read] {
+            TarnSettings settings("TarnPlugins");
+            read = settings.scfg()->value("telnet/port");
+            settings.scfg()->setValue("telnet/port", 2424);
+            settings.scfg()->setValue(QString::fromUtf8("static/datei"), QString::fromUtf8("m\xc3\xbchle.db"));
+        });
+        QCOMPARE(lines, QStringList());
+        QCOMPARE(read.toInt(), 2323);
+        QVERIFY(QFileInfo(top.path() + "/settings").isSymLink());
+        QVERIFY(QFileInfo(top.path() + "/real/TarnPlugins").isSymLink());
+        QSettings direct(shared, QSettings::IniFormat);
+        direct.setIniCodec("UTF-8");
+        QCOMPARE(direct.value("telnet/port").toInt(), 2424);
+        QCOMPARE(direct.value("static/datei").toString(), QString::fromUtf8("m\xc3\xbchle.db"));
+        TarnSettings next("TarnPlugins");
+        QCOMPARE(next.scfg()->value("telnet/port").toInt(), 2424);
+    }
+
     // Qt writes only while it holds the lock file beside the settings, and waits for a lock it
     // can neither take nor clear as stale without end: the program would stop at the first
     // setting it keeps. What the file holds is still read.
