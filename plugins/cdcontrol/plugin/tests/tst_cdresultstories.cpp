@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace cdtest;
@@ -38,6 +39,7 @@ private slots:
     void reelLimitsChangedWhileAReelIsOpen();
     void unloadedWhileTheSimulationRuns();
     void mixedScansOverSettingChangesAndARestart();
+    void identifiedDataboxesOverARestart();
 
 };
 
@@ -720,6 +722,112 @@ void TestCdResultStories::mixedScansOverSettingChangesAndARestart()
     for (const QVariant& v : values(QStringLiteral(".FilteredProfile.Array")))
         filtered << v.toDouble();
     QVERIFY(sameProfile(filtered, first));
+    unload();
+}
+
+namespace {
+
+// The state a finished remaining delay leaves in the instance: actuator moves since the reference
+// and, as the sensor delta, what a plant whose bump-test databoxes are (low, high) shows of them,
+// high-passed as the correlation does it. Run in the plug-in's thread.
+void measureEffect(CdControlInstance& e, double low, double high)
+{
+    const int zones = e.NbrZones;
+    const int databoxes = e.NbrDataboxes;
+    auto filled = [](int n, double v) {
+        cdcontrol::DoubleArray a(n);
+        std::fill(a.begin(), a.end(), v);
+        return a;
+    };
+    e.ActuatorFeedbackStats = filled(13, 0.0);
+    e.FeedbackReferenceStats = filled(13, 0.0);
+    e.CdControlSensorDeltaStats = filled(13, 0.0);
+    e.CdControlSensorDeltaStats[0] = 1;
+    e.CdControlSensorDeltaStats[1] = databoxes;
+    for (int k = 0; k < zones; ++k)
+        e.ActuatorPositionChange[k] = 60.0 * std::sin(1.3 * k) + 25.0 * std::cos(0.4 * k * k);
+    cdcontrol::DoubleArray mapping = filled(zones, 0.0);
+    e.calculateCdMapping(mapping, e.BumpTestZoneLow, low, e.BumpTestZoneHigh, high, 0);
+    cdcontrol::DoubleArray p = filled(databoxes, 0.0);
+    for (int i = 0; i < databoxes; ++i)
+        for (int k = 0; k < zones; ++k)
+            p[i] += e.ResponseShape(i + 1 - mapping[k], 0, 1) * e.ActuatorPositionChange[k] / e.AdaptiveGain;
+    const int r = int(std::round(e.DataboxesPerZone * e.CdControlCorrelationFilter));
+    for (int i = 0; i < databoxes; ++i) {
+        const int from = std::max(0, i - r), to = std::min(databoxes - 1, i + r);
+        double sum = 0.0;
+        for (int j = from; j <= to; ++j)
+            sum += p[j];
+        e.CdControlSensorDeltaFiltered[i] = p[i] - sum / (to - from + 1);
+    }
+}
+
+} // namespace
+
+// The correlation identifies the bump-test databoxes two and three databoxes off those in force (at
+// the profile's edges, so that many candidates lie beyond it) and writes them back: the settings, the model and the trends show them, and so they come back after a restart,
+// where the next identification of the same plant moves nothing.
+void TestCdResultStories::identifiedDataboxesOverARestart()
+{
+    const QString name = QStringLiteral("identified");
+    const QString low = QStringLiteral(".BumpTest.DataboxLow");
+    const QString high = QStringLiteral(".BumpTest.DataboxHigh");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".CdControl.Correlation.Enable"), TarnVArray{true}), 1);
+    QCOMPARE(request(QStringLiteral(".CdControl.Correlation.Depth"), TarnVArray{1}), 1);
+    const double L = std::round(value(low).toDouble());
+    const double H = std::round(value(high).toDouble());
+    runIn(plugin, [&] {
+        measureEffect(*in(), L + 2, H - 3);
+        in()->MachineRemainingDelayExpired();
+    });
+    QCOMPARE(value(low).toDouble(), L + 2);
+    QCOMPARE(value(high).toDouble(), H - 3);
+    QCOMPARE(in()->BumpTestDataboxLow, L + 2);
+    QCOMPARE(values(QStringLiteral(".CdControl.Correlation.Trend.Lower")).value(0).toDouble(), L + 2);
+    QCOMPARE(values(QStringLiteral(".CdControl.Correlation.Trend.Upper")).value(0).toDouble(), H - 3);
+    QVERIFY(values(QStringLiteral(".CdControl.Correlation.Trend.Time")).value(0).toDateTime().isValid());
+    const QVariantList mapping = inForce(in()->CdControlMapping);
+    unload();
+
+    loadOn(name);
+    QCOMPARE(value(low).toDouble(), L + 2);
+    QCOMPARE(value(high).toDouble(), H - 3);
+    QCOMPARE(in()->BumpTestDataboxLow, L + 2);
+    QCOMPARE(inForce(in()->CdControlMapping), mapping);
+    QCOMPARE(values(QStringLiteral(".CdControl.Correlation.Trend.Lower")).value(0).toDouble(), L + 2);
+    QVERIFY(values(QStringLiteral(".CdControl.Correlation.Trend.Time")).value(0).toDateTime().isValid());
+    runIn(plugin, [&] {
+        measureEffect(*in(), L + 2, H - 3);
+        in()->MachineRemainingDelayExpired();
+    });
+    QCOMPARE(value(low).toDouble(), L + 2);
+    QCOMPARE(value(high).toDouble(), H - 3);
+    QCOMPARE(values(QStringLiteral(".CdControl.Correlation.Trend.LowerRaw")).value(0).toDouble(), L + 2);
+    QCOMPARE(values(QStringLiteral(".CdControl.Correlation.Trend.LowerRaw")).value(1).toDouble(), L + 2);
+    QVERIFY(values(QStringLiteral(".CdControl.Correlation.Trend.Time")).value(1).toDateTime().isValid());
+
+    // Cleared, the trends stay empty over the next restart; the databoxes stay as identified.
+    QCOMPARE(request(QStringLiteral(".CdControl.Correlation.Trend.Clear"), TarnVArray{true}), 1);
+    unload();
+    loadOn(name);
+    for (const char* trend : {"Coeff", "LowerRaw", "Lower", "UpperRaw", "Upper"}) {
+        const QVariantList shown = vlist(values(QStringLiteral(".CdControl.Correlation.Trend.") + trend));
+        QCOMPARE(shown.size(), 480);
+        QVERIFY2(std::all_of(shown.cbegin(), shown.cend(), [](const QVariant& v) { return v.toDouble() == 0.0; }),
+                 trend);
+    }
+    const TarnVArray times = values(QStringLiteral(".CdControl.Correlation.Trend.Time"));
+    QCOMPARE(times.size(), 480);
+    QVERIFY(!times.value(0).toDateTime().isValid());
+    QCOMPARE(value(low).toDouble(), L + 2);
+    runIn(plugin, [&] {
+        measureEffect(*in(), L + 2, H - 3);
+        in()->MachineRemainingDelayExpired();
+    });
+    QCOMPARE(values(QStringLiteral(".CdControl.Correlation.Trend.Lower")).value(0).toDouble(), L + 2);
+    QVERIFY(values(QStringLiteral(".CdControl.Correlation.Trend.Time")).value(0).toDateTime().isValid());
+    QVERIFY(!values(QStringLiteral(".CdControl.Correlation.Trend.Time")).value(1).toDateTime().isValid());
     unload();
 }
 
