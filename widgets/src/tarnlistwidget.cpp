@@ -47,7 +47,7 @@ void TarnListWidget::windowChanged(int oldIndex)
     QVector<QString> texts(oldRows);
     {
         endingEdit = true;
-        setCurrentRow(-1);
+        clearCurrentRow();
         endingEdit = false;
     }
     for (int r = 0; r < oldRows; ++r)
@@ -66,6 +66,17 @@ void TarnListWidget::windowChanged(int oldIndex)
         row->setText(text);
         row->setData(Qt::UserRole, text);
     }
+}
+
+// Leaving the current row closes an open editor, and the view, taking the focus back from it,
+// makes its first row current while none is, inside the change and without the row ever being
+// reported as current here: an edit of that row would then be taken for no edit and never be
+// written. Cleared once more through the view, no row stays current and the view keeps it so.
+void TarnListWidget::clearCurrentRow()
+{
+    setCurrentRow(-1);
+    if (currentRow() != -1)
+        QAbstractItemView::setCurrentIndex(QModelIndex());
 }
 
 void TarnListWidget::setName(const QString& name, int i)
@@ -156,7 +167,7 @@ void TarnListWidget::UserUpdate(const QString&, TarnVArray& array, int index, in
         // row as it closes it.
         if (publisherStatus == 1 || QAbstractItemView::state() != EditingState) {
             endingEdit = true;
-            setCurrentRow(-1);
+            clearCurrentRow();
             endingEdit = false;
         }
         QScopedValueRollback<bool> showing(showingValues, true);
@@ -248,7 +259,7 @@ void TarnListWidget::ItemChanged(QListWidgetItem* changed)
     if (!readOnly && typed && served && element)
         s->RequestUpdate(value, getIndex() + row);
     editRow = -1;
-    setCurrentRow(-1);
+    clearCurrentRow();
     // An entry that is not written (a list made read-only while the row was open for editing,
     // a row of no element, a value of another type, or the publication away) leaves the row
     // showing the value the publication held, not one it never got.

@@ -51,6 +51,7 @@ private:
     // Appends the row of window position i: its icon, editable unless read-only.
     QListWidgetItem* addRow(int i);
     void windowChanged(int oldIndex);
+    void clearCurrentRow();
     QString elementText(const QVariant& value) const;
 
     bool readOnly = false;

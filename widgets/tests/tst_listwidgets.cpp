@@ -55,6 +55,8 @@ private slots:
     void settingsChangedWhileThePublicationIsAway();
     void listEntryCommittedByMovingAway_data();
     void listEntryCommittedByMovingAway();
+    void listEntryThenTheRowMadeCurrent_data();
+    void listEntryThenTheRowMadeCurrent();
     void listThroughAPublicationsRun();
 
 private:
@@ -820,6 +822,61 @@ void TestListWidgets::listEntryCommittedByMovingAway()
              (QVariantList{QStringLiteral("a"), QStringLiteral("typed"), QStringLiteral("c"), QStringLiteral("d")}));
     QCOMPARE(list.item(1)->text(), QStringLiteral("typed"));
     QCOMPARE(list.item(2)->text(), QStringLiteral("c"));
+}
+
+void TestListWidgets::listEntryThenTheRowMadeCurrent_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("acceptWrites");
+    QTest::addColumn<QVariantList>("firstWrites");
+    // What the row shows after the entry: a refused write shows the operator's value until the
+    // next value arrives.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a word for a number") << "x7" << true << QVariantList{} << "2";
+    QTest::newRow("refused by the publisher") << "42" << false << QVariantList{42} << "42";
+}
+
+// Return closes the editor and hands the focus back to the list, which Qt answers by making its
+// first row current, unseen by the list, when none is. Without a value coming back to clear it
+// (an entry not written, a write refused), the next entry, in that row, must still be written.
+void TestListWidgets::listEntryThenTheRowMadeCurrent()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, acceptWrites);
+    QFETCH(QVariantList, firstWrites);
+    QFETCH(QString, shown);
+    TarnListWidget list;
+    const QString name = QStringLiteral("wpub.ListCurrent%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' '));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("list"), 1, 3, QVariant::Int), {1, 2, 3},
+                     acceptWrites);
+    fixture->bind(&list, &list, name);
+    fixture->clearWrites();
+    list.show();
+    list.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QPointer<QLineEdit> editor = openEditorOnRow(list, 1);
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, 30000);
+    QList<RequestedWrite> writes = fixture->settledWrites();
+    QCOMPARE(writes.size(), firstWrites.size());
+    QCOMPARE(list.item(1)->text(), shown);
+    QCOMPARE(list.currentRow(), -1);
+    editor = openEditorOnRow(list, 0);
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(editor->hasFocus(), 30000);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("55"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->settledWrites().size(), firstWrites.size() + 1, 30000);
+    writes = fixture->writes();
+    QCOMPARE(writes.last().index, 0);
+    QCOMPARE(writes.last().values, QVariantList{55});
+    QCOMPARE(list.currentRow(), -1);
+    fixture->withdraw(name);
 }
 
 // One list through a run of its publication: values at the ends of a double and NaN arrive,
