@@ -447,6 +447,12 @@ private slots:
             << quint64(std::numeric_limits<qint64>::min()) << false;
         QTest::newRow("a number set beyond a signed reel") << ((quint64(1) << 63) + 5) << true;
         QTest::newRow("the largest number set") << std::numeric_limits<quint64>::max() << true;
+        // The rows carry the number as a real: these would be published as other reels.
+        QTest::newRow("the largest signed reel starting the next")
+            << quint64(std::numeric_limits<qint64>::max()) << false;
+        QTest::newRow("the largest signed reel set") << quint64(std::numeric_limits<qint64>::max()) << true;
+        QTest::newRow("a reel a real rounds starting the next") << ((quint64(1) << 53) + 1) << false;
+        QTest::newRow("a reel a real rounds set") << ((quint64(1) << 53) + 1) << true;
     }
 
     // Such a number is none: the explicit number in force goes on counting.

@@ -213,6 +213,15 @@ private slots:
         QTest::newRow("reverse, gap from one end to the other")
             << true << 10.0 << Samples{{-m, 45}, {m, 5}}
             << Cells{{-m, 40}, {-m / 2, 30}, {0, 20}, {m / 2, 10}, {m, 0}};
+        // The sample before lies within the tolerance before the grid line that the next one has
+        // just passed: its weight in the new cell is below 0 and the other's above 1, both terms
+        // overflowed with opposite signs and the cell's mean was NaN.
+        QTest::newRow("forward, a sample just short of the line before")
+            << false << 1.0 << Samples{{m, 4.9999991}, {m, 5.0000002}} << Cells{{m, 4}, {m, 5}};
+        QTest::newRow("forward, the lowest just short of the line before")
+            << false << 1.0 << Samples{{-m, 4.9999991}, {-m, 5.0000002}} << Cells{{-m, 4}, {-m, 5}};
+        QTest::newRow("reverse, a sample just short of the line before")
+            << true << 1.0 << Samples{{m, 5.0000009}, {m, 4.9999998}} << Cells{{m, 5}, {m, 4}};
     }
     void valuesNearTheLargestDouble()
     {

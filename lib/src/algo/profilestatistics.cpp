@@ -44,11 +44,20 @@ void widen(bool first, double x, double& maximum, double& minimum)
 // the reel after the last of them counts from 1 again rather than share a number with another.
 constexpr qint64 kReelNumberLimit = qint64(1) << 53;
 
+// Whether the rows, which carry the reel number as a real, carry this one as it is. Beyond 2^53
+// a real rounds: the largest reel would turn into 2^63, which no signed reel is, and be published
+// as the smallest negative one.
+bool heldAsReal(qint64 reel)
+{
+    const double real = double(reel);
+    return real < 9223372036854775808.0 && qint64(real) == reel;
+}
+
 // A reel number below 0 is none: it would be published as a negative reel and read back as a
-// huge unsigned one. Taken as "no number given".
+// huge unsigned one; nor is one that the rows would carry as another. Taken as "no number given".
 qint64 givenReelNumber(qint64 reel)
 {
-    return reel < 0 ? 0 : reel;
+    return reel < 0 || !heldAsReal(reel) ? 0 : reel;
 }
 
 qint64 nextReelNumber(qint64 reel)
@@ -125,8 +134,9 @@ void ProfileStatistics::setProfileCountMin(int count)
 
 void ProfileStatistics::setReelNumber(quint64 reel)
 {
-    // Beyond the signed range the number kept would turn negative: refused, the one in force kept.
-    if (reel > quint64(std::numeric_limits<qint64>::max()))
+    // Beyond the signed range the number kept would turn negative, and one the rows carry as
+    // another number would be published as another reel: refused, the one in force kept.
+    if (reel > quint64(std::numeric_limits<qint64>::max()) || !heldAsReal(qint64(reel)))
         return;
     if (qint64(reel) == m_reelNumber)
         return;

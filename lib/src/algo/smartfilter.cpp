@@ -44,7 +44,13 @@ double lineBelow(double x, double step)
 // into infinity: the mean is held between the two.
 double mix(double a, double wa, double b, double wb)
 {
-    return std::clamp(wa * a + wb * b, std::min(a, b), std::max(a, b));
+    double m = wa * a + wb * b;
+    // A sample that lay within the tolerance before the cell's edge weighs below 0 and the other
+    // above 1; near the largest double both terms overflow, with opposite signs, to NaN. Its
+    // share of the cell is nothing.
+    if (std::isnan(m))
+        m = std::clamp(wa, 0.0, 1.0) * a + std::clamp(wb, 0.0, 1.0) * b;
+    return std::clamp(m, std::min(a, b), std::max(a, b));
 }
 
 // The grid lines next to the line g, each found from its number on the grid: added up step by
