@@ -7,6 +7,8 @@
 #include "cdcontrolpublishing.h"
 #include "cdcontroltrace_p.h"
 
+#include "conversions/finitenumber.h"
+
 #include <utility>
 
 namespace cdcontrol {
@@ -41,6 +43,8 @@ void restoreTrendInto(CdControlPublication* publication, Array& engineArray, Con
 
 // A stored element another tool left empty comes back as no number, which windows show blank and
 // read as 0: the publication shows the 0 it stands for (and the engine takes), until next written.
+// So does one stored past a double's range, which SQLite keeps as an infinity: no statistic or
+// trend the control states is one, and a window would draw or sum it.
 void showEmptiesAsZero(CdControlPublication* publication)
 {
     if (!publication || publication->followsASource())
@@ -49,7 +53,7 @@ void showEmptiesAsZero(CdControlPublication* publication)
     publication->RequestData(shown, 0, 0);
     bool replaced = false;
     for (int i = 0; i < shown.size(); ++i) {
-        if (shown.at(i).isNull()) {
+        if (shown.at(i).isNull() || tarl::HoldsNonFinite(shown.at(i))) {
             shown[i] = QVariant(0.0);
             replaced = true;
         }
@@ -62,8 +66,9 @@ void showEmptiesAsZero(CdControlPublication* publication)
 
 void CdControlInstance::restoreTrend(CdControlPublication* publication, DoubleArray& engineArray)
 {
-    restoreTrendInto(publication, engineArray, &VArrayToDoubleArray);
+    // Cleaned first: the engine takes the trend as it is shown.
     showEmptiesAsZero(publication);
+    restoreTrendInto(publication, engineArray, &VArrayToDoubleArray);
 }
 
 void CdControlInstance::restoreTrend(CdControlPublication* publication, DateTimeArray& engineArray)

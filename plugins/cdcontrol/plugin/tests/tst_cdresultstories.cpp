@@ -143,11 +143,14 @@ void TestCdResultStories::keptDataEditedInTheStore_data()
     QTest::newRow("no value") << "NULL";
     QTest::newRow("below zero") << "-5";
     QTest::newRow("huge") << "1e300";
+    // SQLite keeps a number past a double's range as an infinity.
+    QTest::newRow("an infinity") << "9e999";
+    QTest::newRow("a negative infinity") << "-9e999";
 }
 
 // Another tool edits the first stored element of every kept actual value: at the next start each
-// keeps its size and shows a value of its own type, no empty number or switch, and the actuator
-// setpoints show the ones the control holds in force.
+// keeps its size and shows a finite value of its own type, no empty number or switch, and the
+// actuator setpoints show the ones the control holds in force.
 void TestCdResultStories::keptDataEditedInTheStore()
 {
     QFETCH(QString, edit);
@@ -196,6 +199,9 @@ void TestCdResultStories::keptDataEditedInTheStore()
         // A null time or text is the empty one; an empty number or switch would read as 0 or off.
         if (first.userType() != QMetaType::QDateTime && first.userType() != QMetaType::QString)
             QVERIFY2(!first.isNull(), qPrintable(k));
+        // No window draws or sums an infinity: what stands for none of the numbers is 0.
+        if (first.userType() == QMetaType::Double)
+            QVERIFY2(std::isfinite(first.toDouble()), qPrintable(k));
     }
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), inForce(in()->ActuatorSetpointArray));
     unload();
