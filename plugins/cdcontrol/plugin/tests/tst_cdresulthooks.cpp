@@ -460,6 +460,8 @@ void TestCdResultHooks::settingsLinkedCrosswiseSettle_data()
     QTest::newRow("gain reference") << ".Actuator.GainReference" << QVariant(60.0) << 0;
     QTest::newRow("flow ratio reference") << ".Machine.FlowRatio.Reference" << QVariant(12.0) << 0;
     QTest::newRow("zone mode of zone 4") << ".Actuator.ZoneMode" << QVariant(2) << 3;
+    // Bound to the requests of others only.
+    QTest::newRow("relative gain") << ".Actuator.RelativeGain" << QVariant(40.0) << 0;
 }
 
 // Two controls whose setting an installer linked each to the other's (a pair of controls on one
