@@ -539,6 +539,50 @@ private slots:
         QVERIFY(PluginPath.isEmpty());
     }
 
+    // A host with an application object of its own, running the loader in a thread of its own:
+    // Qt keeps one application per process, and a second one would take the host's place and
+    // run a loop that nothing quits. The loader says so and returns at once; the host's
+    // application, and the platform the host started on it, stay as they were.
+    void refusedBesideTheHostsOwnApplication()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {pluginFile("testpublisher") + "<beside><" + dir.filePath("beside.db") + ">"},
+                      "/stored/folder");
+        PluginPath.clear();
+        int argc = 1;
+        char name[] = "host";
+        char* argv[] = {name, nullptr};
+        auto host = std::make_unique<QCoreApplication>(argc, argv);
+        StartUp(host.get());
+        const QPointer<SubscriberRegistryClass> hostRegistry = subcriber_registry;
+        QVERIFY(!hostRegistry.isNull());
+        MessageCapture capture("tarn.core");
+        std::atomic<bool> returned{false};
+        QByteArray settingsDir = dir.path().toLocal8Bit();
+        std::thread loaderThread([&] {
+            {
+                StandLoader loader(0, nullptr, settingsDir.data());
+            }
+            returned = true;
+        });
+        const bool ended = waitFor([&] { return returned.load(); });
+        if (ended)
+            loaderThread.join();
+        else
+            loaderThread.detach();
+        QVERIFY(ended);
+        QCOMPARE(QCoreApplication::instance(), host.get());
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QCOMPARE(PluginPath, QString());
+        QCOMPARE(subcriber_registry.data(), hostRegistry.data());
+        QCOMPARE(capture.containing("has an application object already").size(), 1);
+        // The host's own loop still runs and quits.
+        QTimer::singleShot(0, host.get(), [] { QCoreApplication::quit(); });
+        QCOMPARE(host->exec(), 0);
+        ShutDown();
+        host.reset();
+    }
+
     // Last: the GUI type, once set, is the process's for good, whichever thread asks to take it
     // back, and a stand-alone run that follows does not take it back either.
     void guiTypeIsNeverTakenBack()
