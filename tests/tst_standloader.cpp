@@ -574,6 +574,7 @@ private slots:
         QCOMPARE(QCoreApplication::instance(), host.get());
         QVERIFY(RegisteredPluginIds().isEmpty());
         QCOMPARE(PluginPath, QString());
+        QVERIFY(!hostRegistry.isNull());
         QCOMPARE(subcriber_registry.data(), hostRegistry.data());
         QCOMPARE(capture.containing("has an application object already").size(), 1);
         // The host's own loop still runs and quits.
@@ -581,6 +582,46 @@ private slots:
         QCOMPARE(host->exec(), 0);
         ShutDown();
         host.reset();
+    }
+
+    // The same for a second stand-alone loader started while a first runs: the first keeps its
+    // plug-ins and its registry, and still ends when told to.
+    void secondLoaderBesideARunningOne()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {pluginFile("testpublisher") + "<first><" + dir.filePath("first.db") + ">"},
+                      QString());
+        LoaderThread first(dir.path());
+        QVERIFY(waitFor([] { return RegisteredPluginIds().size() == 1; }));
+        QVERIFY(waitFor([] { return !subcriber_registry.isNull(); }));
+        const QPointer<SubscriberRegistryClass> firstRegistry = subcriber_registry;
+        {
+            MessageCapture capture("tarn.core");
+            QTemporaryDir other;
+            writeSettings(other.path(),
+                          {pluginFile("testpublisher") + "<second><" + other.filePath("second.db") + ">"}, QString());
+            std::atomic<bool> returned{false};
+            QByteArray settingsDir = other.path().toLocal8Bit();
+            std::thread second([&] {
+                {
+                    StandLoader loader(0, nullptr, settingsDir.data());
+                }
+                returned = true;
+            });
+            const bool ended = waitFor([&] { return returned.load(); });
+            if (ended)
+                second.join();
+            else
+                second.detach();
+            QVERIFY(ended);
+            QCOMPARE(capture.containing("has an application object already").size(), 1);
+        }
+        QCOMPARE(RegisteredPluginIds().size(), 1);
+        QCOMPARE(RegisteredPlugin(RegisteredPluginIds().at(0))->GetPluginInstanceName(), QString("first"));
+        QVERIFY(!firstRegistry.isNull());
+        QCOMPARE(subcriber_registry.data(), firstRegistry.data());
+        QVERIFY(first.quit());
+        QVERIFY(RegisteredPluginIds().isEmpty());
     }
 
     // Last: the GUI type, once set, is the process's for good, whichever thread asks to take it
