@@ -539,6 +539,91 @@ private slots:
         QVERIFY(PluginPath.isEmpty());
     }
 
+    // A host with an application object of its own, running the loader in a thread of its own:
+    // Qt keeps one application per process, and a second one would take the host's place and
+    // run a loop that nothing quits. The loader says so and returns at once; the host's
+    // application, and the platform the host started on it, stay as they were.
+    void refusedBesideTheHostsOwnApplication()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {pluginFile("testpublisher") + "<beside><" + dir.filePath("beside.db") + ">"},
+                      "/stored/folder");
+        PluginPath.clear();
+        int argc = 1;
+        char name[] = "host";
+        char* argv[] = {name, nullptr};
+        auto host = std::make_unique<QCoreApplication>(argc, argv);
+        StartUp(host.get());
+        const QPointer<SubscriberRegistryClass> hostRegistry = subcriber_registry;
+        QVERIFY(!hostRegistry.isNull());
+        MessageCapture capture("tarn.core");
+        std::atomic<bool> returned{false};
+        QByteArray settingsDir = dir.path().toLocal8Bit();
+        std::thread loaderThread([&] {
+            {
+                StandLoader loader(0, nullptr, settingsDir.data());
+            }
+            returned = true;
+        });
+        const bool ended = waitFor([&] { return returned.load(); });
+        if (ended)
+            loaderThread.join();
+        else
+            loaderThread.detach();
+        QVERIFY(ended);
+        QCOMPARE(QCoreApplication::instance(), host.get());
+        QVERIFY(RegisteredPluginIds().isEmpty());
+        QCOMPARE(PluginPath, QString());
+        QVERIFY(!hostRegistry.isNull());
+        QCOMPARE(subcriber_registry.data(), hostRegistry.data());
+        QCOMPARE(capture.containing("has an application object already").size(), 1);
+        // The host's own loop still runs and quits.
+        QTimer::singleShot(0, host.get(), [] { QCoreApplication::quit(); });
+        QCOMPARE(host->exec(), 0);
+        ShutDown();
+        host.reset();
+    }
+
+    // The same for a second stand-alone loader started while a first runs: the first keeps its
+    // plug-ins and its registry, and still ends when told to.
+    void secondLoaderBesideARunningOne()
+    {
+        QTemporaryDir dir;
+        writeSettings(dir.path(), {pluginFile("testpublisher") + "<first><" + dir.filePath("first.db") + ">"},
+                      QString());
+        LoaderThread first(dir.path());
+        QVERIFY(waitFor([] { return RegisteredPluginIds().size() == 1; }));
+        QVERIFY(waitFor([] { return !subcriber_registry.isNull(); }));
+        const QPointer<SubscriberRegistryClass> firstRegistry = subcriber_registry;
+        {
+            MessageCapture capture("tarn.core");
+            QTemporaryDir other;
+            writeSettings(other.path(),
+                          {pluginFile("testpublisher") + "<second><" + other.filePath("second.db") + ">"}, QString());
+            std::atomic<bool> returned{false};
+            QByteArray settingsDir = other.path().toLocal8Bit();
+            std::thread second([&] {
+                {
+                    StandLoader loader(0, nullptr, settingsDir.data());
+                }
+                returned = true;
+            });
+            const bool ended = waitFor([&] { return returned.load(); });
+            if (ended)
+                second.join();
+            else
+                second.detach();
+            QVERIFY(ended);
+            QCOMPARE(capture.containing("has an application object already").size(), 1);
+        }
+        QCOMPARE(RegisteredPluginIds().size(), 1);
+        QCOMPARE(RegisteredPlugin(RegisteredPluginIds().at(0))->GetPluginInstanceName(), QString("first"));
+        QVERIFY(!firstRegistry.isNull());
+        QCOMPARE(subcriber_registry.data(), firstRegistry.data());
+        QVERIFY(first.quit());
+        QVERIFY(RegisteredPluginIds().isEmpty());
+    }
+
     // Last: the GUI type, once set, is the process's for good, whichever thread asks to take it
     // back, and a stand-alone run that follows does not take it back either.
     void guiTypeIsNeverTakenBack()

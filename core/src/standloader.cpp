@@ -43,6 +43,15 @@ QString settingsFolder(const char* settingsDirectory)
 
 StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
 {
+    // A second application object would take the host's place as the process's one, and its
+    // loop, run in this thread, would be quit by nobody: the host's quit reaches whichever
+    // object is current, and the host's own goes on without it once this one is destroyed.
+    if (QCoreApplication::instance()) {
+        qCWarning(lcTarnCore) << "StandLoader: the process has an application object already;"
+                              << "the platform needs its own and is not started";
+        refused = true;
+        return;
+    }
     int appArgc = argc;
     QCoreApplication app(appArgc, argv);
     tarl::SetConfigurePath(settingsFolder(settingsDirectory));
@@ -91,7 +100,8 @@ StandLoader::StandLoader(int argc, char** argv, char* settingsDirectory)
 
 StandLoader::~StandLoader()
 {
-    tarl::ShutDown();
+    if (!refused)
+        tarl::ShutDown();
 }
 
 tarl::PluginLoader* StandLoader::loadFile(const char* entry)
