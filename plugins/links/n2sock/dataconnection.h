@@ -19,6 +19,9 @@ struct DataConnection {
     qint32 lastDcb = Net2NoDcb;
     // Elements the last data answer should have held: more than it brought when it was cut short.
     int answerCount = 0;
+    // Set by the receiver of the data when it could not take them: the item is asked for again at
+    // the next poll, though the server's DCB has not changed.
+    bool askAgain = false;
     Publication* publication = nullptr;
 };
 

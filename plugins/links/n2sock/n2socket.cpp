@@ -435,6 +435,18 @@ void N2Socket::deliver(DataConnection& item, const TarnVArray& values)
         // In one call: an instance name may hold "%1", which a chain of arg calls would fill.
         const QString name = QStringLiteral("%1.N2Sock.%2.%3")
                                  .arg(prefix, QString::number(item.header.id), QString::number(item.header.path));
+        // Another plug-in publishes the name already (a link's table row naming it, say): a second
+        // publication of it would take every change asked of the one the operator meant, and the
+        // server and the other plug-in's device would both act on it. The data stay unpublished,
+        // and the item is asked for again at every poll until the name is free.
+        if (isPublishedAnywhere(name)) {
+            item.askAgain = true;
+            if (refusals.refuse(QStringLiteral("name ") + name))
+                n2Warning("tarl::N2Socket::codex")
+                    << QStringLiteral("%1 is not published: another plug-in publishes that name").arg(name);
+            return;
+        }
+        refusals.accepted(QStringLiteral("name ") + name);
         // An answer cut short does not decide the shape: the publication would keep it, and the
         // elements the item holds past the cut would never be taken.
         UserDataProperty property(QStringLiteral("N2Socket Publication"), qMax(v.size(), item.answerCount), 1,

@@ -338,8 +338,11 @@ void Net2Exchange::readDataAnswer(const QByteArray& body)
             for (int i = 0; i < count; ++i)
                 values[i] = net2::decodeElement(body.constData() + start + i * width, h.type);
             overlayQueuedWrites(h, values);
+            item->askAgain = false;
             if (count > 0 && values.at(0).isValid() && deliver)
                 deliver(*item, values);
+            if (item->askAgain)
+                readDcb = item->lastDcb;
         }
         item->lastDcb = readDcb;
     }

@@ -102,9 +102,20 @@ bool S7TcpTable::ParseItemsTable(const QStringList& cells, int)
             << key << "rejected: tarn-count" << cells.value(TarnCount) << "is more than" << MaxTarnCount;
         return false;
     }
+    const bool subscribes = cells.value(PubSubType).startsWith(QLatin1String("sub"));
+    // A row that publishes a name another plug-in publishes would make a second publication of
+    // it: a change asked of that name would reach both, this PLC and the other plug-in's device,
+    // and readers would see the values of either. (A name another item of this plug-in holds is
+    // waited for; see S7TcpItem.)
+    const QString full = FullName(cells.value(TarnName));
+    if (!subscribes && cells.value(TarnCount).toInt() > 0 && plugin->entryIdOf(full) == -1 &&
+        plugin->isPublishedAnywhere(full)) {
+        s7Warning("tarl::S7TcpTable::ParseItemsTable")
+            << key << "rejected:" << full << "is published by another plug-in";
+        return false;
+    }
     // Read as 0, such a number would name DB 0, word 0 or the first subscribed element: values
     // would reach other PLC data.
-    const bool subscribes = cells.value(PubSubType).startsWith(QLatin1String("sub"));
     for (const QString& number : {cells.value(S7Name).mid(2), cells.value(S7Offset),
                                   subscribes ? cells.value(OffsetDesc) : QString()}) {
         if (NumberThatIsNoInt(number)) {

@@ -4,6 +4,7 @@
 // faults on the server side.
 
 #include "n2socket.h"
+#include "fakepublisher.h"
 #include "messagecapture.h"
 #include "net2simulator.h"
 
@@ -76,6 +77,7 @@ private slots:
     void settingsPastTheirElements_data();
     void settingsPastTheirElements();
     void writeBack();
+    void dataNameHeldByAnotherPlugIn();
     void nonFiniteNotWritten_data();
     void nonFiniteNotWritten();
     void nonFiniteHeldByTheServerLeftAlone_data();
@@ -406,6 +408,34 @@ void TestN2Socket::writeBack()
     QCOMPARE(sim->writes.at(1).item, QStringLiteral("10001.0"));
     QCOMPARE(sim->writes.at(1).values, (QVector<QVariant>{-0.25}));
     QCOMPARE(sim->item(12001, 0).values, (QVector<QVariant>{1, 2, 42, 43, 5}));
+}
+
+// A name another plug-in publishes already (a link's table row naming it, say) is not published a
+// second time: one change asked of it would reach both, the server and the other plug-in's device.
+// The item's data wait, said once, and are published when the name is free, though the server's
+// item has not changed since.
+void TestN2Socket::dataNameHeldByAnotherPlugIn()
+{
+    const QString name = QStringLiteral("N2.N2Sock.12001.0");
+    auto* other = new test::FakePublisher({{name, QVariant::Int, 1, 5, {9, 9, 9, 9, 9}}});
+    harness->registerPlugin(other, QStringLiteral("other"));
+    QVERIFY(harness->waitForPublication(name));
+    load(capture({12001, 0, 500}));
+    const QString said = QStringLiteral("%1 is not published: another plug-in publishes that name").arg(name);
+    QTRY_VERIFY_WITH_TIMEOUT(sim->log.filter(QStringLiteral("request 12001.0")).size() >= 3, 30000);
+    QCOMPARE(loggedWith(said).size(), 1);
+    QList<Sper> all;
+    runIn(plugin, [&] { plugin->getAllPublicationNameInfo(all); });
+    QCOMPARE(std::count_if(all.cbegin(), all.cend(), [&](const Sper& s) { return s.name == name; }), 1);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{7}, 0));
+    other->settle();
+    QCOMPARE(other->requests(name).size(), 1);
+    QVERIFY(sim->writes.isEmpty());
+
+    const int dcb = sim->item(12001, 0).dcb;
+    other->withdraw(name);
+    QTRY_COMPARE_WITH_TIMEOUT(values(name), (TarnVArray{1, 2, 3, 4, 5}), 30000);
+    QCOMPARE(sim->item(12001, 0).dcb, dcb);
 }
 
 void TestN2Socket::nonFiniteNotWritten_data()

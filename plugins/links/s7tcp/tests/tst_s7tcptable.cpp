@@ -3,6 +3,8 @@
 
 #include "s7tcpitem.h"
 #include "s7tcptable.h"
+#include "fakepublisher.h"
+#include "messagecapture.h"
 #include "testsupport.h"
 
 #include "publication.h"
@@ -50,6 +52,7 @@ private slots:
     void rows();
     void laterRowReplacesTheItem();
     void editedRowMakesASecondItem();
+    void nameOfAnotherPlugInNotPublishedAgain();
     void truthValues_data();
     void truthValues();
     void publicationItemSendsWhatWasUpdated();
@@ -216,6 +219,39 @@ void TestS7TcpTable::editedRowMakesASecondItem()
     QVERIFY(parse({"DB1", "0", "W", "2", ".A", "int", "pub", "", "", ""}));
     QVERIFY(parse({"DB1", "0", "W", "2", ".B", "int", "pub", "", "", ""}));
     tarl::test::runIn(harness->probe(), [&] { QCOMPARE(table->itemKeys().size(), 2); });
+}
+
+// A row that publishes a name another plug-in publishes makes no second publication of it: a
+// change asked of the name would reach both, the PLC and the other plug-in's device. It is refused
+// in one line; a row subscribing to the name is taken, and once the name is free a row publishes it.
+void TestS7TcpTable::nameOfAnotherPlugInNotPublishedAgain()
+{
+    const QString name = QStringLiteral("other.Speed");
+    auto* other = new tarl::test::FakePublisher({{name, QVariant::Int, 1, 2, {1, 2}}});
+    harness->registerPlugin(other, QStringLiteral("other"));
+    QVERIFY(harness->waitForPublication(name));
+    tarl::test::MessageCapture lines("tarn.s7tcp");
+    const QStringList publishing{"DB1", "0", "W", "2", name, "int", "pub", "", "", ""};
+
+    QVERIFY(!parse(publishing));
+    QCOMPARE(lines.containing(QStringLiteral("is published by another plug-in")).size(), 1);
+    QList<tarl::Sper> all;
+    tarl::test::runIn(harness->probe(), [&] {
+        QVERIFY(table->itemKeys().isEmpty());
+        harness->probe()->getAllPublicationNameInfo(all);
+    });
+    QCOMPARE(std::count_if(all.cbegin(), all.cend(), [&](const tarl::Sper& s) { return s.name == name; }), 1);
+    QVERIFY(harness->requestUpdate(name, TarnVArray{5}, 0));
+    other->settle();
+    QCOMPARE(other->requests(name).size(), 1);
+    QVERIFY(table->seen().isEmpty());
+
+    QVERIFY(parse({"DB2", "0", "W", "2", name, "int", "sub", "0", "", ""}));
+
+    other->withdraw(name);
+    QTRY_VERIFY_WITH_TIMEOUT(!harness->waitForPublication(name, 0), 30000);
+    QVERIFY(parse(publishing));
+    QVERIFY(harness->waitForPublication(name));
 }
 
 void TestS7TcpTable::truthValues_data()
