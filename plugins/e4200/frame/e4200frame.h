@@ -82,6 +82,7 @@ public:
     bool Unload() override;
 
     // Turns the poll caches into the status and feedback publications (no I/O of its own).
+    // False, doing nothing, while the driver is not loaded.
     bool processPolledData();
 
     // Inspection, from the plug-in's thread.

@@ -24,6 +24,9 @@ constexpr int RunningWord = 1;
 
 bool E4200Frame::processPolledData()
 {
+    // Before Load and after Unload there are no racks, caches or addresses to report from.
+    if (!racks)
+        return false;
     processZones();
     for (int r = 0; r < nbrRacks; ++r) {
         rackStatus[3 * r] = int(racks->status(r));

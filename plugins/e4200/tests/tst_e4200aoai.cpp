@@ -1018,6 +1018,8 @@ void TestE4200AOAI::ioRunningOnlyAfterLoad()
         {{QStringLiteral(".Actuator.Setpoints"), 1, 8, {30.0, 20.0, 30.0, 40.0, 50.0, 60.0, 70.0, 80.0}}});
     auto* d = new E4200AOAI;
     d->SetLocalPluginFileName(QStringLiteral("tarntest.so"));
+    // Before Load there are no racks to report from.
+    QVERIFY(!d->processPolledData());
     const tarl::PLUGINID id = fx->platform().registerPlugin(d, instance, fx->databaseOf(instance));
     Fixture::quiet(d);
     QCOMPARE(read(d, ".Actuator.Setpoints").value(0).toDouble(), 30.0);
@@ -1041,6 +1043,12 @@ void TestE4200AOAI::ioRunningOnlyAfterLoad()
     Fixture::quiet(again);
     QCOMPARE(doubles(read(again, ".Actuator.Setpoints")).mid(0, 4), (QVariantList{30.0, 75.0, 30.0, 40.0}));
     Fixture::park(again);
+    // Nor after Unload: the racks are gone and nothing reaches them.
+    Simulator::clearCalls();
+    bool reported = true;
+    Fixture::inThread(again, [&] { reported = again->processPolledData(); });
+    QVERIFY(!reported);
+    QCOMPARE(Simulator::calls(rackOne()), quint64(0));
 }
 
 // A story: an installer stops the poll cycle (0 ms) from a window while the rack is away, an
