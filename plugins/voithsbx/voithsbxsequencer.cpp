@@ -30,8 +30,10 @@ constexpr double WordSourceLimit = 9.0e15;
 quint16 toWord(double value)
 {
     // Taken as a 16-bit word: the low 16 bits of the whole number. A value that is no number or
-    // lies beyond any integer (a setpoint of 1e300, a slope of NaN) gives no value at all.
-    if (!std::isfinite(value) || std::fabs(value) > WordSourceLimit)
+    // lies beyond any integer (a setpoint of 1e300, a slope of NaN) gives no value at all, and so
+    // does one below 0: its low bits lie at the top of the word, so a setpoint of -1 % (or a park
+    // position below 0 %) would set the converter near full pressure.
+    if (!std::isfinite(value) || value < 0.0 || std::fabs(value) > WordSourceLimit)
         return VoithSbxSequencer::NoValue;
     return quint16(qint64(value) & 0xFFFF);
 }

@@ -105,6 +105,10 @@ void TestDe485Scanner::placement_data()
     QTest::newRow("reverse centre wraps") << 10 << 0 << 1 << 50 << 200 << 10 << 215 << 0 << 10;
     QTest::newRow("profile smaller than valid") << 100 << 0 << 0 << 10 << 50 << 100 << 10 << 14 << 36;
     QTest::newRow("databoxes beyond the frame are invalid") << 255 << 0 << 0 << 0 << 300 << 250 << 0 << 149 << 151;
+    // Nothing to place: the profile stays all 0, whatever the centre counts to.
+    QTest::newRow("no databoxes") << 0 << 0 << 0 << 0 << 200 << 0 << 0 << 99 << 0;
+    QTest::newRow("every databox invalid, reverse") << 10 << 10 << 1 << 0 << 200 << 0 << 255 << 0 << 0;
+    QTest::newRow("one databox in a profile of one") << 1 << 0 << 0 << 0 << 1 << 1 << 0 << 0 << 1;
 }
 
 void TestDe485Scanner::placement()

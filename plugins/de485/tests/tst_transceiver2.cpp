@@ -347,8 +347,17 @@ void TestTransCeiver2::refusedThenAccepted()
     sim.setRefusing(true);
     TransCeiver2 line(settingsOf(sim), 3, TestReconnectMs, nullptr);
     QSignalSpy connected(&line, &TransCeiver2::SignalLinkConnected);
+    qRegisterMetaType<QAbstractSocket::SocketState>();
+    QSignalSpy states(&line, &QAbstractSocket::stateChanged);
+    const auto attempts = [&states] {
+        int n = 0;
+        for (const QList<QVariant>& s : qAsConst(states))
+            n += s.at(0).value<QAbstractSocket::SocketState>() == QAbstractSocket::ConnectingState ? 1 : 0;
+        return n;
+    };
     // Several attempts fail while the port is closed.
-    QTest::qWait(5 * TestReconnectMs);
+    QTRY_VERIFY_WITH_TIMEOUT(attempts() >= 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(line.state(), QAbstractSocket::UnconnectedState, 30000);
     QCOMPARE(connected.size(), 0);
     QVERIFY(!line.isLinkConnected());
     QVERIFY(!line.SendFrames(1, 0, 1000, framesOf({"[D01:STATUS]"})));

@@ -211,6 +211,8 @@ void TestVoithSbxSequencer::clearMask_data()
     // A park value beyond any word is no pressure: the output is never written, in the idle
     // step nor in the zone's.
     QTest::newRow("park value beyond the word: nothing written") << 0x0001 << 0x0000 << 0 << 1e300;
+    // Wrapped round, a park value below 0 % would hold the interlocked zones near full pressure.
+    QTest::newRow("park value below 0 %: nothing written") << 0x0001 << 0x0000 << 0 << -1.0;
 }
 
 void TestVoithSbxSequencer::clearMask()
@@ -252,6 +254,12 @@ void TestVoithSbxSequencer::valuesBeyondTheWord_data()
     // Refused by the setting: the setpoint in force (0 %) goes out.
     QTest::newRow("not a number: the setpoint in force") << qQNaN() << 0 << 2 << 0x0001 << 0.0 << 2 << 2000000000;
     QTest::newRow("-1e300: no value") << -1e300 << -1 << 9 << 0x0000 << 0.0 << 9 << 2000000000;
+    // Below 0 % the word would wrap round to the top of its range: -1 % would be 199 % of the
+    // pressure, the valve opened on it. A negative value is none, as one beyond any integer is.
+    QTest::newRow("-1 %: no value") << -1.0 << -1 << 9 << 0x0000 << 0.0 << 9 << 2000000000;
+    QTest::newRow("-0.01 %: no value") << -0.01 << -1 << 9 << 0x0000 << 0.0 << 9 << 2000000000;
+    // Rounded to 0 it is 0.
+    QTest::newRow("-0.001 %: 0") << -0.001 << 0 << 2 << 0x0001 << 0.0 << 2 << 2000000000;
 }
 
 void TestVoithSbxSequencer::valuesBeyondTheWord()
