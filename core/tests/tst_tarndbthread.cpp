@@ -1235,6 +1235,7 @@ private slots:
         QTest::newRow("relative") << "one.db";
         QTest::newRow("relative with dot") << "./one.db";
         QTest::newRow("relative link") << "link.db";
+        QTest::newRow("non-ASCII folder") << QString::fromUtf8("%1/M\xc3\xbchle\xe6\xb8\xa9/one.db");
     }
     static QString spelled(const QString& spelling, const QString& folder)
     {
@@ -1242,6 +1243,8 @@ private slots:
         QFile::link(folder + "/one.db", folder + "/link.db");
         QDir(folder).mkpath("deep/inner");
         QFile::link(folder + "/deep/inner", folder + "/jump");
+        QDir(folder).mkdir(QString::fromUtf8("M\xc3\xbchle\xe6\xb8\xa9"));
+        QFile::link(folder + "/one.db", folder + QString::fromUtf8("/M\xc3\xbchle\xe6\xb8\xa9/one.db"));
         if (!spelling.contains("%1")) {
             QDir::setCurrent(folder);
             return spelling;

@@ -638,6 +638,7 @@ private slots:
         // Never a blank or a made-up number.
         QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "INF";
         QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "-INF";
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "NAN";
     }
     void double2QString()
     {
