@@ -420,7 +420,11 @@ void CdControlInstance::InitializeRealActuatorState()
     pub.ActuatorFeedbackRealArray->RequestData(feedbacks, 0, NbrZones);
     const bool anyFeedback =
         std::any_of(feedbacks.cbegin(), feedbacks.cend(), [](const QVariant& v) { return std::fabs(v.toDouble()) >= 1e-6; });
-    if (!anyFeedback)
+    // Zeros a linked driver handed over are positions it reports (actuators standing at 0), not
+    // the zeros of nothing stored. They came in before the binding listened, and a driver that
+    // publishes on change sends them no more: left aside, no zone would count as reported, and
+    // no real setpoint would ever be formed for actuators that then never move.
+    if (!anyFeedback && !pub.ActuatorFeedbackRealArray->holdsWhatItsSourceHandedOver())
         return;
     if (VerboseLevel >= 1)
         cdTrace("cdcontrol::CdControlInstance::slotStart")
