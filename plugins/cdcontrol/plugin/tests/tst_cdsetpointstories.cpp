@@ -617,17 +617,24 @@ void TestCdSetpointStories::zoneHeldByItsDriverThroughMoves()
 
 void TestCdSetpointStories::positionsHandedOverByALinkedDriver_data()
 {
+    QTest::addColumn<QString>("linked");
     QTest::addColumn<double>("position");
+    const QString real = QStringLiteral(".Actuator.FeedbackReal.Array");
+    const QString feedbacks = QStringLiteral(".Actuator.Feedback.Array");
     // Actuators standing at 0, the middle of their range, as after an installation.
-    QTest::newRow("at 0") << 0.0;
-    QTest::newRow("at 250") << 250.0;
+    QTest::newRow("real feedbacks at 0") << real << 0.0;
+    QTest::newRow("real feedbacks at 250") << real << 250.0;
+    QTest::newRow("feedbacks at 0") << feedbacks << 0.0;
+    QTest::newRow("feedbacks at 250") << feedbacks << 250.0;
 }
 
 // Real actuators whose feedbacks an installer linked to their driver's publication, the driver
 // loaded first and reporting on change only: the positions it hands over as the CD control starts
-// are its first report, whatever they are. The setpoints an operator then gives are commanded.
+// are its first report, whatever they are, and in force. The setpoints an operator then gives
+// are commanded.
 void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
 {
+    QFETCH(QString, linked);
     QFETCH(double, position);
     const QString name = QStringLiteral("handedover_") +
                          QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
@@ -636,8 +643,7 @@ void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
     QCOMPARE(request(QStringLiteral(".Actuator.NoRealFeedbacks"), TarnVArray{false}), 1);
     QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
     unload();
-    QVERIFY(tarl::test::linkRow(databaseOf(name), QStringLiteral(".Actuator.FeedbackReal.Array"),
-                                driverName + QStringLiteral(".Value"), 0));
+    QVERIFY(tarl::test::linkRow(databaseOf(name), linked, driverName + QStringLiteral(".Value"), 0));
 
     tarl::test::FakeEntry positions;
     positions.name = QStringLiteral(".Value");
@@ -650,7 +656,8 @@ void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
     const tarl::PLUGINID driverId = harness->registerPlugin(driver, driverName);
 
     loadOn(name);
-    QCOMPARE(vlist(values(QStringLiteral(".Actuator.FeedbackReal.Array"))), positions.values);
+    QCOMPARE(vlist(values(linked)), positions.values);
+    QCOMPARE(inForce(in()->ActuatorFeedbackArray), vlist(values(QStringLiteral(".Actuator.Feedback.Array"))));
     TarnVArray setpoints;
     for (int i = 0; i < 10; ++i)
         setpoints.append(QVariant(500.0 + 10.0 * i));
