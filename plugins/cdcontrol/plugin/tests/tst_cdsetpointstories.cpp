@@ -662,7 +662,8 @@ void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
     for (int i = 0; i < 10; ++i)
         setpoints.append(QVariant(500.0 + 10.0 * i));
     QCOMPARE(request(QStringLiteral(".Actuator.Setpoint.Array"), setpoints), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Actuator.SetpointReal.Array"))), vlist(setpoints), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Actuator.SetpointReal.Array"))), vlist(setpoints),
+                              30000);
     QCOMPARE(inForce(in()->ActuatorSetpointRealArray), vlist(setpoints));
     unload();
     harness->unload(driverId);
