@@ -141,6 +141,7 @@ void CdControlInstance::slotStart()
     UpdateChangesImpactZoneStatus(ActuatorZoneStatus, 0, 0);
 
     InitializeRealActuatorState();
+    takeFeedbacksHandedOver();
     CreateStatistics();
     StartTimers();
 }
@@ -420,7 +421,11 @@ void CdControlInstance::InitializeRealActuatorState()
     pub.ActuatorFeedbackRealArray->RequestData(feedbacks, 0, NbrZones);
     const bool anyFeedback =
         std::any_of(feedbacks.cbegin(), feedbacks.cend(), [](const QVariant& v) { return std::fabs(v.toDouble()) >= 1e-6; });
-    if (!anyFeedback)
+    // Zeros a linked driver handed over are positions it reports (actuators standing at 0), not
+    // the zeros of nothing stored. They came in before the binding listened, and a driver that
+    // publishes on change sends them no more: left aside, no zone would count as reported, and
+    // no real setpoint would ever be formed for actuators that then never move.
+    if (!anyFeedback && !pub.ActuatorFeedbackRealArray->holdsWhatItsSourceHandedOver())
         return;
     if (VerboseLevel >= 1)
         cdTrace("cdcontrol::CdControlInstance::slotStart")
@@ -429,6 +434,27 @@ void CdControlInstance::InitializeRealActuatorState()
     TarnVArray status;
     pub.ActuatorZoneStatusReal->RequestData(status, 0, NbrZones);
     CheckActuatorZoneStatus(status, 0);
+}
+
+// Feedbacks an installer linked to their driver's publication: a driver already loaded hands its
+// positions over while the publication is made, before its binding listens, and one that
+// publishes on change sends them no more. Left aside, the engine would work from the zeros it
+// made the feedbacks with while the publication showed the driver's positions, and no zone would
+// count as reported, so no real setpoint would be formed until an actuator moved by itself.
+void CdControlInstance::takeFeedbacksHandedOver()
+{
+    CdControlPublication* feedbacks = pub.ActuatorFeedbackArray;
+    if (!feedbacks || !feedbacks->holdsWhatItsSourceHandedOver())
+        return;
+    TarnVArray positions;
+    feedbacks->RequestData(positions, 0, NbrZones);
+    // Each position handed over is a report, also where it equals the zero held.
+    for (int i = 0; i < positions.size() && i < ActuatorFeedbackRead.size(); ++i) {
+        double v = 0.0;
+        if (!positions.at(i).isNull() && tarl::ToFiniteReal(positions.at(i), v))
+            ActuatorFeedbackRead[i] = true;
+    }
+    CheckActuatorFeedbackArray(positions, 0);
 }
 
 void CdControlInstance::CreateStatistics()

@@ -338,6 +338,7 @@ private:
     void CreateSetupPublications();
     void CreateActualDataPublications();
     void InitializeRealActuatorState();
+    void takeFeedbacksHandedOver();
     void takeLinkedMachineInputs();
     void CreateStatistics();
     void StartTimers();

@@ -26,6 +26,11 @@ bool CdControlPublication::followsASource() const
     return tarl::linkedToASource(this);
 }
 
+bool CdControlPublication::holdsWhatItsSourceHandedOver()
+{
+    return followsASource() && !updateMarker.isEmpty() && RequestLastUpdater().toString() == updateMarker;
+}
+
 void CdControlPublication::postUpdate(tarl::TarnVArray& values, int index, QVariant userData)
 {
     const bool outer = handingOver;

@@ -54,6 +54,11 @@ public:
     void setStoredInAnotherShape(bool other) { otherShapeStored = other; }
     bool storedInAnotherShape() const { return otherShapeStored; }
 
+    // Whether the values held are the ones the linked source handed over, not those restored
+    // from the store: a source already loaded hands them over while the publication is made,
+    // before any binding listens.
+    bool holdsWhatItsSourceHandedOver();
+
     // True while the values a linked source holds are taken in as it joins (the source loaded
     // again, its link back): its held state, handed over once more, not a change it made.
     bool handingOverHeldState() const { return handingOver; }

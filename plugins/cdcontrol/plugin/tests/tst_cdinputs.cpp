@@ -1086,7 +1086,7 @@ void TestCdInputs::linkedFeedbacksLeftToTheirSource()
         runIn(linked.first, [&] { v = linked.first->instance()->ActuatorFeedbackArray.value(0); });
         return v;
     };
-    // The first copy of the source comes in while the publication is made: the next is taken.
+    // The first copy of the source comes in while the publication is made; a change is taken too.
     driver->publishValues(QStringLiteral(".Value"), {12.5});
     QTRY_COMPARE_WITH_TIMEOUT(feedback(), 12.5, 30000);
 

@@ -35,6 +35,8 @@ private slots:
     void storedSetOverOutsideWritesAndARestart();
     void impactZonesThroughMovesAndARestart();
     void zoneHeldByItsDriverThroughMoves();
+    void positionsHandedOverByALinkedDriver_data();
+    void positionsHandedOverByALinkedDriver();
 };
 
 void TestCdSetpointStories::initTestCase()
@@ -611,6 +613,60 @@ void TestCdSetpointStories::zoneHeldByItsDriverThroughMoves()
     QVERIFY(values(QStringLiteral(".Alarms.History")).value(0).toString().endsWith(
         QLatin1String("+++ actuator zone #4 status OK +++")));
     unload();
+}
+
+void TestCdSetpointStories::positionsHandedOverByALinkedDriver_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<double>("position");
+    const QString real = QStringLiteral(".Actuator.FeedbackReal.Array");
+    const QString feedbacks = QStringLiteral(".Actuator.Feedback.Array");
+    // Actuators standing at 0, the middle of their range, as after an installation.
+    QTest::newRow("real feedbacks at 0") << real << 0.0;
+    QTest::newRow("real feedbacks at 250") << real << 250.0;
+    QTest::newRow("feedbacks at 0") << feedbacks << 0.0;
+    QTest::newRow("feedbacks at 250") << feedbacks << 250.0;
+}
+
+// Real actuators whose feedbacks an installer linked to their driver's publication, the driver
+// loaded first and reporting on change only: the positions it hands over as the CD control starts
+// are its first report, whatever they are, and in force. The setpoints an operator then gives
+// are commanded.
+void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
+{
+    QFETCH(QString, linked);
+    QFETCH(double, position);
+    const QString name = QStringLiteral("handedover_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString driverName = name + QStringLiteral("_driver");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Actuator.NoRealFeedbacks"), TarnVArray{false}), 1);
+    QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
+    unload();
+    QVERIFY(tarl::test::linkRow(databaseOf(name), linked, driverName + QStringLiteral(".Value"), 0));
+
+    tarl::test::FakeEntry positions;
+    positions.name = QStringLiteral(".Value");
+    positions.type = QVariant::Double;
+    positions.columns = 10;
+    for (int i = 0; i < 10; ++i)
+        positions.values << position;
+    auto* driver = new tarl::test::FakePublisher({positions});
+    driver->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID driverId = harness->registerPlugin(driver, driverName);
+
+    loadOn(name);
+    QCOMPARE(vlist(values(linked)), positions.values);
+    QCOMPARE(inForce(in()->ActuatorFeedbackArray), vlist(values(QStringLiteral(".Actuator.Feedback.Array"))));
+    TarnVArray setpoints;
+    for (int i = 0; i < 10; ++i)
+        setpoints.append(QVariant(500.0 + 10.0 * i));
+    QCOMPARE(request(QStringLiteral(".Actuator.Setpoint.Array"), setpoints), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Actuator.SetpointReal.Array"))), vlist(setpoints),
+                              30000);
+    QCOMPARE(inForce(in()->ActuatorSetpointRealArray), vlist(setpoints));
+    unload();
+    harness->unload(driverId);
 }
 
 QTEST_MAIN(TestCdSetpointStories)
