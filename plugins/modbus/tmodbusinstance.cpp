@@ -369,8 +369,23 @@ QString TModBusInstance::lookUpPrefixWord(const QString& instanceName) const
         const bool text = given.userType() == QMetaType::QString || given.userType() == QMetaType::QByteArray;
         const QString word = given.toString().trimmed();
         const bool control = std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-        if (text && !control && !word.isEmpty())
+        if (text && !control && !word.isEmpty()) {
+            // Under this word a name of the link may be another plug-in's already: a second
+            // publication of it would send a change asked of it to both, this steam box and the
+            // other plug-in's device, and readers would see the values of either.
+            const QString under = instanceName + QLatin1Char('.') + word;
+            for (const char* suffix : Suffixes) {
+                const QString full = under + QLatin1String(suffix);
+                if (plugin->entryIdOf(full) == -1 && plugin->isPublishedAnywhere(full)) {
+                    // In one call: the word may hold "%1".
+                    mbTrace(Ctor) << QStringLiteral("TModBus actuator: prefix word %1 of %2 refused: %3 is "
+                                                    "published by another plug-in, %4 in force")
+                                         .arg(word, name, full, QString::fromLatin1(DefaultPrefixWord));
+                    return QString::fromLatin1(DefaultPrefixWord);
+                }
+            }
             return word;
+        }
         if (!text || control)
             // In one call: the word may hold "%1".
             mbTrace(Ctor) << QStringLiteral("TModBus actuator: prefix word %1 of %2 refused: %3, %4 in force")

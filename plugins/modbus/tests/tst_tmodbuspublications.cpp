@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -910,22 +911,32 @@ void TestTModBusPublications::prefixWord_data()
     QTest::addColumn<QString>("prefix");
     // Another instance's word announced after this one's, as when two links run in one process.
     QTest::addColumn<bool>("otherAfter");
-    QTest::newRow("no prefix publication") << QVariant() << "steam.TModBus" << false;
-    QTest::newRow("a word of its own") << QVariant(QStringLiteral("Box")) << "steam.Box" << false;
-    QTest::newRow("empty word") << QVariant(QStringLiteral("")) << "steam.TModBus" << false;
-    QTest::newRow("another instance's word later") << QVariant(QStringLiteral("Box")) << "steam.Box" << true;
+    // A name the prefix word's holder publishes besides the word.
+    QTest::addColumn<QString>("taken");
+    QTest::newRow("no prefix publication") << QVariant() << "steam.TModBus" << false << QString();
+    QTest::newRow("a word of its own") << QVariant(QStringLiteral("Box")) << "steam.Box" << false << QString();
+    QTest::newRow("empty word") << QVariant(QStringLiteral("")) << "steam.TModBus" << false << QString();
+    QTest::newRow("another instance's word later") << QVariant(QStringLiteral("Box")) << "steam.Box" << true << QString();
     // Made, but given no value yet: the name service's placeholder text is no word.
-    QTest::newRow("a word not given yet") << QVariant(QVariant::String) << "steam.TModBus" << false;
+    QTest::newRow("a word not given yet") << QVariant(QVariant::String) << "steam.TModBus" << false << QString();
     // Taken as it is written, never as a place for a number.
-    QTest::newRow("a word holding %1") << QVariant(QStringLiteral("Box%1")) << "steam.Box%1" << false;
+    QTest::newRow("a word holding %1") << QVariant(QStringLiteral("Box%1")) << "steam.Box%1" << false << QString();
     // A number or a switch is no word: the publications would be named "steam.5", "steam.nan" or
     // "steam.true", away from the settings stored under the word in force.
-    QTest::newRow("a number") << QVariant(5) << "steam.TModBus" << false;
-    QTest::newRow("NaN") << QVariant(qQNaN()) << "steam.TModBus" << false;
-    QTest::newRow("a switch") << QVariant(true) << "steam.TModBus" << false;
+    QTest::newRow("a number") << QVariant(5) << "steam.TModBus" << false << QString();
+    QTest::newRow("NaN") << QVariant(qQNaN()) << "steam.TModBus" << false << QString();
+    QTest::newRow("a switch") << QVariant(true) << "steam.TModBus" << false << QString();
     // Names are read line by line by telnet and XML clients.
-    QTest::newRow("a word holding a line break") << QVariant(QStringLiteral("Bo\nx")) << "steam.TModBus" << false;
-    QTest::newRow("a word as bytes") << QVariant(QByteArray("Box")) << "steam.Box" << false;
+    QTest::newRow("a word holding a line break") << QVariant(QStringLiteral("Bo\nx")) << "steam.TModBus" << false << QString();
+    QTest::newRow("a word as bytes") << QVariant(QByteArray("Box")) << "steam.Box" << false << QString();
+    // Under that word one of the link's names is another plug-in's: a change asked of it would
+    // reach both, the steam box and the other plug-in's device.
+    QTest::newRow("a word naming another's publication")
+        << QVariant(QStringLiteral("Box")) << "steam.TModBus" << false << "steam.Box.Set.Position";
+    QTest::newRow("a word naming another's last publication")
+        << QVariant(QStringLiteral("Box")) << "steam.TModBus" << false << "steam.Box.Act.VoltageMin";
+    QTest::newRow("another's name under another word")
+        << QVariant(QStringLiteral("Box")) << "steam.Box" << false << "steam.Other.Set.Position";
 }
 
 void TestTModBusPublications::prefixWord()
@@ -933,9 +944,18 @@ void TestTModBusPublications::prefixWord()
     QFETCH(QVariant, word);
     QFETCH(QString, prefix);
     QFETCH(bool, otherAfter);
+    QFETCH(QString, taken);
     if (word.isValid()) {
         auto* other = new tarl::test::RecordingPlugin;
-        other->onLoad = [word, otherAfter](tarl::test::RecordingPlugin* p) {
+        other->onLoad = [word, otherAfter, taken](tarl::test::RecordingPlugin* p) {
+            if (!taken.isEmpty()) {
+                auto* pub = new tarl::Publication(
+                    p, taken, tarl::UserDataProperty(QStringLiteral("other"), 8, 1, QVariant::Double));
+                TarnVArray v;
+                for (int k = 0; k < 8; ++k)
+                    v.append(1.5);
+                pub->Update(v, 0, QStringLiteral("test"));
+            }
             QStringList names{QStringLiteral("steam.TModBus.Prefix")};
             if (otherAfter)
                 names.append(QStringLiteral("works.TModBus.Prefix"));
@@ -949,9 +969,22 @@ void TestTModBusPublications::prefixWord()
         };
         harness->registerPlugin(other, QStringLiteral("prefixholder"));
     }
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false\ntarn.tmodbus.info=true"));
+    tarl::test::MessageCapture lines("tarn.tmodbus");
     load();
-    QCOMPARE(in()->GetPublicationPrefix(), prefix);
-    QVERIFY(harness->waitForPublication(prefix + QStringLiteral(".Link.Settings"), 1000));
+    QLoggingCategory::setFilterRules(QStringLiteral("tarn.*.info=false\ntarn.*.debug=false"));
+    const QString inForce = in()->GetPublicationPrefix();
+    QVERIFY(harness->waitForPublication(inForce + QStringLiteral(".Link.Settings"), 1000));
+    if (!taken.isEmpty()) {
+        // The last one made: every name of the link is known by then.
+        QVERIFY(harness->waitForPublication(inForce + QStringLiteral(".Act.VoltageMin")));
+        QList<tarl::Sper> all;
+        runIn(harness->probe(), [&] { harness->probe()->getAllPublicationNameInfo(all); });
+        QCOMPARE(std::count_if(all.cbegin(), all.cend(), [&](const tarl::Sper& s) { return s.name == taken; }), 1);
+    }
+    QCOMPARE(inForce, prefix);
+    QCOMPARE(lines.containing(QStringLiteral("is published by another plug-in")).size(),
+             !taken.isEmpty() && prefix == QLatin1String("steam.TModBus") ? 1 : 0);
 }
 
 void TestTModBusPublications::prefixWordOfTwoHolders_data()
