@@ -2338,21 +2338,28 @@ private slots:
     void twoPublishersOfOneName_data()
     {
         QTest::addColumn<bool>("lastJoinedGoes");
-        QTest::newRow("the one joined last goes") << true;
-        QTest::newRow("the one joined first goes") << false;
+        QTest::addColumn<bool>("unloaded");
+        QTest::newRow("the one joined last goes") << true << false;
+        QTest::newRow("the one joined first goes") << false << false;
+        QTest::newRow("the plug-in of the one joined last unloads") << true << true;
     }
     void twoPublishersOfOneName()
     {
         QFETCH(bool, lastJoinedGoes);
+        QFETCH(bool, unloaded);
         auto* other = new RecordingPlugin;
         other->SetLocalPluginFileName("/p/tarnpubtwo.so");
-        RegisterPlugin(other, "pubtwo", "pubtwo.db");
         Publication* whole = nullptr;
         Publication* real = nullptr;
+        other->onUnload = [&real](RecordingPlugin*) {
+            delete real;
+            real = nullptr;
+        };
+        const PLUGINID otherId = RegisterPlugin(other, "pubtwo", "pubtwo.db");
         const auto cleanup = qScopeGuard([&] {
             runIn(pub, [&] { delete whole; });
-            runIn(other, [&] { delete real; });
-            UnLoadPlugin(other->GetLocalPluginId());
+            if (!unloaded)
+                UnLoadPlugin(otherId);
             delete other;
         });
         runIn(pub, [&] {
@@ -2376,10 +2383,14 @@ private slots:
         Publication*& goes = lastJoinedGoes ? real : whole;
         QObject* staysIn = lastJoinedGoes ? static_cast<QObject*>(pub) : other;
         Publication* stays = lastJoinedGoes ? whole : real;
-        runIn(goesIn, [&] {
-            delete goes;
-            goes = nullptr;
-        });
+        if (unloaded) {
+            UnLoadPlugin(otherId);
+        } else {
+            runIn(goesIn, [&] {
+                delete goes;
+                goes = nullptr;
+            });
+        }
         QTRY_COMPARE_WITH_TIMEOUT(got.get().last(), QString("-1 0 [] Publication Down"), 30000);
         runIn(staysIn, [&] {
             TarnVArray v = ints({7});
