@@ -439,7 +439,8 @@ void PluginInterface::NotifyPublication(Publication* publication, bool valid)
         if (s->getName() == name) {
             if (valid) {
                 joinSubscription(publication, s);
-            } else {
+            }
+            else {
                 partSubscription(publication, s);
                 // Its going away may never reach the subscriber (parted before it is sent): the
                 // description it gave is dropped here, so that one joined for every reload of a

@@ -2385,7 +2385,8 @@ private slots:
         Publication* stays = lastJoinedGoes ? whole : real;
         if (unloaded) {
             UnLoadPlugin(otherId);
-        } else {
+        }
+        else {
             runIn(goesIn, [&] {
                 delete goes;
                 goes = nullptr;
