@@ -437,10 +437,16 @@ void PluginInterface::NotifyPublication(Publication* publication, bool valid)
     const QString name = publication->getName();
     for (Subscription* s : waiting) {
         if (s->getName() == name) {
-            if (valid)
+            if (valid) {
                 joinSubscription(publication, s);
-            else
+            }
+            else {
                 partSubscription(publication, s);
+                // Its going away may never reach the subscriber (parted before it is sent): the
+                // description it gave is dropped here, so that one joined for every reload of a
+                // publisher does not pile up.
+                s->describeByOneThatStays(publication->getTARNID());
+            }
             continue;
         }
         // Given another name since it subscribed, a subscription stays with the publication it

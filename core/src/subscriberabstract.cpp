@@ -26,9 +26,12 @@ void SubscriberAbstract::Subscribe(QVariant source)
 void SubscriberAbstract::UserNotification(PLUGINID, TARNID, const TarnVArray&, int, QVariant) {}
 void SubscriberAbstract::UserNotificationWithName(QString, const TarnVArray&, int, int, QVariant) {}
 
-void SubscriberAbstract::UserInitialUpdate(PLUGINID, TARNID, UserDataProperty property)
+void SubscriberAbstract::UserInitialUpdate(PLUGINID, TARNID entryId, UserDataProperty property)
 {
     firstUpdatePending.storeRelease(1);
+    QMutexLocker locker(&describedLock);
+    joinedDescriptions.insert(entryId, property);
+    describedBy = entryId;
     PSAbstract::setDataProperty(property);
 }
 
@@ -62,6 +65,10 @@ void SubscriberAbstract::turnAwayFrom(TARNID entryId)
     // Parted from it to follow a publication of another name: the type learnt was that
     // publication's, and writers converting to it would put it into the one followed now.
     initialType.set(QVariant::Invalid);
+    {
+        QMutexLocker described(&describedLock);
+        joinedDescriptions.remove(entryId);
+    }
     QMutexLocker locker(&turnedAwayLock);
     turnedAwayIds.insert(entryId);
     anyTurnedAway.storeRelease(1);
@@ -85,6 +92,18 @@ bool SubscriberAbstract::turnedAway(TARNID entryId)
     return turnedAwayIds.contains(entryId);
 }
 
+void SubscriberAbstract::describeByOneThatStays(TARNID gone)
+{
+    QMutexLocker locker(&describedLock);
+    joinedDescriptions.remove(gone);
+    if (describedBy != gone || joinedDescriptions.isEmpty())
+        return;
+    // Another plug-in still publishes the name: its description is the one in force now.
+    const auto stays = joinedDescriptions.constBegin();
+    describedBy = stays.key();
+    PSAbstract::setDataProperty(stays.value());
+}
+
 void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entryId, TarnVArray values, int at,
                                                  int, QVariant userData)
 {
@@ -104,6 +123,7 @@ void SubscriberAbstract::NotifyUpdatePluginsSlot(PLUGINID pluginId, TARNID entry
         // The type was that of the publication now gone; one made again under the name may hold
         // another, and writers that convert to the old type would put it into the new one.
         initialType.set(QVariant::Invalid);
+        describeByOneThatStays(entryId);
     }
     if (!values.isEmpty() && initialType.get() == QVariant::Invalid) {
         // Writers convert to this type. A publication that names the type of its values takes

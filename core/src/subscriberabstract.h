@@ -7,6 +7,7 @@
 #include "psabstract.h"
 
 #include <QAtomicInteger>
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QSet>
@@ -78,6 +79,7 @@ private:
     void turnAwayFrom(TARNID entryId);
     void takeAgainFrom(TARNID entryId);
     bool turnedAway(TARNID entryId);
+    void describeByOneThatStays(TARNID gone);
 
     DRWLock<int> count;
     DRWLock<int> index;
@@ -92,6 +94,12 @@ private:
     QAtomicInteger<int> anyTurnedAway{0};
     QMutex turnedAwayLock;
     QSet<TARNID> turnedAwayIds;
+    // The description of every publication joined under the name (two plug-ins may publish
+    // one), and which of them the subscriber's own description is: when that one goes and
+    // another stays, writers must convert to the type of the one that stays.
+    QMutex describedLock;
+    QHash<TARNID, UserDataProperty> joinedDescriptions;
+    TARNID describedBy = -1;
 };
 
 } // namespace tarl

@@ -2330,6 +2330,79 @@ private slots:
         QCOMPARE(p->source.toString(), QString("second"));
         runIn(pub, [&] { delete p; });
     }
+
+
+    // Two plug-ins publish one name, in two types: the subscription takes the updates of both.
+    // When one of them goes, writers convert to the type of the one that stays, whichever of
+    // the two described the subscription last.
+    void twoPublishersOfOneName_data()
+    {
+        QTest::addColumn<bool>("lastJoinedGoes");
+        QTest::addColumn<bool>("unloaded");
+        QTest::newRow("the one joined last goes") << true << false;
+        QTest::newRow("the one joined first goes") << false << false;
+        QTest::newRow("the plug-in of the one joined last unloads") << true << true;
+    }
+    void twoPublishersOfOneName()
+    {
+        QFETCH(bool, lastJoinedGoes);
+        QFETCH(bool, unloaded);
+        auto* other = new RecordingPlugin;
+        other->SetLocalPluginFileName("/p/tarnpubtwo.so");
+        Publication* whole = nullptr;
+        Publication* real = nullptr;
+        other->onUnload = [&real](RecordingPlugin*) {
+            delete real;
+            real = nullptr;
+        };
+        const PLUGINID otherId = RegisterPlugin(other, "pubtwo", "pubtwo.db");
+        const auto cleanup = qScopeGuard([&] {
+            runIn(pub, [&] { delete whole; });
+            if (!unloaded)
+                UnLoadPlugin(otherId);
+            delete other;
+        });
+        runIn(pub, [&] {
+            whole = new Publication(pub, "pub.twice.typed", UserDataProperty("whole", 1, 1, QVariant::Int));
+            TarnVArray v = ints({1});
+            whole->Update(v, 0, "whole");
+        });
+        runIn(other, [&] {
+            real = new Publication(other, "pub.twice.typed", UserDataProperty("real", 1, 1, QVariant::Double));
+            TarnVArray v;
+            v.append(2.5);
+            real->Update(v, 0, "real");
+        });
+        Subscription s(sub, "pub.twice.typed");
+        Received got(&s);
+        s.Subscribe("t");
+        QCOMPARE(got.get(), QStringList({"1 0 [1] whole", "1 0 [2.5] real"}));
+        QCOMPARE(s.getDataProperty().description, QString("real"));
+
+        QObject* goesIn = lastJoinedGoes ? static_cast<QObject*>(other) : pub;
+        Publication*& goes = lastJoinedGoes ? real : whole;
+        QObject* staysIn = lastJoinedGoes ? static_cast<QObject*>(pub) : other;
+        Publication* stays = lastJoinedGoes ? whole : real;
+        if (unloaded) {
+            UnLoadPlugin(otherId);
+        }
+        else {
+            runIn(goesIn, [&] {
+                delete goes;
+                goes = nullptr;
+            });
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().last(), QString("-1 0 [] Publication Down"), 30000);
+        runIn(staysIn, [&] {
+            TarnVArray v = ints({7});
+            stays->Update(v, 0, "stays");
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(got.get().last(), QString("0 0 [7] stays"), 30000);
+        const UserDataProperty staying = stays->getDataProperty();
+        QCOMPARE(s.getDataProperty().description, staying.description);
+        QCOMPARE(s.getDataProperty().type, staying.type);
+        QCOMPARE(s.getInitialType(), staying.type);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSubscription)
