@@ -658,8 +658,7 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     if ((type != QVariant::Invalid && !typedEntry(edited->text(), type, entered)) ||
         (recordMode() && heldRecord() < 0) || publicationDown || !tableEditable) {
         display(false, getIndex(), shownValues.size());
-        editRow = editColumn = -1;
-        setCurrentCell(-1, -1);
+        endEdit();
         return;
     }
 
@@ -684,8 +683,7 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     const int editedAt = position(edited);
     if (editedAt < 0 || editedAt >= shownValues.size()) {
         edited->setText(QStringLiteral("???"));
-        editRow = editColumn = -1;
-        setCurrentCell(-1, -1);
+        endEdit();
         return;
     }
     // A ramp runs along one line of the publication: the edited element's column, when the
@@ -761,8 +759,20 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
             block.clear();
         }
     }
+    endEdit();
+}
+
+// Leaving the current cell closes the editor, and the view, taking the focus back from it, makes
+// its first cell current when none is (once its model has been reset, which forgets that the
+// table chose to have none), inside the change and reported before it: the record here would
+// say no cell is being edited while that cell is current, and an entry in it would never be
+// written. Cleared once more through the view, no cell stays current and the view keeps it so.
+void TarnTableWidget::endEdit()
+{
     editRow = editColumn = -1;
     setCurrentCell(-1, -1);
+    if (currentRow() != -1 || currentColumn() != -1)
+        QAbstractItemView::setCurrentIndex(QModelIndex());
 }
 
 void TarnTableWidget::CurrentIndexChanged(int i)

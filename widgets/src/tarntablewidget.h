@@ -87,6 +87,8 @@ private:
     void display(bool recordUpdate, int index, int n);
     // What a record selector naming no held record shows: empty cells.
     void blankRecord();
+    // No cell is current or edited any more.
+    void endEdit();
     // A new index or count: the values held belong to the old window.
     void windowChanged();
     void editorFollowsCell();
