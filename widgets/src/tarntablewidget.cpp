@@ -98,9 +98,11 @@ bool TarnTableWidget::layoutPending() const
 {
     // Cells with item texts are never editable (a combo cell asks the setting when it is
     // changed): only plain cells follow it.
+    // Combo boxes offer the items they were made with: other items (an entry more or less, or
+    // other texts) are offered by boxes made anew, not by picks the form no longer names.
     return swapRowsAndColumns != swapSetting || indexHighlighted != highlightSetting ||
            (items.isEmpty() && editableBuilt != tableEditable) ||
-           combosBuilt != (!items.isEmpty() && itemsAsComboBox);
+           combosBuilt != (!items.isEmpty() && itemsAsComboBox) || (combosBuilt && comboItems != items);
 }
 
 // An empty list means no items, as for the line edit.
@@ -447,6 +449,7 @@ void TarnTableWidget::build(const TarnVArray& array)
     };
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
     combosBuilt = comboCells;
+    comboItems = comboCells ? items : QStringList();
     // A publication made with no elements holds the core's placeholder text as its one value:
     // its cell shows the text but stands for no element an entry could be written to.
     const tarl::UserDataProperty declared = s ? s->pubProperty() : tarl::UserDataProperty();
@@ -898,6 +901,9 @@ void TarnTableWidget::changeEvent(QEvent* event)
                     }
                 }
             }
+            // The boxes now offer the items translated, entry for entry: no need to make them anew.
+            if (combosBuilt && comboItems.size() == items.size())
+                comboItems = items;
         }
     }
     QTableWidget::changeEvent(event);

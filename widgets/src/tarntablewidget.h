@@ -133,6 +133,8 @@ private:
     // Whether the cells were made combo boxes: they show values that way until the next
     // update makes them as the settings now ask.
     bool combosBuilt = false;
+    // The items the combo boxes were made with.
+    QStringList comboItems;
     bool itemsAsBitArray = false;
     bool indexHighlighted = false;
     bool highlightSetting = false;

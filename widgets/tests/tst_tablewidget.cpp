@@ -136,6 +136,7 @@ private slots:
     void layoutChangedWhileBound();
     void editingTurnedOffWhileBound();
     void comboCellsTurnedOnWhileBound();
+    void comboItemsChangedWhileBound();
     void headerNumbersAfterARebuild_data();
     void headerNumbersAfterARebuild();
 
@@ -1992,6 +1993,47 @@ void TestTableWidget::comboCellsTurnedOnWhileBound()
     for (int c = 0; c < 3; ++c)
         QVERIFY(!table.cellWidget(0, c));
     QCOMPARE(fixture->settledWrites().size(), 0);
+}
+
+// The form gives the combo cells other items while they show values: the next update makes the
+// boxes with them, so that no pick the form no longer names is offered or written. Translated,
+// entry for entry, the same boxes take the new texts.
+void TestTableWidget::comboItemsChangedWhileBound()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C"));
+    table.setItemsAsComboBox(true);
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Int, {0, 1, 2});
+    fixture->bind(&table, &table, name);
+    const auto entries = [&table](int column) {
+        QStringList texts;
+        if (auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, column)))
+            for (int k = 0; k < combo->count(); ++k)
+                texts.append(combo->itemText(k));
+        return texts;
+    };
+    QCOMPARE(entries(2), (QStringList{"A", "B", "C"}));
+    QPointer<TarnTableComboBox> made = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 2));
+
+    table.setItemsStringList(QStringLiteral("Aus;Ein;Auto"));
+    QEvent languageChange(QEvent::LanguageChange);
+    QApplication::sendEvent(&table, &languageChange);
+    fixture->update(name, {2, 1, 0});
+    QCOMPARE(entries(0), (QStringList{"Aus", "Ein", "Auto"}));
+    QCOMPARE(table.cellWidget(0, 2), made.data());
+    QCOMPARE(made->currentIndex(), 0);
+
+    table.setItemsStringList(QStringLiteral("Off;On"));
+    fixture->update(name, {0, 1, 1});
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(entries(c), (QStringList{"Off", "On"}));
+    auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 2));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->elementIndex, 2);
+    combo->setCurrentIndex(0);
+    expectOneWrite(2, {0});
+    QCOMPARE(fixture->stored(name), (QVariantList{0, 1, 0}));
 }
 
 void TestTableWidget::headerNumbersAfterARebuild_data()
