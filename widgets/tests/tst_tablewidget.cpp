@@ -1243,8 +1243,8 @@ void TestTableWidget::entryThenTheFirstCellMadeCurrent()
     QFETCH(QString, shown);
     TarnTableWidget table;
     table.setTableEditable(true);
-    const QString name =
-        QStringLiteral("wpub.TableCurrent%1").arg(QTest::currentDataTag()).remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    QString name = QStringLiteral("wpub.TableCurrent%1").arg(QTest::currentDataTag());
+    name.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
     fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), 3, 1, QVariant::Int), {1, 2, 3},
                      acceptWrites);
     fixture->bind(&table, &table, name);
@@ -1259,7 +1259,8 @@ void TestTableWidget::entryThenTheFirstCellMadeCurrent()
     table.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&table));
     const auto typeInto = [&table](int column, const QString& text) -> QPointer<QLineEdit> {
-        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualItemRect(table.item(0, column)).center());
+        const QPoint at = table.visualItemRect(table.item(0, column)).center();
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
         QTest::keyClick(table.viewport(), Qt::Key_F2);
         QPointer<QLineEdit> editor = table.viewport()->findChild<QLineEdit*>();
         if (!editor || !QTest::qWaitFor([&editor] { return editor->hasFocus(); }, 30000))
