@@ -98,9 +98,11 @@ bool TarnTableWidget::layoutPending() const
 {
     // Cells with item texts are never editable (a combo cell asks the setting when it is
     // changed): only plain cells follow it.
+    // Combo boxes offer the items they were made with: other items (an entry more or less, or
+    // other texts) are offered by boxes made anew, not by picks the form no longer names.
     return swapRowsAndColumns != swapSetting || indexHighlighted != highlightSetting ||
            (items.isEmpty() && editableBuilt != tableEditable) ||
-           combosBuilt != (!items.isEmpty() && itemsAsComboBox);
+           combosBuilt != (!items.isEmpty() && itemsAsComboBox) || (combosBuilt && comboItems != items);
 }
 
 // An empty list means no items, as for the line edit.
@@ -447,6 +449,7 @@ void TarnTableWidget::build(const TarnVArray& array)
     };
     const bool comboCells = !items.isEmpty() && itemsAsComboBox;
     combosBuilt = comboCells;
+    comboItems = comboCells ? items : QStringList();
     // A publication made with no elements holds the core's placeholder text as its one value:
     // its cell shows the text but stands for no element an entry could be written to.
     const tarl::UserDataProperty declared = s ? s->pubProperty() : tarl::UserDataProperty();
@@ -658,8 +661,7 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     if ((type != QVariant::Invalid && !typedEntry(edited->text(), type, entered)) ||
         (recordMode() && heldRecord() < 0) || publicationDown || !tableEditable) {
         display(false, getIndex(), shownValues.size());
-        editRow = editColumn = -1;
-        setCurrentCell(-1, -1);
+        endEdit();
         return;
     }
 
@@ -684,8 +686,7 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
     const int editedAt = position(edited);
     if (editedAt < 0 || editedAt >= shownValues.size()) {
         edited->setText(QStringLiteral("???"));
-        editRow = editColumn = -1;
-        setCurrentCell(-1, -1);
+        endEdit();
         return;
     }
     // A ramp runs along one line of the publication: the edited element's column, when the
@@ -761,8 +762,20 @@ void TarnTableWidget::ItemChanged(QTableWidgetItem* edited)
             block.clear();
         }
     }
+    endEdit();
+}
+
+// Leaving the current cell closes the editor, and the view, taking the focus back from it, makes
+// its first cell current when none is (once its model has been reset, which forgets that the
+// table chose to have none), inside the change and reported before it: the record here would
+// say no cell is being edited while that cell is current, and an entry in it would never be
+// written. Cleared once more through the view, no cell stays current and the view keeps it so.
+void TarnTableWidget::endEdit()
+{
     editRow = editColumn = -1;
     setCurrentCell(-1, -1);
+    if (currentRow() != -1 || currentColumn() != -1)
+        QAbstractItemView::setCurrentIndex(QModelIndex());
 }
 
 void TarnTableWidget::CurrentIndexChanged(int i)
@@ -888,6 +901,9 @@ void TarnTableWidget::changeEvent(QEvent* event)
                     }
                 }
             }
+            // The boxes now offer the items translated, entry for entry: no need to make them anew.
+            if (combosBuilt && comboItems.size() == items.size())
+                comboItems = items;
         }
     }
     QTableWidget::changeEvent(event);

@@ -87,6 +87,8 @@ private:
     void display(bool recordUpdate, int index, int n);
     // What a record selector naming no held record shows: empty cells.
     void blankRecord();
+    // No cell is current or edited any more.
+    void endEdit();
     // A new index or count: the values held belong to the old window.
     void windowChanged();
     void editorFollowsCell();
@@ -131,6 +133,8 @@ private:
     // Whether the cells were made combo boxes: they show values that way until the next
     // update makes them as the settings now ask.
     bool combosBuilt = false;
+    // The items the combo boxes were made with.
+    QStringList comboItems;
     bool itemsAsBitArray = false;
     bool indexHighlighted = false;
     bool highlightSetting = false;

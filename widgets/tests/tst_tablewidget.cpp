@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <cmath>
@@ -106,6 +107,8 @@ private slots:
     void formColumnsOtherThanThePublications();
     void publicationBackWithFewerValues();
     void updateOnCurrentCellWritesNothing();
+    void entryThenTheFirstCellMadeCurrent_data();
+    void entryThenTheFirstCellMadeCurrent();
     void updateWhileTheOperatorTypes_data();
     void updateWhileTheOperatorTypes();
     void publicationBackWhileTheOperatorTypes_data();
@@ -133,6 +136,7 @@ private slots:
     void layoutChangedWhileBound();
     void editingTurnedOffWhileBound();
     void comboCellsTurnedOnWhileBound();
+    void comboItemsChangedWhileBound();
     void headerNumbersAfterARebuild_data();
     void headerNumbersAfterARebuild();
 
@@ -1211,6 +1215,77 @@ void TestTableWidget::updateOnCurrentCellWritesNothing()
     QVERIFY(fixture->settledWrites().isEmpty());
 }
 
+void TestTableWidget::entryThenTheFirstCellMadeCurrent_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("acceptWrites");
+    // Emptied by its owner through Qt (a model reset) and built anew before the entries.
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<QVariantList>("firstWrites");
+    // What the cell shows after the entry: a refused write shows the operator's value until
+    // the next value arrives.
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a word for a number") << "x7" << true << false << QVariantList{} << "2";
+    QTest::newRow("a word for a number, table cleared") << "x7" << true << true << QVariantList{} << "2";
+    QTest::newRow("refused by the publisher, table cleared") << "42" << false << true << QVariantList{42} << "42";
+    QTest::newRow("taken, table cleared") << "42" << true << true << QVariantList{42} << "42";
+}
+
+// Return closes the editor and hands the focus back to the table, which Qt answers by making
+// its first cell current when none is and the model has been reset since the table said it
+// wants none. The next entry, in that cell, must still be written.
+void TestTableWidget::entryThenTheFirstCellMadeCurrent()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, acceptWrites);
+    QFETCH(bool, cleared);
+    QFETCH(QVariantList, firstWrites);
+    QFETCH(QString, shown);
+    TarnTableWidget table;
+    table.setTableEditable(true);
+    QString name = QStringLiteral("wpub.TableCurrent%1").arg(QTest::currentDataTag());
+    name.remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    fixture->publish(name, tarl::UserDataProperty(QStringLiteral("table"), 3, 1, QVariant::Int), {1, 2, 3},
+                     acceptWrites);
+    fixture->bind(&table, &table, name);
+    if (cleared) {
+        table.clear();
+        table.clearTarnTable();
+        fixture->update(name, {1, 2, 3});
+        QCOMPARE(rowTexts(table, 0), (QStringList{"1", "2", "3"}));
+    }
+    fixture->clearWrites();
+    table.show();
+    table.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&table));
+    const auto typeInto = [&table](int column, const QString& text) -> QPointer<QLineEdit> {
+        const QPoint at = table.visualItemRect(table.item(0, column)).center();
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
+        QTest::keyClick(table.viewport(), Qt::Key_F2);
+        QPointer<QLineEdit> editor = table.viewport()->findChild<QLineEdit*>();
+        if (!editor || !QTest::qWaitFor([&editor] { return editor->hasFocus(); }, 30000))
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return editor;
+    };
+    QPointer<QLineEdit> editor = typeInto(1, typed);
+    QVERIFY(editor);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, 30000);
+    QCOMPARE(fixture->settledWrites().size(), firstWrites.size());
+    QCOMPARE(table.item(0, 1)->text(), shown);
+    QCOMPARE(table.currentRow(), -1);
+    editor = typeInto(0, QStringLiteral("55"));
+    QVERIFY(editor);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture->settledWrites().size(), firstWrites.size() + 1, 30000);
+    const QList<RequestedWrite> writes = fixture->writes();
+    QCOMPARE(writes.last().index, 0);
+    QCOMPARE(writes.last().values, QVariantList{55});
+    QCOMPARE(table.currentRow(), -1);
+    fixture->withdraw(name);
+}
+
 // Values that arrive while the operator types into a cell (the same shape, the edited cell
 // among them) neither replace the entry nor swallow it: Return writes what was typed, Escape
 // writes nothing and leaves the cell showing the value that arrived. An editor opened but not
@@ -1919,6 +1994,47 @@ void TestTableWidget::comboCellsTurnedOnWhileBound()
     for (int c = 0; c < 3; ++c)
         QVERIFY(!table.cellWidget(0, c));
     QCOMPARE(fixture->settledWrites().size(), 0);
+}
+
+// The form gives the combo cells other items while they show values: the next update makes the
+// boxes with them, so that no pick the form no longer names is offered or written. Translated,
+// entry for entry, the same boxes take the new texts.
+void TestTableWidget::comboItemsChangedWhileBound()
+{
+    TarnTableWidget table;
+    table.setItemsStringList(QStringLiteral("A;B;C"));
+    table.setItemsAsComboBox(true);
+    table.setTableEditable(true);
+    const QString name = freshPublication(3, 1, QVariant::Int, {0, 1, 2});
+    fixture->bind(&table, &table, name);
+    const auto entries = [&table](int column) {
+        QStringList texts;
+        if (auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, column)))
+            for (int k = 0; k < combo->count(); ++k)
+                texts.append(combo->itemText(k));
+        return texts;
+    };
+    QCOMPARE(entries(2), (QStringList{"A", "B", "C"}));
+    QPointer<TarnTableComboBox> made = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 2));
+
+    table.setItemsStringList(QStringLiteral("Aus;Ein;Auto"));
+    QEvent languageChange(QEvent::LanguageChange);
+    QApplication::sendEvent(&table, &languageChange);
+    fixture->update(name, {2, 1, 0});
+    QCOMPARE(entries(0), (QStringList{"Aus", "Ein", "Auto"}));
+    QCOMPARE(table.cellWidget(0, 2), made.data());
+    QCOMPARE(made->currentIndex(), 0);
+
+    table.setItemsStringList(QStringLiteral("Off;On"));
+    fixture->update(name, {0, 1, 1});
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(entries(c), (QStringList{"Off", "On"}));
+    auto* combo = qobject_cast<TarnTableComboBox*>(table.cellWidget(0, 2));
+    QCOMPARE(combo->currentIndex(), 1);
+    QCOMPARE(combo->elementIndex, 2);
+    combo->setCurrentIndex(0);
+    expectOneWrite(2, {0});
+    QCOMPARE(fixture->stored(name), (QVariantList{0, 1, 0}));
 }
 
 void TestTableWidget::headerNumbersAfterARebuild_data()
