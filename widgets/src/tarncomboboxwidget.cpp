@@ -43,6 +43,10 @@ void TarnComboBoxWidget::insertItems(int position, const QStringList& texts)
     QComboBox::insertItems(position, texts);
     if (lastIndex != -1)
         setCurrentIndex(lastIndex);
+    // Qt makes the first item current when items go into an empty box: a -1 received (no item
+    // chosen) would show as a choice of the first item once a form refills its items.
+    else if (getTarnSubscription(0) && holdsOwnElement())
+        setCurrentIndex(-1);
 }
 
 bool TarnComboBoxWidget::itemsBound() const

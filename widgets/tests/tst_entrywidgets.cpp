@@ -1281,6 +1281,7 @@ void TestEntryWidgets::comboValueNamingNoItem_data()
     QTest::newRow("beyond the items") << QVariant(7.0);
     QTest::newRow("a fraction") << QVariant(0.5);
     QTest::newRow("a word") << QVariant(QStringLiteral("abc"));
+    QTest::newRow("-1") << QVariant(-1.0);
     // An element never written, or a NULL stored, is no pick of the first item.
     QTest::newRow("empty") << QVariant(QVariant::Double);
 }
