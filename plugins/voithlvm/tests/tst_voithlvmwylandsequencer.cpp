@@ -110,6 +110,7 @@ private slots:
     void setpointOfAnUnansweredLineGoesOutAgain();
     void reconnectWhileWaiting();
     void simulationAgainstEcho();
+    void calibrationInSimulation();
     void setpointBeforeThePositionsAreRead();
     void scaleChangedBeforeTheNextRead_data();
     void scaleChangedBeforeTheNextRead();
@@ -551,6 +552,37 @@ void TestVoithLvmWylandSequencer::simulationAgainstEcho()
                                "calculated simulation feedbacks, number of actuators running: 0"}));
     QVERIFY(echo.received().contains("Mot-AUS\r\n"));
     QVERIFY(echo.received().contains("Checksumme Soll:"));
+}
+
+// In simulation mode against an echo service, a calibration run of zone 2 on system 14: the
+// simulated zone runs towards its end of travel, run after run, until the simulation reports
+// motor monitoring for it alone; its position is then preset to the open position 102 % (raw
+// -80, 0x7FB0 on the line), the run ends, the command is gone and the machine serves the polls
+// again, which drive the zone back to the setpoint it had.
+void TestVoithLvmWylandSequencer::calibrationInSimulation()
+{
+    lvmsim::SerialServerPeer echo(lvmsim::SerialServerPeer::Echo);
+    QVERIFY(echo.start());
+    PlatformHarness h;
+    VoithLvm* plugin = loadW(h, wylandTo(echo.port(), 14, true));
+    // The poll runs every 500 ms; the simulation takes it for the 5 s of a real link.
+    withInstance(plugin, [](VoithLvmInstance* lvm) { lvm->simulationPollCycle = 5000; });
+    QTRY_VERIFY_WITH_TIMEOUT(!zoneValue(plugin, ".Act.Position", 2).isEmpty(), ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(plugin), 0, ReadyMs);
+    const double setpoint = zoneValue(plugin, ".Set.Position", 2).toDouble();
+    TraceCapture::clear();
+    QVERIFY(h.requestUpdate(QStringLiteral("W.VoithLVM.Set.Command"), TarnVArray{7}, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(echo.received().contains("Checksumme Ist :00007FB0\r\n"), ReadyMs);
+    QVERIFY(TraceCapture::with(QStringLiteral("checking calibration, positioning:1, calibrated:0")).size() >= 1);
+    QCOMPARE(TraceCapture::with(QStringLiteral("checking calibration, positioning:0, calibrated:1")).size(), 1);
+    QCOMPARE(TraceCapture::with(QStringLiteral("reply received: ? F01: Motorueberw.")),
+             QStringList{QStringLiteral("reply received: ? F01: Motorueberw.*02")});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !TraceCapture::with(QStringLiteral("checking calibration, positioning:0, calibrated:0")).isEmpty(), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Command", 2), QStringLiteral("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(zoneValue(plugin, ".Act.Position", 2).toDouble() - setpoint) <= 0.35, ReadyMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zoneValue(plugin, ".Act.Status", 2), QStringLiteral("2"), ReadyMs);
+    QCOMPARE(zoneValue(plugin, ".Set.Position", 2).toDouble(), setpoint);
 }
 
 // A setpoint written before the first position list moves nothing: a move worked out from a
