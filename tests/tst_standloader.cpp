@@ -20,6 +20,7 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -43,6 +44,26 @@ template <typename F> bool waitFor(F condition, int timeoutMs = 30000)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return condition();
+}
+
+// Runs a stand-alone loader on the settings folder in a thread of its own, as a host would;
+// true when it returned. One that does not is left to run, with what it reads kept alive.
+bool standLoaderReturns(const QString& settingsFolder)
+{
+    const auto returned = std::make_shared<std::atomic<bool>>(false);
+    const auto folder = std::make_shared<QByteArray>(settingsFolder.toLocal8Bit());
+    std::thread loaderThread([returned, folder] {
+        {
+            StandLoader loader(0, nullptr, folder->data());
+        }
+        *returned = true;
+    });
+    const bool ended = waitFor([&] { return returned->load(); });
+    if (ended)
+        loaderThread.join();
+    else
+        loaderThread.detach();
+    return ended;
 }
 
 void writeSettings(const QString& dir, const QStringList& entries, const QString& defaultPath)
@@ -557,20 +578,7 @@ private slots:
         const QPointer<SubscriberRegistryClass> hostRegistry = subcriber_registry;
         QVERIFY(!hostRegistry.isNull());
         MessageCapture capture("tarn.core");
-        std::atomic<bool> returned{false};
-        QByteArray settingsDir = dir.path().toLocal8Bit();
-        std::thread loaderThread([&] {
-            {
-                StandLoader loader(0, nullptr, settingsDir.data());
-            }
-            returned = true;
-        });
-        const bool ended = waitFor([&] { return returned.load(); });
-        if (ended)
-            loaderThread.join();
-        else
-            loaderThread.detach();
-        QVERIFY(ended);
+        QVERIFY(standLoaderReturns(dir.path()));
         QCOMPARE(QCoreApplication::instance(), host.get());
         QVERIFY(RegisteredPluginIds().isEmpty());
         QCOMPARE(PluginPath, QString());
@@ -600,20 +608,7 @@ private slots:
             QTemporaryDir other;
             writeSettings(other.path(),
                           {pluginFile("testpublisher") + "<second><" + other.filePath("second.db") + ">"}, QString());
-            std::atomic<bool> returned{false};
-            QByteArray settingsDir = other.path().toLocal8Bit();
-            std::thread second([&] {
-                {
-                    StandLoader loader(0, nullptr, settingsDir.data());
-                }
-                returned = true;
-            });
-            const bool ended = waitFor([&] { return returned.load(); });
-            if (ended)
-                second.join();
-            else
-                second.detach();
-            QVERIFY(ended);
+            QVERIFY(standLoaderReturns(other.path()));
             QCOMPARE(capture.containing("has an application object already").size(), 1);
         }
         QCOMPARE(RegisteredPluginIds().size(), 1);
