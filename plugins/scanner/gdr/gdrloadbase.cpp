@@ -16,6 +16,11 @@ namespace tarl {
 
 namespace {
 
+// Templates and grades are UTF-8 whatever the locale of the host: read in the locale's codec (a
+// daemon started without a language setting has Latin-1), a name beyond ASCII would stand for
+// another publication, and a grade saved there would not read back elsewhere.
+const char* const FileCodec = "UTF-8";
+
 // The text of a value in a grade file. A double is written with 15 digits, as the older releases
 // wrote it; near the ends of the type that rounds past the largest double, and the value would
 // come back at the next load as no number (an infinity) where a finite one was saved. Such a
@@ -107,6 +112,7 @@ void GdrLoadBase::SlotTemplateIOFile(QString fileName)
     entries.clear();
     order.clear();
     QTextStream in(&file);
+    in.setCodec(FileCodec);
     while (!in.atEnd()) {
         QString name;
         TemplateEntry entry;
@@ -157,6 +163,7 @@ void GdrLoadBase::SlotGradeIOFile(QString fileName)
         return;
     }
     QTextStream in(&file);
+    in.setCodec(FileCodec);
     while (!in.atEnd())
         SlotGradeIOString(in.readLine());
     ++gradesRead;
@@ -187,6 +194,7 @@ void GdrLoadBase::SlotSaveGradeIOFile(QString fileName)
         return;
     }
     QTextStream out(&file);
+    out.setCodec(FileCodec);
     for (const QString& name : qAsConst(order)) {
         TarnVArray values;
         UserGetValues(name, values);

@@ -44,6 +44,7 @@ private slots:
     void templateMakesEntries();
     void loadGrade();
     void saveGrade();
+    void namesBeyondAsciiInAnyLocale();
     void saveRightAfterTheTemplate();
     void gradeAtStartBeforeItsPublisher();
     void lateValueLeftWithItsEntry();
@@ -361,6 +362,47 @@ void TestGdr::gradeThatNamesTemplateAndSave()
     const QByteArray saved = readFile(QStringLiteral("after.gdr"));
     QVERIFY2(saved.contains("\nline.limits;6;8\n"), saved.constData());
     QVERIFY(errors().isEmpty());
+}
+
+// Template and grade files are UTF-8 whatever the host's locale: a daemon started without a
+// language setting reads in Latin-1, and a name beyond ASCII would then stand for another
+// publication (subscribed to, created, or saved under a name nobody publishes).
+void TestGdr::namesBeyondAsciiInAnyLocale()
+{
+    struct LocaleCodec {
+        QTextCodec* const before = QTextCodec::codecForLocale();
+        LocaleCodec() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1")); }
+        ~LocaleCodec() { QTextCodec::setCodecForLocale(before); }
+    } latin1;
+    const QString speedName = QString::fromUtf8("linje\u00f8.fart");
+    const QString limitName = QString::fromUtf8("gr\u00e6nse.\u00e5");
+    Publication* speedPub = nullptr;
+    runIn(harness->probe(), [&] {
+        speedPub = new Publication(harness->probe(), speedName,
+                                   UserDataProperty(QStringLiteral("speed"), 1, 1, QVariant::Int, true));
+        speedPub->Update(QVariant(850), 0, QVariant(QStringLiteral("publisher")));
+    });
+    writeFile(QStringLiteral("utf8.templ"), (speedName + QStringLiteral("\n") + limitName +
+                                             QStringLiteral(";pub;1\n")).toUtf8());
+    writeFile(QStringLiteral("utf8.gdr"), (speedName + QStringLiteral(";900\n") + limitName +
+                                           QStringLiteral(";6\n")).toUtf8());
+    load(QStringLiteral("g20"));
+    command(".GradeChange.MasterTemplateFile", QStringLiteral("utf8.templ"));
+    command(".GradeChange.LoadFile", QStringLiteral("utf8.gdr"));
+    QVERIFY(scannertest::hasPublication(gdr, limitName));
+    QCOMPARE(valueOf(gdr, limitName), QVariant(QStringLiteral("6")));
+    QTRY_COMPARE_WITH_TIMEOUT(valueOf(harness->probe(), speedName), QVariant(QStringLiteral("900")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(inGdr([&] {
+                                 TarnVArray v;
+                                 gdr->gradeChange()->UserGetValues(limitName, v);
+                                 return v.value(0).toString() == QStringLiteral("6");
+                             }),
+                             30000);
+    command(".GradeChange.SaveAsFile", QStringLiteral("utf8-saved.gdr"));
+    QCOMPARE(readFile(QStringLiteral("utf8-saved.gdr")),
+             (speedName + QStringLiteral(";900\n") + limitName + QStringLiteral(";6\n")).toUtf8());
+    unload();
+    runIn(harness->probe(), [&] { delete speedPub; });
 }
 
 void TestGdr::saveGrade()
