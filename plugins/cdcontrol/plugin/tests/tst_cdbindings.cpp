@@ -142,6 +142,8 @@ private slots:
     void depthBoundsOfANewParameterComeBackAfterARestart_data();
     void depthBoundsOfANewParameterComeBackAfterARestart();
     void timersFollowTheirSettings();
+    void runningTimerKeptForAPeriodThatIsNoNumber_data();
+    void runningTimerKeptForAPeriodThatIsNoNumber();
     void zoneModesAndImpactModes();
     void arrayUpdateAtTheLargestIndex_data();
     void arrayUpdateAtTheLargestIndex();
@@ -598,6 +600,53 @@ void TestCdBindings::timersFollowTheirSettings()
     write(QStringLiteral(".Actuator.SystemCycleTime"), 0.0);
     sample(3);
     QVERIFY(!active);
+}
+
+void TestCdBindings::runningTimerKeptForAPeriodThatIsNoNumber_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("timer"); // 0: scanner profile time-out, 2: simulated scanner, 3: actuator cycle
+    QTest::addColumn<double>("period");
+    QTest::addColumn<QVariant>("written");
+    const QVariant nan(std::numeric_limits<double>::quiet_NaN());
+    const QVariant inf(std::numeric_limits<double>::infinity());
+    QTest::newRow("time-out NaN") << ".Scanner.Profile.Timeout" << 0 << 120.0 << nan;
+    QTest::newRow("time-out inf") << ".Scanner.Profile.Timeout" << 0 << 120.0 << inf;
+    QTest::newRow("time-out text") << ".Scanner.Profile.Timeout" << 0 << 120.0 << QVariant(QStringLiteral("off"));
+    QTest::newRow("scanner cycle NaN") << ".Simulation.ScannerCycleTime" << 2 << 300.0 << nan;
+    QTest::newRow("scanner cycle -inf") << ".Simulation.ScannerCycleTime" << 2 << 300.0 << QVariant(-qInf());
+    QTest::newRow("actuator cycle inf") << ".Actuator.SystemCycleTime" << 3 << 300.0 << inf;
+    QTest::newRow("actuator cycle text") << ".Actuator.SystemCycleTime" << 3 << 300.0 << QVariant(QString());
+}
+
+// A period that is no number, written while the timer runs, neither stops the supervision, the
+// simulation or the actuator model, nor starts its period anew: the running period goes on and
+// the publication shows it again.
+void TestCdBindings::runningTimerKeptForAPeriodThatIsNoNumber()
+{
+    QFETCH(QString, name);
+    QFETCH(int, timer);
+    QFETCH(double, period);
+    QFETCH(QVariant, written);
+    const auto stopAgain = qScopeGuard([&] { write(name, 0.0); });
+    const int periodMs = int(period * 1000.0);
+    auto remaining = [&] {
+        int ms = -1;
+        runIn(plugin, [&] {
+            QTimer* t = in()->timers().at(timer);
+            ms = t->isActive() && t->interval() == periodMs ? t->remainingTime() : -1;
+        });
+        return ms;
+    };
+    write(name, period);
+    QVERIFY(remaining() > 0);
+    // A second of the period has run, so that a restart would show.
+    QTRY_VERIFY_WITH_TIMEOUT(remaining() < periodMs - 1000, 30000);
+    const int before = remaining();
+    write(name, written);
+    const int after = remaining();
+    QVERIFY2(after >= 0 && after <= before, qPrintable(QStringLiteral("%1 ms left, %2 before").arg(after).arg(before)));
+    QCOMPARE(value(name).toDouble(), period);
 }
 
 void TestCdBindings::zoneModesAndImpactModes()

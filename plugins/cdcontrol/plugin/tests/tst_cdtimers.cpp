@@ -10,6 +10,7 @@
 #include "fakepublisher.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -62,6 +63,8 @@ private slots:
     void pairingWaitEndsAfterFiveSeconds();
     void remainingDelayCountsDown_data();
     void remainingDelayCountsDown();
+    void remainingDelayAtItsEdges_data();
+    void remainingDelayAtItsEdges();
     void sheetBreakFromThePlant();
     void sheetBreakOutlastsATimeoutWrittenAgain_data();
     void sheetBreakOutlastsATimeoutWrittenAgain();
@@ -504,6 +507,65 @@ void TestCdTimers::remainingDelayCountsDown()
     runIn(plugin, [&] { pending = in()->ControlActionPending; });
     QVERIFY2(!pending, "the expiry ends the pending action");
     write(QStringLiteral(".Actuator.WaitForPositioned"), false);
+}
+
+void TestCdTimers::remainingDelayAtItsEdges_data()
+{
+    QTest::addColumn<double>("transportDelay");
+    QTest::addColumn<bool>("waitForPositioned");
+    QTest::addColumn<double>("waitLeft"); // the wait's seconds left before the first tick (NaN: as started)
+    QTest::addColumn<bool>("waitSwitchedOff"); // during the wait
+    QTest::addColumn<QList<double>>("shown");
+    const double asStarted = std::numeric_limits<double>::quiet_NaN();
+    // Below a second the delay runs out at the first tick.
+    QTest::newRow("delay of half a second") << 0.5 << false << asStarted << false << QList<double>{0.5, 0.0};
+    // Never positioned: when the wait has run out, the transport delay counts from its start.
+    QTest::newRow("wait runs out unpositioned") << 2.0 << true << 1.0 << false
+                                                << QList<double>{200.0, 2.0, 1.0, 0.0};
+    // The wait switched off keeps its limit and runs out without a transport-delay phase.
+    QTest::newRow("wait switched off") << 30.0 << true << 2.0 << true << QList<double>{200.0, 1.0, 0.0};
+}
+
+void TestCdTimers::remainingDelayAtItsEdges()
+{
+    QFETCH(double, transportDelay);
+    QFETCH(bool, waitForPositioned);
+    QFETCH(double, waitLeft);
+    QFETCH(bool, waitSwitchedOff);
+    QFETCH(QList<double>, shown);
+    write(QStringLiteral(".Actuator.WaitForPositioned"), waitForPositioned);
+    const auto restore = qScopeGuard([&] { write(QStringLiteral(".Actuator.WaitForPositioned"), false); });
+    QList<double> seen;
+    CdControlPublication* remaining = find(QStringLiteral(".Machine.RemainingDelay"));
+    CdControlPublication* wait = find(QStringLiteral(".Actuator.WaitForPositioned"));
+    const ScopedConnection connection{QObject::connect(
+        remaining, &tarl::Publication::NotifyUpdatePluginsSignal, remaining,
+        [&](tarl::PLUGINID, tarl::TARNID, const TarnVArray& v, int, int, const QVariant&) {
+            seen << v.value(0).toDouble();
+        },
+        Qt::DirectConnection)};
+    int expired = 0;
+    bool started = false;
+    runIn(plugin, [&] {
+        // Every zone far from its setpoint: none is positioned.
+        for (int i = 0; i < in()->ActuatorFeedbackArray.size() && i < in()->ActuatorSetpointArray.size(); ++i)
+            in()->ActuatorFeedbackArray[i] = in()->ActuatorSetpointArray[i] + 500.0;
+        in()->MachineTransportDelay = transportDelay;
+        in()->ControlActionPending = true;
+        started = in()->StartMachineRemainingDelay();
+        if (!std::isnan(waitLeft))
+            in()->MachineRemainingDelay = waitLeft;
+        if (waitSwitchedOff) {
+            TarnVArray off{false};
+            wait->Update(off, 0, QVariant(QStringLiteral("test")));
+            emit wait->RequestedUpdateCompleted(off, 0, QVariant(QStringLiteral("test")));
+        }
+    });
+    QVERIFY(started);
+    QTRY_VERIFY_WITH_TIMEOUT(!timerActive(4), 30000);
+    runIn(plugin, [&] { expired = in()->ControlActionPending ? 0 : 1; });
+    QCOMPARE(seen, shown);
+    QCOMPARE(expired, 1);
 }
 
 void TestCdTimers::sheetBreakFromThePlant()
