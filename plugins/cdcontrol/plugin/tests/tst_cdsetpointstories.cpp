@@ -37,6 +37,8 @@ private slots:
     void zoneHeldByItsDriverThroughMoves();
     void positionsHandedOverByALinkedDriver_data();
     void positionsHandedOverByALinkedDriver();
+    void statusHandedOverByALinkedDriver_data();
+    void statusHandedOverByALinkedDriver();
 };
 
 void TestCdSetpointStories::initTestCase()
@@ -665,6 +667,68 @@ void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
     QTRY_COMPARE_WITH_TIMEOUT(vlist(values(QStringLiteral(".Actuator.SetpointReal.Array"))), vlist(setpoints),
                               30000);
     QCOMPARE(inForce(in()->ActuatorSetpointRealArray), vlist(setpoints));
+    unload();
+    harness->unload(driverId);
+}
+
+void TestCdSetpointStories::statusHandedOverByALinkedDriver_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("zone in local") << 0x1 << QStringLiteral("+++ actuator zone #3 in local mode +++");
+    QTest::newRow("communication failure") << 0x2 << QStringLiteral("+++ actuator zone #3 communication failure +++");
+    QTest::newRow("positioning error") << 0x4 << QStringLiteral("+++ actuator zone #3 positioning failure +++");
+}
+
+// A zone status an installer linked alone to its driver's publication, the driver loaded first and
+// reporting on change only, no real feedback in yet: the status words it hands over as the CD
+// control starts are in force at once. A zone the driver holds in local is not moved by the control.
+void TestCdSetpointStories::statusHandedOverByALinkedDriver()
+{
+    QFETCH(int, word);
+    QFETCH(QString, line);
+    const QString name = QStringLiteral("statushandedover_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString driverName = name + QStringLiteral("_driver");
+    const QString linked = QStringLiteral(".Actuator.ZoneStatusReal");
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Actuator.NoRealFeedbacks"), TarnVArray{false}), 1);
+    unload();
+    QVERIFY(tarl::test::linkRow(databaseOf(name), linked, driverName + QStringLiteral(".Value"), 0));
+
+    tarl::test::FakeEntry status;
+    status.name = QStringLiteral(".Value");
+    status.type = QVariant::Int;
+    status.columns = 10;
+    for (int i = 0; i < 10; ++i)
+        status.values << (i == 2 ? word : 0);
+    auto* driver = new tarl::test::FakePublisher({status});
+    driver->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID driverId = harness->registerPlugin(driver, driverName);
+
+    loadOn(name);
+    QCOMPARE(vlist(values(linked)), status.values);
+    const QVariantList shown = vlist(values(QStringLiteral(".Actuator.ZoneStatus")));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(shown.value(i).toInt() & 0x7, i == 2 ? word : 0);
+    bool logged = false;
+    for (const QVariant& entry : values(QStringLiteral(".Alarms.History")))
+        logged = logged || entry.toString().endsWith(line);
+    QVERIFY(logged);
+
+    // The actuators report where they stand; the control then moves every zone but one in local.
+    TarnVArray feedbacks, moves;
+    QVariantList expected;
+    for (int i = 0; i < 10; ++i) {
+        feedbacks.append(QVariant(200.0 + i));
+        moves.append(QVariant(5.0));
+        expected << (i == 2 && (word & 0x1) ? 200.0 + i : 205.0 + i);
+    }
+    QCOMPARE(request(QStringLiteral(".Actuator.FeedbackReal.Array"), feedbacks), 1);
+    QCOMPARE(request(QStringLiteral(".CdControl.PositionDelta.Array"), moves), 1);
+    QCOMPARE(vlist(values(setpoints)), expected);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), expected);
     unload();
     harness->unload(driverId);
 }
