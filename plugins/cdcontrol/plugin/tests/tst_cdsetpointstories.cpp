@@ -739,6 +739,15 @@ void TestCdSetpointStories::statusHandedOverByALinkedDriver()
     QCOMPARE(request(QStringLiteral(".CdControl.PositionDelta.Array"), moves), 1);
     QCOMPARE(vlist(values(setpoints)), expected);
     QCOMPARE(inForce(in()->ActuatorSetpointArray), expected);
+
+    // The driver goes, and comes back with every zone OK: the zone is the control's again.
+    driver->withdraw(QStringLiteral(".Value"));
+    for (QVariant& v : status.values)
+        v = 0;
+    driver->addEntry(status);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Actuator.ZoneStatus")).value(2).toInt() & 0x7, 0, 30000);
+    QCOMPARE(request(QStringLiteral(".CdControl.PositionDelta.Array"), moves), 1);
+    QCOMPARE(values(setpoints).value(2).toDouble(), 207.0);
     unload();
     harness->unload(driverId);
 }
