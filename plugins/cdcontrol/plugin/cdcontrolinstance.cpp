@@ -425,8 +425,10 @@ void CdControlInstance::InitializeRealActuatorState()
     // the zeros of nothing stored. They came in before the binding listened, and a driver that
     // publishes on change sends them no more: left aside, no zone would count as reported, and
     // no real setpoint would ever be formed for actuators that then never move.
-    if (!anyFeedback && !pub.ActuatorFeedbackRealArray->holdsWhatItsSourceHandedOver())
+    if (!anyFeedback && !pub.ActuatorFeedbackRealArray->holdsWhatItsSourceHandedOver()) {
+        takeZoneStatusHandedOver();
         return;
+    }
     if (VerboseLevel >= 1)
         cdTrace("cdcontrol::CdControlInstance::slotStart")
             << "initializing real actuator zone status, feedbacks and setpoints..";
@@ -434,6 +436,20 @@ void CdControlInstance::InitializeRealActuatorState()
     TarnVArray status;
     pub.ActuatorZoneStatusReal->RequestData(status, 0, NbrZones);
     CheckActuatorZoneStatus(status, 0);
+}
+
+// A zone status linked alone to its driver's publication: the driver, loaded first, handed its
+// status words over while the publication was made, before its binding listened, and one that
+// publishes on change sends them no more. With no real feedback in yet they would otherwise wait
+// for the next change, and a zone the driver holds in local would be moved by the control meanwhile.
+void CdControlInstance::takeZoneStatusHandedOver()
+{
+    CdControlPublication* status = pub.ActuatorZoneStatusReal;
+    if (!status || !status->holdsWhatItsSourceHandedOver())
+        return;
+    TarnVArray words;
+    status->RequestData(words, 0, NbrZones);
+    CheckActuatorZoneStatus(words, 0);
 }
 
 // Feedbacks an installer linked to their driver's publication: a driver already loaded hands its

@@ -339,6 +339,7 @@ private:
     void CreateActualDataPublications();
     void InitializeRealActuatorState();
     void takeFeedbacksHandedOver();
+    void takeZoneStatusHandedOver();
     void takeLinkedMachineInputs();
     void CreateStatistics();
     void StartTimers();

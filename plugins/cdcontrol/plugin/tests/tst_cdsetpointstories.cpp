@@ -37,6 +37,10 @@ private slots:
     void zoneHeldByItsDriverThroughMoves();
     void positionsHandedOverByALinkedDriver_data();
     void positionsHandedOverByALinkedDriver();
+    void statusHandedOverByALinkedDriver_data();
+    void statusHandedOverByALinkedDriver();
+    void modesHandedOverByALinkedSource_data();
+    void modesHandedOverByALinkedSource();
 };
 
 void TestCdSetpointStories::initTestCase()
@@ -667,6 +671,159 @@ void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
     QCOMPARE(inForce(in()->ActuatorSetpointRealArray), vlist(setpoints));
     unload();
     harness->unload(driverId);
+}
+
+void TestCdSetpointStories::statusHandedOverByALinkedDriver_data()
+{
+    QTest::addColumn<int>("word");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("count");
+    QTest::newRow("zone in local") << 0x1 << QStringLiteral("+++ actuator zone #3 in local mode +++") << 10;
+    QTest::newRow("communication failure") << 0x2 << QStringLiteral("+++ actuator zone #3 communication failure +++") << 10;
+    QTest::newRow("positioning error") << 0x4 << QStringLiteral("+++ actuator zone #3 positioning failure +++") << 10;
+    QTest::newRow("driver of fewer zones") << 0x1 << QStringLiteral("+++ actuator zone #3 in local mode +++") << 5;
+    QTest::newRow("driver of more zones") << 0x1 << QStringLiteral("+++ actuator zone #3 in local mode +++") << 14;
+}
+
+// A zone status an installer linked alone to its driver's publication, the driver loaded first and
+// reporting on change only, no real feedback in yet: the status words it hands over as the CD
+// control starts are in force at once. A zone the driver holds in local is not moved by the control.
+void TestCdSetpointStories::statusHandedOverByALinkedDriver()
+{
+    QFETCH(int, word);
+    QFETCH(QString, line);
+    QFETCH(int, count);
+    const QString name = QStringLiteral("statushandedover_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString driverName = name + QStringLiteral("_driver");
+    const QString linked = QStringLiteral(".Actuator.ZoneStatusReal");
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    loadOn(name);
+    QCOMPARE(request(QStringLiteral(".Actuator.NoRealFeedbacks"), TarnVArray{false}), 1);
+    unload();
+    QVERIFY(tarl::test::linkRow(databaseOf(name), linked, driverName + QStringLiteral(".Value"), 0));
+
+    tarl::test::FakeEntry status;
+    status.name = QStringLiteral(".Value");
+    status.type = QVariant::Int;
+    status.columns = count;
+    for (int i = 0; i < count; ++i)
+        status.values << (i == 2 ? word : 0);
+    auto* driver = new tarl::test::FakePublisher({status});
+    driver->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID driverId = harness->registerPlugin(driver, driverName);
+
+    loadOn(name);
+    // The row keeps the zones it has, whatever the driver's count: zones it names no word for are OK.
+    const QVariantList words = vlist(values(linked));
+    QCOMPARE(words.size(), 10);
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(words.value(i).toInt(), i == 2 ? word : 0);
+    const QVariantList shown = vlist(values(QStringLiteral(".Actuator.ZoneStatus")));
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(shown.value(i).toInt() & 0x7, i == 2 ? word : 0);
+    bool logged = false;
+    for (const QVariant& entry : values(QStringLiteral(".Alarms.History")))
+        logged = logged || entry.toString().endsWith(line);
+    QVERIFY(logged);
+
+    // The actuators report where they stand; the control then moves every zone but one in local.
+    TarnVArray feedbacks, moves;
+    QVariantList expected;
+    for (int i = 0; i < 10; ++i) {
+        feedbacks.append(QVariant(200.0 + i));
+        moves.append(QVariant(5.0));
+        expected << (i == 2 && (word & 0x1) ? 200.0 + i : 205.0 + i);
+    }
+    QCOMPARE(request(QStringLiteral(".Actuator.FeedbackReal.Array"), feedbacks), 1);
+    QCOMPARE(request(QStringLiteral(".CdControl.PositionDelta.Array"), moves), 1);
+    QCOMPARE(vlist(values(setpoints)), expected);
+    QCOMPARE(inForce(in()->ActuatorSetpointArray), expected);
+
+    // The driver goes, and comes back with every zone OK: the zone is the control's again.
+    driver->withdraw(QStringLiteral(".Value"));
+    for (QVariant& v : status.values)
+        v = 0;
+    driver->addEntry(status);
+    QTRY_COMPARE_WITH_TIMEOUT(values(QStringLiteral(".Actuator.ZoneStatus")).value(2).toInt() & 0x7, 0, 30000);
+    QCOMPARE(request(QStringLiteral(".CdControl.PositionDelta.Array"), moves), 1);
+    QCOMPARE(values(setpoints).value(2).toDouble(), 207.0);
+    unload();
+    harness->unload(driverId);
+}
+
+void TestCdSetpointStories::modesHandedOverByALinkedSource_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QVariantList>("held");
+    QTest::addColumn<int>("mode");    // zone mode of the third zone in force
+    QTest::addColumn<int>("status");  // status word of the third zone in force
+    QTest::addColumn<bool>("allInLocal");
+    const QVariantList third = {0, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("global mode local") << QStringLiteral(".Actuator.GlobalMode") << int(QVariant::Int)
+                                       << QVariantList{3} << 0 << 0x1 << true;
+    QTest::newRow("zone mode local") << QStringLiteral(".Actuator.ZoneMode") << int(QVariant::Int)
+                                     << QVariantList{0, 0, 3, 0, 0, 0, 0, 0, 0, 0} << 3 << 0x1 << false;
+    QTest::newRow("impact manual") << QStringLiteral(".Impact.ZoneModes") << int(QVariant::Bool) << third << 2 << 0
+                                   << false;
+    QTest::newRow("impact open circuit") << QStringLiteral(".Impact.ZoneOpenCircuit") << int(QVariant::Bool) << third
+                                         << 0 << 0x400 << false;
+    QTest::newRow("impact short circuit") << QStringLiteral(".Impact.ZoneShortCircuit") << int(QVariant::Bool)
+                                          << third << 0 << 0x800 << false;
+}
+
+// Modes and impact states an installer linked to another plug-in's publication, that plug-in
+// loaded first and publishing on change only: what it hands over as the CD control starts is in
+// force at once, in the zone modes, the zones in local and the status words shown.
+void TestCdSetpointStories::modesHandedOverByALinkedSource()
+{
+    QFETCH(QString, linked);
+    QFETCH(int, type);
+    QFETCH(QVariantList, held);
+    QFETCH(int, mode);
+    QFETCH(int, status);
+    QFETCH(bool, allInLocal);
+    const QString name = QStringLiteral("modeshandedover_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString sourceName = name + QStringLiteral("_source");
+    loadOn(name);
+    unload();
+    QVERIFY(tarl::test::linkRow(databaseOf(name), linked, sourceName + QStringLiteral(".Value"), 0));
+
+    tarl::test::FakeEntry entry;
+    entry.name = QStringLiteral(".Value");
+    entry.type = QVariant::Type(type);
+    entry.columns = held.size();
+    entry.values = held;
+    auto* source = new tarl::test::FakePublisher({entry});
+    source->SetLocalPluginFileName(QStringLiteral("tarnfakepublisher.so"));
+    const tarl::PLUGINID sourceId = harness->registerPlugin(source, sourceName);
+
+    loadOn(name);
+    QCOMPARE(vlist(values(linked)).size(), held.size());
+    QVariantList modes, inLocal, words;
+    runIn(plugin, [&] {
+        for (int i = 0; i < 10; ++i) {
+            modes << in()->ActuatorZoneMode.value(i);
+            inLocal << bool(in()->ActuatorZoneInLocal.value(i));
+            words << in()->ActuatorZoneStatus.value(i);
+        }
+    });
+    QVariantList expectedModes, expectedInLocal, expectedWords;
+    for (int i = 0; i < 10; ++i) {
+        expectedModes << (i == 2 ? mode : 0);
+        expectedInLocal << (allInLocal || (i == 2 && mode == 3));
+        expectedWords << (allInLocal ? 0x1 : i == 2 ? status : 0);
+    }
+    QCOMPARE(modes, expectedModes);
+    QCOMPARE(inLocal, expectedInLocal);
+    QCOMPARE(words, expectedWords);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneStatus"))), expectedWords);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.Zone.InLocal"))), expectedInLocal);
+    QCOMPARE(vlist(values(QStringLiteral(".Actuator.ZoneMode"))), expectedModes);
+    unload();
+    harness->unload(sourceId);
 }
 
 QTEST_MAIN(TestCdSetpointStories)
