@@ -7,6 +7,8 @@
 #include "lvmring.h"
 #include "serialserverpeer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -109,6 +111,8 @@ private slots:
     void serverGoneMidReply();
     void settingsThroughARestartOfTheServer();
     void zoneCountChangedWhileRunning();
+    void storeInAnotherPlace_data();
+    void storeInAnotherPlace();
 };
 
 void TestVoithLvmLink::initTestCase()
@@ -876,6 +880,53 @@ void TestVoithLvmLink::zoneCountChangedWhileRunning()
     QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.Connected"), QStringLiteral("true"), 30000);
     // The ten zones the ring has answer again; the two it lacks do not.
     QTRY_VERIFY_WITH_TIMEOUT(valuesOf(plugin, ".Act.Status").startsWith(allOk + QLatin1Char(',')), 30000);
+    h.unload(id);
+}
+
+void TestVoithLvmLink::storeInAnotherPlace_data()
+{
+    QTest::addColumn<QString>("instance");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<bool>("kept");
+    // A folder that is a plain file: no database can be made there.
+    QTest::newRow("database that cannot be opened")
+        << QStringLiteral("N") << QStringLiteral("/plain/n.voithlvm.db") << false;
+    QTest::newRow("non-ASCII instance and database names")
+        << QString::fromUtf8("Z\xc3\xbcrich \xe6\x97\xa5")
+        << QString::fromUtf8("/\xc3\xa4rger/\xc3\xbc.voithlvm.db") << true;
+}
+
+// Where the settings cannot be stored the link still comes up with its defaults and takes a
+// change for as long as it runs; a name outside ASCII, of the instance or of the database, is
+// the same store on the next load.
+void TestVoithLvmLink::storeInAnotherPlace()
+{
+    QFETCH(QString, instance);
+    QFETCH(QString, database);
+    QFETCH(bool, kept);
+    PlatformHarness h;
+    QFile plain(h.tempPath() + QStringLiteral("/plain"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(QDir(h.tempPath()).mkpath(QString::fromUtf8("\xc3\xa4rger")));
+    const QString db = h.tempPath() + database;
+    tarl::PLUGINID id = -1;
+    VoithLvm* plugin = loadLink(h, instance, db, &id);
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("5000"), 30000);
+    QCOMPARE(valuesOf(plugin, ".Setup.NbrZones"), QStringLiteral("10"));
+    QCOMPARE(valuesOf(plugin, ".Act.Status"), QStringLiteral("2,2,2,2,2,2,2,2,2,2"));
+    QVERIFY(h.requestUpdate(instance + QStringLiteral(".VoithLVM.Link.PollCycle"), TarnVArray{800}, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), QStringLiteral("800"), 30000);
+    withInstance(plugin, [](VoithLvmInstance* lvm) {
+        QCOMPARE(lvm->pollCycle, 800);
+        QVERIFY(pollTimerAt(lvm, 800));
+    });
+    h.unload(id);
+
+    plugin = loadLink(h, instance, db, &id);
+    const QString expected = kept ? QStringLiteral("800") : QStringLiteral("5000");
+    QTRY_COMPARE_WITH_TIMEOUT(valuesOf(plugin, ".Link.PollCycle"), expected, 30000);
+    withInstance(plugin, [&](VoithLvmInstance* lvm) { QCOMPARE(lvm->pollCycle, expected.toInt()); });
     h.unload(id);
 }
 
