@@ -126,8 +126,13 @@ bool ConnectionInstance::takeDocument()
     XtarnReader xtarn;
     requests = xtarn.parse(document, firstRequest);
     firstRequest = false;
-    if (!xtarn.errorString().isEmpty())
-        qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":" << xtarn.errorString();
+    // Once for each connection: a "." line costs a client two bytes, and each would have cost
+    // the log a line.
+    if (!xtarn.errorString().isEmpty() && !requestErrorLogged) {
+        requestErrorLogged = true;
+        qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":" << xtarn.errorString()
+                             << "(further errors in requests on this connection are not logged)";
+    }
     return true;
 }
 

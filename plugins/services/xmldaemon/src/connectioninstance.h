@@ -65,6 +65,7 @@ private:
     bool serving = false;
     bool closing = false;
     bool sendingShut = false;
+    bool requestErrorLogged = false;
 };
 
 } // namespace tarl

@@ -743,6 +743,17 @@ private slots:
                                          (c.socket.waitForDisconnected(50), false),
                                      30000);
         }
+        {
+            // Documents that are no XML at all, a line each: the log takes one line for them.
+            MessageCapture log("tarn.xmldaemon");
+            Client c(port);
+            c.send(QByteArray(".\n").repeated(1000) + icl("scanner1.MachineSpeed") + "<x>\n.\n");
+            QCOMPARE(c.ask(poll("scanner1.MachineSpeed")), reply(0, {"33.5", "23.5"}));
+            const QStringList logged = log.containing(QStringLiteral("request from"));
+            QCOMPARE(logged.size(), 1);
+            QVERIFY2(logged.first().contains(QLatin1String("Premature end of document")),
+                     qPrintable(logged.first()));
+        }
         Client c(port);
         c.send(icl("scanner1.MachineSpeed"));
         QCOMPARE(c.ask(poll("scanner1.MachineSpeed")), reply(0, {"33.5", "23.5"}));
