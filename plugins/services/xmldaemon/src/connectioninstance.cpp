@@ -29,8 +29,8 @@ private:
 };
 
 // What a waiting document holds of the daemon: its bytes, and its entry in the queue with its
-// header. Counted by its bytes alone, a stream of empty documents (a "." line after a ".")
-// cost nothing while each took a place in the queue, which grew without end.
+// header. Counted by its bytes alone, a stream of empty documents (a "." line after a ".") would
+// cost nothing while each takes a place in the queue, and the queue would grow without end.
 qint64 waitingCost(const QByteArray& document)
 {
     return document.size() + 32;
