@@ -28,6 +28,14 @@ private:
     ConnectionInstance* connection;
 };
 
+// What a waiting document holds of the daemon: its bytes, and its entry in the queue with its
+// header. Counted by its bytes alone, a stream of empty documents (a "." line after a ".") would
+// cost nothing while each takes a place in the queue, and the queue would grow without end.
+qint64 waitingCost(const QByteArray& document)
+{
+    return document.size() + 32;
+}
+
 } // namespace
 
 ConnectionInstance::ConnectionInstance(QObject* parent) : QTcpSocket(parent)
@@ -56,7 +64,7 @@ void ConnectionInstance::queueDocuments(const QList<QByteArray>& more)
 {
     for (const QByteArray& d : more) {
         documents.append(d);
-        waitingBytes += d.size();
+        waitingBytes += waitingCost(d);
     }
     serve();
     // Only what still waits after serving counts: requests that need no reply never wait.
@@ -114,12 +122,17 @@ bool ConnectionInstance::takeDocument()
     if (documents.isEmpty())
         return false;
     const QByteArray document = documents.takeFirst();
-    waitingBytes -= document.size();
+    waitingBytes -= waitingCost(document);
     XtarnReader xtarn;
     requests = xtarn.parse(document, firstRequest);
     firstRequest = false;
-    if (!xtarn.errorString().isEmpty())
-        qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":" << xtarn.errorString();
+    // Once for each connection: a "." line costs a client two bytes, and each would have cost
+    // the log a line.
+    if (!xtarn.errorString().isEmpty() && !requestErrorLogged) {
+        requestErrorLogged = true;
+        qCDebug(lcXmlDaemon) << "request from" << peerAddress().toString() << ":" << xtarn.errorString()
+                             << "(further errors in requests on this connection are not logged)";
+    }
     return true;
 }
 

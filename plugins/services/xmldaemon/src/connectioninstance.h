@@ -37,7 +37,7 @@ public:
     bool isFirstRequest() const { return firstRequest; }
     // Takes complete request documents: they are answered in order as the client reads.
     void queueDocuments(const QList<QByteArray>& documents);
-    // Bytes of documents not yet read and of requests not yet answered.
+    // Bytes of documents not yet read, each with its place in the queue.
     qint64 waiting() const { return waitingBytes; }
     // No more requests are taken: what came whole before is answered as the client reads, then
     // the connection ends. Its sending side is shut first, so that input the client still sends
@@ -65,6 +65,7 @@ private:
     bool serving = false;
     bool closing = false;
     bool sendingShut = false;
+    bool requestErrorLogged = false;
 };
 
 } // namespace tarl

@@ -743,6 +743,17 @@ private slots:
                                          (c.socket.waitForDisconnected(50), false),
                                      30000);
         }
+        {
+            // Documents that are no XML at all, a line each: the log takes one line for them.
+            MessageCapture log("tarn.xmldaemon");
+            Client c(port);
+            c.send(QByteArray(".\n").repeated(1000) + icl("scanner1.MachineSpeed") + "<x>\n.\n");
+            QCOMPARE(c.ask(poll("scanner1.MachineSpeed")), reply(0, {"33.5", "23.5"}));
+            const QStringList logged = log.containing(QStringLiteral("request from"));
+            QCOMPARE(logged.size(), 1);
+            QVERIFY2(logged.first().contains(QLatin1String("Premature end of document")),
+                     qPrintable(logged.first()));
+        }
         Client c(port);
         c.send(icl("scanner1.MachineSpeed"));
         QCOMPARE(c.ask(poll("scanner1.MachineSpeed")), reply(0, {"33.5", "23.5"}));
@@ -876,27 +887,40 @@ private slots:
         runIn(fixture, [&] { real->Update(QVariant(1.5), 0, QVariant("publisher")); });
     }
 
-    // A client that keeps sending requests but never reads its replies is closed and logged.
+    // A client that keeps sending requests but never reads its replies is closed and logged,
+    // also when what it sends are empty documents: each waits as an entry of its own.
+    void clientThatStopsReadingIsClosed_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QByteArray body;
+        for (int i = 0; i < 20; ++i)
+            body += "<ruipoll><subscription>fix.Big</subscription><index>0</index></ruipoll>";
+        QTest::newRow("polls") << doc(body);
+        const QByteArray emptyDocuments = QByteArray(".\n").repeated(64 * 1024);
+        QTest::newRow("empty documents behind a poll")
+            << doc("<ruipoll><subscription>fix.Big</subscription></ruipoll>") + emptyDocuments;
+    }
     void clientThatStopsReadingIsClosed()
     {
+        QFETCH(QByteArray, document);
         Client c(port);
         c.socket.setReadBufferSize(64 * 1024);
         c.send(icl("fix.Big"));
         c.askUntil(poll("fix.Big"),
                    [](const QByteArray& r) { return r.count("<index>") == 2 + BigElements; });
-        QByteArray body;
-        for (int i = 0; i < 20; ++i)
-            body += "<ruipoll><subscription>fix.Big</subscription><index>0</index></ruipoll>";
-        const QByteArray document = doc(body);
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("does not read its replies: .*connection closed"));
         QElapsedTimer t;
         t.start();
-        while (c.socket.state() == QAbstractSocket::ConnectedState && t.elapsed() < 30000) {
-            c.socket.write(document);
+        // Far more than a client that is closed sends before it is; the bound keeps a daemon
+        // that never closes it from growing without end in this test.
+        qint64 sent = 0;
+        while (c.socket.state() == QAbstractSocket::ConnectedState && t.elapsed() < 30000 &&
+               sent < 16 * ConnectionInstance::MaxWaitingBytes) {
+            sent += c.socket.write(document);
             c.socket.waitForBytesWritten(100);
         }
-        QCOMPARE(c.socket.state(), QAbstractSocket::UnconnectedState);
+        QTRY_COMPARE_WITH_TIMEOUT(c.socket.state(), QAbstractSocket::UnconnectedState, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(unsent(), qint64(0), 30000);
     }
 
