@@ -191,6 +191,8 @@ private slots:
         // the test ends, before what it uses goes.
         struct Stream {
             std::atomic<int> written{0};
+            // The latest value the peer has had, in an answer or an update.
+            std::atomic<int> seen{0};
             std::atomic<bool> stop{false};
             std::atomic<bool> finished{false};
             ~Stream()
@@ -199,11 +201,27 @@ private slots:
                 (void)QTest::qWaitFor([this] { return bool(finished); }, 30000);
             }
         } stream;
+        const QString publish = QStringLiteral("Publish %1 pub.A [").arg(h);
+        const QString update = QStringLiteral("Update4 %1 0 4 [").arg(h);
+        int answers = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(c.get(), &peersim::PeerSimClient::line, c.get(), [&](const QString& l) {
+                if (l.startsWith(publish)) {
+                    ++answers;
+                    stream.seen = qMax(stream.seen.load(), int(l.mid(publish.size()).section(',', 0, 0).toDouble()));
+                } else if (l.startsWith(update)) {
+                    stream.seen = qMax(stream.seen.load(), int(l.mid(update.size()).section(']', 0, 0).toDouble()));
+                }
+            });
         Publication* pub = f.pubs.value("pub.A");
         QMetaObject::invokeMethod(
             f.publisher,
             [&stream, pub] {
                 for (int i = 1; !stream.stop && i < 100000000; ++i) {
+                    // Kept a little ahead of the peer, not without bound: on a busy machine an
+                    // unbounded stream buries the attaches under millions of queued updates.
+                    while (!stream.stop && i - stream.seen > 64)
+                        QThread::yieldCurrentThread();
                     TarnVArray v = array({double(i)});
                     pub->Update(v, 0, QStringLiteral("owner"));
                     stream.written = i;
@@ -214,19 +232,18 @@ private slots:
             },
             Qt::QueuedConnection);
         QVERIFY(QTest::qWaitFor([&] { return stream.written > 0; }, 30000));
-        const QString publish = QStringLiteral("Publish %1 pub.A [").arg(h);
         for (int k = 1; k <= 40; ++k) {
             c->attach(h);
-            QVERIFY(QTest::qWaitFor([&] { return c->countLines(publish) == k; }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return answers == k; }, 30000));
         }
         stream.stop = true;
         QVERIFY(QTest::qWaitFor([&] { return bool(stream.finished); }, 30000));
+        QObject::disconnect(counting);
         f.update("pub.A", array({-1.0}), 1);
         QVERIFY(c->waitForLine(QStringLiteral("Update4 %1 1 4 [-1]").arg(h)));
 
         // An answer may repeat the value of the update before it (the same connection attached
         // again); an update always brings a value its connection has not had.
-        const QString update = QStringLiteral("Update4 %1 0 4 [").arg(h);
         double last = 0;
         int updates = 0;
         for (const QString& l : c->lines()) {
