@@ -5,6 +5,7 @@
 #include "cdplugintestfixture.h"
 
 #include "linkedrow.h"
+#include "storedsetting.h"
 
 #include <QTest>
 #include <QSqlDatabase>
@@ -28,6 +29,8 @@ private slots:
     void fixedSizeResultsWrittenTooLong();
     void keptDataEditedInTheStore_data();
     void keptDataEditedInTheStore();
+    void setpointsEditedInTheStore_data();
+    void setpointsEditedInTheStore();
     void modelComesBackAfterARestart_data();
     void modelComesBackAfterARestart();
     void targetFollowsTheModelOverARestart_data();
@@ -204,6 +207,63 @@ void TestCdResultStories::keptDataEditedInTheStore()
             QVERIFY2(std::isfinite(first.toDouble()), qPrintable(k));
     }
     QCOMPARE(vlist(values(QStringLiteral(".Actuator.Setpoint.Array"))), inForce(in()->ActuatorSetpointArray));
+    unload();
+}
+
+void TestCdResultStories::setpointsEditedInTheStore_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<double>("setpoint"); // before it is bounded to the actuator range
+    QTest::addColumn<double>("stored");
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString sets = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    QTest::newRow("a word") << setpoints << "'abc'" << 0.0 << -171.0;
+    QTest::newRow("no value") << setpoints << "NULL" << 0.0 << -171.0;
+    QTest::newRow("an infinity") << setpoints << "9e999" << 0.0 << -171.0;
+    QTest::newRow("beyond the range") << setpoints << "1e300" << 1e300 << -171.0;
+    QTest::newRow("a word in a stored set") << sets << "'abc'" << -171.0 << 0.0;
+    QTest::newRow("no value in a stored set") << sets << "NULL" << -171.0 << 0.0;
+    QTest::newRow("an infinity in a stored set") << sets << "-9e999" << -171.0 << 0.0;
+}
+
+// An installer edits the first zone of the kept setpoints or of the first stored set with a
+// database tool. At the next start that zone holds a setpoint inside the actuator range (what no
+// number stands for is 0, as for any setpoint handed in), the other zones keep theirs, and an
+// edited stored set leaves the setpoints in force alone.
+void TestCdResultStories::setpointsEditedInTheStore()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, edit);
+    QFETCH(double, setpoint);
+    QFETCH(double, stored);
+    const QString name = QStringLiteral("setpoints_") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
+    const QString sets = QStringLiteral(".Actuator.StoredSetpoint.Array");
+    loadOn(name);
+    QCOMPARE(request(setpoints, TarnVArray{QVariant(-171.0), QVariant(-171.0)}), 1);
+    QCOMPARE(request(sets, TarnVArray{QVariant(-171.0), QVariant(-171.0)}), 1);
+    unload();
+    const QString sqlTable = QString(table).replace(QLatin1Char('.'), QLatin1Char('_'));
+    tarl::test::runSqlite3(databaseOf(name), QStringLiteral("UPDATE %1 SET I0 = %2;").arg(sqlTable, edit));
+
+    loadOn(name);
+    double minimum = 0.0, maximum = 0.0;
+    runIn(plugin, [&] {
+        minimum = in()->ActuatorPositionMinimum;
+        maximum = in()->ActuatorPositionMaximum;
+    });
+    const QVariantList held = inForce(in()->ActuatorSetpointArray);
+    QCOMPARE(held.value(0).toDouble(), qBound(minimum, setpoint, maximum));
+    QCOMPARE(held.value(1).toDouble(), -171.0);
+    QCOMPARE(vlist(values(setpoints)), held);
+    const QVariantList set = inForce(in()->ActuatorStoredSetpointArray);
+    QCOMPARE(set.value(0).toDouble(), stored);
+    QCOMPARE(set.value(1).toDouble(), -171.0);
+    QCOMPARE(vlist(values(sets)).mid(0, set.size()), set);
+    for (const QVariant& v : vlist(values(QStringLiteral(".Actuator.StoredSetpoint.Stats"))))
+        QVERIFY(std::isfinite(v.toDouble()));
     unload();
 }
 
