@@ -939,6 +939,39 @@ private slots:
         window->close();
     }
 
+    // A page name holds what a file name may hold: none of it is read as a part of an address
+    // (a "%" as an escape, a "?" as a query), and the title names the page as the link did.
+    void helpPageNamesAsTheLinkGivesThem_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("non-ASCII") << QString::fromUtf8("tarn/Hilfe-\xc3\xa4\xc3\xb6.html");
+        QTest::newRow("percent sign") << QString("tarn/50%41.html");
+        QTest::newRow("question mark") << QString("tarn/why?.html");
+        QTest::newRow("space") << QString("tarn/two words.html");
+        QTest::newRow("folder above the page") << QString("tarn/../tarn/up.html");
+    }
+    void helpPageNamesAsTheLinkGivesThem()
+    {
+        QFETCH(QString, page);
+        auto window = makeWindow();
+        auto* view = child<QTextBrowser>(window.get(), "webViewPluginHelp");
+        const QString help = QDir::tempPath() + "/tarn-" + QString::number(::getuid()) + "/tarn/";
+        {
+            QFile f(help + page);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body><p>first</p><a name=\"st\xc3\xa4ll\">its own page</a></body></html>");
+        }
+        const QString anchor = QString::fromUtf8("st\xc3\xa4ll");
+        window->setHelpHyperLink(page + "#" + anchor);
+        QUrl expected = QUrl::fromLocalFile(help + page);
+        expected.setFragment(anchor);
+        QCOMPARE(view->source(), expected);
+        QCOMPARE(view->source().toLocalFile(), help + page);
+        QVERIFY(view->toPlainText().contains("its own page"));
+        QCOMPARE(window->windowTitle(), "tarn <" + page + "#" + anchor + ">");
+        window->close();
+    }
+
     // A plug-in item shows the plug-in's page: from "plugindocs" beside the program first,
     // else from the copy in the help folder.
     void pluginItemShowsItsPage_data()
