@@ -1017,9 +1017,11 @@ private slots:
     void aboutBoxes_data()
     {
         QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("Tarn") << "tarn"
+                              << "en"
                               << "About Tarn"
                               << QStringList{"The Tarn platform provides a reliable high",
                                              "performance plugin based design for industrial",
@@ -1038,14 +1040,42 @@ private slots:
                                              "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
                                              "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
         QTest::newRow("Qt") << "qt"
+                            << "en"
                             << "About Qt" << QStringList{QString("Qt Version running is %1").arg(qVersion())};
+        // The translated text keeps its places for the versions, builds and dates.
+        QTest::newRow("Tarn in German")
+            << "tarn"
+            << "de" << QString::fromUtf8("\xc3\x9c" "ber Tarn")
+            << QStringList{QString::fromUtf8("Die Tarn-Plattform bietet einen zuverl\xc3\xa4ssigen, leistungsf\xc3\xa4higen"),
+                           QString::fromUtf8("auf Plugins beruhenden Aufbau f\xc3\xbcr industrielle"),
+                           "Steuerungs- und Kommunikationsanwendungen.",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           QString::fromUtf8("Tarn-Plugin-Plattform f\xc3\xbcr die Qualit\xc3\xa4tsregelung von Papiermaschinen"),
+                           QString("Qt %1 (").arg(qVersion()),
+                           "TarnCore-2.0.8 + TarnLib-2.1.0 +",
+                           "TarnQwt-6.1.0 + TarnSbi-2.1.0",
+                           "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
+                           "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
+        QTest::newRow("Qt in German") << "qt"
+                                      << "de" << QString::fromUtf8("\xc3\x9c" "ber Qt")
+                                      << QStringList{QString("Laufende Qt-Version: %1").arg(qVersion())};
     }
     void aboutBoxes()
     {
         QFETCH(QString, which);
+        QFETCH(QString, language);
         QFETCH(QString, title);
         QFETCH(QStringList, lines);
         auto window = makeWindow();
+        window->loadLanguage(language, "*");
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(window.get(), "pushButtonLoad")->text(),
+                                  QString(language == "de" ? "&Laden" : "&Load"), 30000);
         QString shownTitle, text;
         bool picture = false;
         onNextModal<QMessageBox>([&](QMessageBox* box) {
