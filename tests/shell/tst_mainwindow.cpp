@@ -939,6 +939,39 @@ private slots:
         window->close();
     }
 
+    // A page name holds what a file name may hold: none of it is read as a part of an address
+    // (a "%" as an escape, a "?" as a query), and the title names the page as the link did.
+    void helpPageNamesAsTheLinkGivesThem_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::newRow("non-ASCII") << QString::fromUtf8("tarn/Hilfe-\xc3\xa4\xc3\xb6.html");
+        QTest::newRow("percent sign") << QString("tarn/50%41.html");
+        QTest::newRow("question mark") << QString("tarn/why?.html");
+        QTest::newRow("space") << QString("tarn/two words.html");
+        QTest::newRow("folder above the page") << QString("tarn/../tarn/up.html");
+    }
+    void helpPageNamesAsTheLinkGivesThem()
+    {
+        QFETCH(QString, page);
+        auto window = makeWindow();
+        auto* view = child<QTextBrowser>(window.get(), "webViewPluginHelp");
+        const QString help = QDir::tempPath() + "/tarn-" + QString::number(::getuid()) + "/tarn/";
+        {
+            QFile f(help + page);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<html><body><p>first</p><a name=\"st\xc3\xa4ll\">its own page</a></body></html>");
+        }
+        const QString anchor = QString::fromUtf8("st\xc3\xa4ll");
+        window->setHelpHyperLink(page + "#" + anchor);
+        QUrl expected = QUrl::fromLocalFile(help + page);
+        expected.setFragment(anchor);
+        QCOMPARE(view->source(), expected);
+        QCOMPARE(view->source().toLocalFile(), help + page);
+        QVERIFY(view->toPlainText().contains("its own page"));
+        QCOMPARE(window->windowTitle(), "tarn <" + page + "#" + anchor + ">");
+        window->close();
+    }
+
     // A plug-in item shows the plug-in's page: from "plugindocs" beside the program first,
     // else from the copy in the help folder.
     void pluginItemShowsItsPage_data()
@@ -984,9 +1017,11 @@ private slots:
     void aboutBoxes_data()
     {
         QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("Tarn") << "tarn"
+                              << "en"
                               << "About Tarn"
                               << QStringList{"The Tarn platform provides a reliable high",
                                              "performance plugin based design for industrial",
@@ -1005,14 +1040,42 @@ private slots:
                                              "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
                                              "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
         QTest::newRow("Qt") << "qt"
+                            << "en"
                             << "About Qt" << QStringList{QString("Qt Version running is %1").arg(qVersion())};
+        // The translated text keeps its places for the versions, builds and dates.
+        QTest::newRow("Tarn in German")
+            << "tarn"
+            << "de" << QString::fromUtf8("\xc3\x9c" "ber Tarn")
+            << QStringList{QString::fromUtf8("Die Tarn-Plattform bietet einen zuverl\xc3\xa4ssigen, leistungsf\xc3\xa4higen"),
+                           QString::fromUtf8("auf Plugins beruhenden Aufbau f\xc3\xbcr industrielle"),
+                           "Steuerungs- und Kommunikationsanwendungen.",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           "",
+                           QString::fromUtf8("Tarn-Plugin-Plattform f\xc3\xbcr die Qualit\xc3\xa4tsregelung von Papiermaschinen"),
+                           QString("Qt %1 (").arg(qVersion()),
+                           "TarnCore-2.0.8 + TarnLib-2.1.0 +",
+                           "TarnQwt-6.1.0 + TarnSbi-2.1.0",
+                           "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
+                           "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
+        QTest::newRow("Qt in German") << "qt"
+                                      << "de" << QString::fromUtf8("\xc3\x9c" "ber Qt")
+                                      << QStringList{QString("Laufende Qt-Version: %1").arg(qVersion())};
     }
     void aboutBoxes()
     {
         QFETCH(QString, which);
+        QFETCH(QString, language);
         QFETCH(QString, title);
         QFETCH(QStringList, lines);
         auto window = makeWindow();
+        window->loadLanguage(language, "*");
+        QTRY_COMPARE_WITH_TIMEOUT(child<QPushButton>(window.get(), "pushButtonLoad")->text(),
+                                  QString(language == "de" ? "&Laden" : "&Load"), 30000);
         QString shownTitle, text;
         bool picture = false;
         onNextModal<QMessageBox>([&](QMessageBox* box) {

@@ -421,34 +421,45 @@ void TestGenericGuiForm::languageChangeWithTheTableInAnotherShape()
 void TestGenericGuiForm::tableCellTextThatIsNoNumber_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::newRow("not a number") << "nan";
-    QTest::newRow("infinity") << "inf";
-    QTest::newRow("negative infinity") << "-inf";
-    QTest::newRow("beyond a double") << "1e400";
-    QTest::newRow("words") << "abc";
-    QTest::newRow("empty") << "";
+    QTest::addColumn<int>("type");
+    const int real = QVariant::Double;
+    const int whole = QVariant::Int;
+    QTest::newRow("not a number") << "nan" << real;
+    QTest::newRow("infinity") << "inf" << real;
+    QTest::newRow("negative infinity") << "-inf" << real;
+    QTest::newRow("beyond a double") << "1e400" << real;
+    QTest::newRow("words") << "abc" << real;
+    QTest::newRow("empty") << "" << real;
+    // Statistics published as whole numbers take whole numbers only.
+    QTest::newRow("fraction into whole numbers") << "2.5" << whole;
+    QTest::newRow("beyond an integer") << "1e10" << whole;
+    QTest::newRow("not a number into whole numbers") << "nan" << whole;
+    QTest::newRow("words into whole numbers") << "abc" << whole;
 }
 
-// A statistics cell that the operator fills with something that is no finite number asks
-// nothing of the publisher; the next number typed is asked for as typed.
+// A statistics cell that the operator fills with something that is no finite number of the
+// publication's type asks nothing of the publisher; the next number typed is asked for as typed.
 void TestGenericGuiForm::tableCellTextThatIsNoNumber()
 {
     QFETCH(QString, typed);
+    QFETCH(int, type);
+    const bool whole = type == QVariant::Int;
     static int windows = 0;
     const QString instance = QStringLiteral("cell%1").arg(++windows);
     QWidget* w = gui->openWindow(QStringLiteral("genericgui"), instance);
     QVERIFY(w);
     tarl::test::FakeEntry entry;
     entry.name = QStringLiteral(".MappedProfile.Stats");
-    entry.type = QVariant::Double;
+    entry.type = QVariant::Type(type);
     entry.columns = 9;
     for (int i = 0; i < entry.columns; ++i)
-        entry.values.append(1.5 + i);
+        entry.values.append(whole ? QVariant(4 + i) : QVariant(1.5 + i));
     FakePublisher* fake = gui->startFakePublisher(instance, {entry});
     const QString name = instance + QStringLiteral(".MappedProfile.Stats");
     auto* table = w->findChild<QTableWidget*>(QStringLiteral("tarnTableMappedProfileStats"));
     QVERIFY(table);
-    QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text().toDouble() == 4.5, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->item(3, 0) && table->item(3, 0)->text().toDouble() == (whole ? 7 : 4.5),
+                             30000);
 
     auto edit = [&](const QString& text) {
         table->setCurrentCell(3, 0);
@@ -457,13 +468,14 @@ void TestGenericGuiForm::tableCellTextThatIsNoNumber()
         table->item(3, 0)->setText(text);
     };
     edit(typed);
-    edit(QStringLiteral("42.5"));
+    const QVariant next = whole ? QVariant(42) : QVariant(42.5);
+    edit(next.toString());
     QTRY_VERIFY_WITH_TIMEOUT(!fake->requests(name).isEmpty(), 30000);
     const QList<tarl::test::FakeRequest> requests = fake->requests(name);
     QCOMPARE(requests.size(), 1);
     QCOMPARE(requests.first().index, 3);
-    QCOMPARE(requests.first().values, QVariantList{42.5});
-    QCOMPARE(fake->stored(name).at(3).toDouble(), 42.5);
+    QCOMPARE(requests.first().values, QVariantList{next});
+    QCOMPARE(fake->stored(name).at(3), next);
     w->close();
 }
 
