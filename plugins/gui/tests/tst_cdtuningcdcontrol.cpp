@@ -95,6 +95,7 @@ private slots:
     void profileCellEditedWhileTheSimulationScansAndTheControlGoes();
     void generalPageInTwoWindowsThroughOutsideWritesALanguageChangeAndARestart();
     void modelRowsEditedInTwoWindowsWithOutsideWritesThroughARestart();
+    void windowOpenedBeforeItsControl();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1969,6 +1970,85 @@ void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheContro
     for (int r = 0; r < databoxes; ++r)
         QTRY_VERIFY2_WITH_TIMEOUT(near(profile->item(r, 0)->text(), last.at(r).toDouble()),
                                   qPrintable(QString::number(r)), 30000);
+}
+
+// The window is opened before its CD control is loaded: what the operator enters meanwhile has
+// nowhere to go and is not shown as taken; once the control is there, every field shows what
+// it holds. Unloaded again, the window keeps the last values, refuses an entry in the meantime,
+// and shows what the control restored once it is back.
+void TestCdTuningCdControl::windowOpenedBeforeItsControl()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("cdlate"));
+    const QString& instance = real.instance;
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = windowtest::closedAtEnd(window);
+    const auto field = [window](const char* name) {
+        return window->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    const auto enter = [window](QLineEdit* e, const QString& text) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!e->hasFocus(), 30000);
+    };
+    QLineEdit* length = field("tarnLineEditMachineWebLength");
+    QLineEdit* code = field("tarnLineEditCurrentGradeCode");
+    auto* mode = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxCdControlMode"));
+    auto* centres = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
+    QVERIFY(length && code && mode && centres);
+    QCOMPARE(length->text(), QStringLiteral("100"));
+    QCOMPARE(mode->currentIndex(), -1);
+    QCOMPARE(centres->rowCount(), 1);
+
+    enter(length, QStringLiteral("250"));
+    enter(code, QStringLiteral("xyz"));
+    QCOMPARE(length->text(), QStringLiteral("100"));
+    QCOMPARE(code->text(), QString());
+
+    QVERIFY(real.start());
+    bool ok = false;
+    const auto holds = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
+                       &ok);
+        return ok;
+    };
+    QVERIFY(holds(QStringLiteral(".Machine.WebLength"), 100));
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("default")));
+    QTRY_COMPARE_WITH_TIMEOUT(code->text(), QStringLiteral("default"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(centres->rowCount(), 10, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!length->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    enter(length, QStringLiteral("300"));
+    QVERIFY(holds(QStringLiteral(".Machine.WebLength"), 300));
+
+    real.unload();
+    QTRY_VERIFY_WITH_TIMEOUT(length->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(length->text(), QStringLiteral("300"));
+    QCOMPARE(centres->rowCount(), 10);
+    // The plug-in is going: its publications are gone before the subscription tells so, and
+    // an entry made meanwhile goes nowhere.
+    enter(length, QStringLiteral("400"));
+    QCOMPARE(length->text(), QStringLiteral("300"));
+    const QString centre = centres->item(3, 0)->text();
+    QVERIFY(!centre.isEmpty());
+    QPointer<QLineEdit> editor = windowtest::typeIntoCell(window, centres, 3, 0, QStringLiteral("77"));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
+    QCOMPARE(centres->item(3, 0)->text(), centre);
+
+    QVERIFY(real.start());
+    QVERIFY(holds(QStringLiteral(".Machine.WebLength"), 300));
+    QTRY_VERIFY_WITH_TIMEOUT(!length->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(length->text(), QStringLiteral("300"));
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
