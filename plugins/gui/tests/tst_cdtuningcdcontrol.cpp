@@ -96,6 +96,7 @@ private slots:
     void generalPageInTwoWindowsThroughOutsideWritesALanguageChangeAndARestart();
     void modelRowsEditedInTwoWindowsWithOutsideWritesThroughARestart();
     void windowOpenedBeforeItsControl();
+    void gradeCodesOutsideAsciiThroughARestart();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -2049,6 +2050,85 @@ void TestCdTuningCdControl::windowOpenedBeforeItsControl()
     QVERIFY(holds(QStringLiteral(".Machine.WebLength"), 300));
     QTRY_VERIFY_WITH_TIMEOUT(!length->toolTip().startsWith(QLatin1String("***")), 30000);
     QCOMPARE(length->text(), QStringLiteral("300"));
+}
+
+// Grade codes outside ASCII, one a pattern: entered in the grade table and as the current code
+// on the Grades page, they select the grade, show on the General page and come back whole with
+// the grade in force after a restart of the CD control. A code that matches none is refused.
+void TestCdTuningCdControl::gradeCodesOutsideAsciiThroughARestart()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("gradecodes"));
+    const QString& instance = real.instance;
+    bool ok = false;
+    const auto holds = [&](const QString& relative, int element, const QVariant& value) {
+        return p.waitForElement(instance + relative, element, value, 30000);
+    };
+    QVERIFY(real.load());
+    QVERIFY(p.waitForPublication(instance + ".NbrGradeEntries"));
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{3}, 0));
+    QVERIFY(holds(QStringLiteral(".NbrGradeEntries"), 0, 3));
+    real.unload();
+    QVERIFY(real.start());
+    p.waitForValue(instance + ".Grade.CodeTable", [](const TarnVArray& v, int) { return v.size() == 3; }, 30000,
+                   &ok);
+    QVERIFY(ok);
+
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = windowtest::closedAtEnd(window);
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabGrades")));
+    auto* codes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* current = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode_2"));
+    auto* general = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"));
+    auto* index = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeIndex_2"));
+    QVERIFY(codes && current && general && index);
+    const auto enter = [window](QLineEdit* e, const QString& text) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        // Typed as the input method hands it over: key events carry Latin-1 only.
+        e->insert(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(2, 0) ? codes->item(2, 0)->text() : QString(), QStringLiteral("grade_#002"), 30000);
+
+    const QString pattern = QString::fromUtf8("Gr\xc3\xa5papp*");
+    const QString made = QString::fromUtf8("Gr\xc3\xa5papp \xe6\x97\xa5 80");
+    QPointer<QLineEdit> editor = windowtest::typeIntoCell(window, codes, 2, 0, pattern);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(holds(QStringLiteral(".Grade.CodeTable"), 2, pattern));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(2, 0)->text(), pattern, 30000);
+
+    // The pattern's first letters without the rest match nothing: the code in force stays.
+    const QString before = general->text();
+    enter(current, QString::fromUtf8("Gr\xc3\xa5"));
+    QTRY_COMPARE_WITH_TIMEOUT(current->text(), before, 30000);
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentIndex"), 0, 0));
+
+    enter(current, made);
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentIndex"), 0, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(index->text(), QStringLiteral("2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(general->text(), made, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
+
+    real.unload();
+    QTRY_VERIFY_WITH_TIMEOUT(codes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(real.start());
+    QVERIFY(holds(QStringLiteral(".Grade.CodeTable"), 2, pattern));
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentCode"), 0, made));
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentIndex"), 0, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!codes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(2, 0)->text(), pattern, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(current->text(), made, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(general->text(), made, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
