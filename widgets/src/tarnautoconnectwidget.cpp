@@ -145,9 +145,11 @@ template <class W> void TarnAutoConnectWidget::pluginUnloadingChildren(tarl::PLU
     const QList<W*> widgets = form->findChildren<W*>();
     for (W* w : widgets) {
         TarnWidgetSubscription* s = w->getTarnSubscription(0);
-        if (s && s->pubPluginId() == pluginId)
+        if (s && s->pubPluginId() == pluginId) {
+            w->publisherUnloading();
             w->showSubscriptionInvalid(tr("*** object <%1> lost connection to publisher <%2> ***")
                                            .arg(w->objectName(), s->getName()));
+        }
     }
 }
 

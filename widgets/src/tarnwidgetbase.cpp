@@ -237,6 +237,11 @@ void TarnWidgetBase::noteOwnElement(const TarnVArray& values, int updateIndex, i
         heldIndex = -1;
 }
 
+void TarnWidgetBase::publisherUnloading()
+{
+    heldIndex = -1;
+}
+
 bool TarnWidgetBase::holdsOwnElement() const
 {
     return heldIndex != -1 && heldIndex == getIndex();

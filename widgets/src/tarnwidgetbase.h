@@ -53,6 +53,10 @@ public:
     void showSubscriptionValid(int slot);
     void showSubscriptionInvalid(int slot);
     void showSubscriptionInvalid(const QString& text);
+    // The plug-in of the publication is being unloaded: its publications go before the
+    // subscription tells that they are down, and an entry made in between would go nowhere
+    // while the widget showed it as taken. Until the publication is back, nothing is held.
+    void publisherUnloading();
 
     // Cuts an update down to the widget's window; returns the number of values left.
     int checkTarnUpdate(TarnVArray& values, int& index) const;

@@ -95,6 +95,8 @@ private slots:
     void profileCellEditedWhileTheSimulationScansAndTheControlGoes();
     void generalPageInTwoWindowsThroughOutsideWritesALanguageChangeAndARestart();
     void modelRowsEditedInTwoWindowsWithOutsideWritesThroughARestart();
+    void windowOpenedBeforeItsControl();
+    void gradeCodesOutsideAsciiThroughARestart();
 
 private:
     void typeInto(QLineEdit* e, const QString& text);
@@ -1969,6 +1971,164 @@ void TestCdTuningCdControl::profileCellEditedWhileTheSimulationScansAndTheContro
     for (int r = 0; r < databoxes; ++r)
         QTRY_VERIFY2_WITH_TIMEOUT(near(profile->item(r, 0)->text(), last.at(r).toDouble()),
                                   qPrintable(QString::number(r)), 30000);
+}
+
+// The window is opened before its CD control is loaded: what the operator enters meanwhile has
+// nowhere to go and is not shown as taken; once the control is there, every field shows what
+// it holds. Unloaded again, the window keeps the last values, refuses an entry in the meantime,
+// and shows what the control restored once it is back.
+void TestCdTuningCdControl::windowOpenedBeforeItsControl()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("cdlate"));
+    const QString& instance = real.instance;
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = windowtest::closedAtEnd(window);
+    const auto field = [window](const char* name) {
+        return window->findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    const auto enter = [window](QLineEdit* e, const QString& text) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!e->hasFocus(), 30000);
+    };
+    QLineEdit* length = field("tarnLineEditMachineWebLength");
+    QLineEdit* code = field("tarnLineEditCurrentGradeCode");
+    auto* mode = window->findChild<QComboBox*>(QStringLiteral("tarnComboBoxCdControlMode"));
+    auto* centres = window->findChild<QTableWidget*>(QStringLiteral("tarnTableCenterDatabox"));
+    QVERIFY(length && code && mode && centres);
+    QCOMPARE(length->text(), QStringLiteral("100"));
+    QCOMPARE(mode->currentIndex(), -1);
+    QCOMPARE(centres->rowCount(), 1);
+
+    enter(length, QStringLiteral("250"));
+    enter(code, QStringLiteral("xyz"));
+    QCOMPARE(length->text(), QStringLiteral("100"));
+    QCOMPARE(code->text(), QString());
+
+    QVERIFY(real.start());
+    bool ok = false;
+    const auto holds = [&](const QString& relative, const QVariant& value) {
+        p.waitForValue(instance + relative, [&](const TarnVArray& v, int) { return v.value(0) == value; }, 30000,
+                       &ok);
+        return ok;
+    };
+    QVERIFY(holds(QStringLiteral(".Machine.WebLength"), 100));
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentCode"), QStringLiteral("default")));
+    QTRY_COMPARE_WITH_TIMEOUT(code->text(), QStringLiteral("default"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(mode->currentIndex(), 0, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(centres->rowCount(), 10, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!length->toolTip().startsWith(QLatin1String("***")), 30000);
+
+    enter(length, QStringLiteral("300"));
+    QVERIFY(holds(QStringLiteral(".Machine.WebLength"), 300));
+
+    real.unload();
+    QTRY_VERIFY_WITH_TIMEOUT(length->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(length->text(), QStringLiteral("300"));
+    QCOMPARE(centres->rowCount(), 10);
+    // The plug-in is going: its publications are gone before the subscription tells so, and
+    // an entry made meanwhile goes nowhere.
+    enter(length, QStringLiteral("400"));
+    QCOMPARE(length->text(), QStringLiteral("300"));
+    const QString centre = centres->item(3, 0)->text();
+    QVERIFY(!centre.isEmpty());
+    QPointer<QLineEdit> editor = windowtest::typeIntoCell(window, centres, 3, 0, QStringLiteral("77"));
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(editor.isNull() || !editor->isVisible(), 30000);
+    QCOMPARE(centres->item(3, 0)->text(), centre);
+
+    QVERIFY(real.start());
+    QVERIFY(holds(QStringLiteral(".Machine.WebLength"), 300));
+    QTRY_VERIFY_WITH_TIMEOUT(!length->toolTip().startsWith(QLatin1String("***")), 30000);
+    QCOMPARE(length->text(), QStringLiteral("300"));
+}
+
+// Grade codes outside ASCII, one a pattern: entered in the grade table and as the current code
+// on the Grades page, they select the grade, show on the General page and come back whole with
+// the grade in force after a restart of the CD control. A code that matches none is refused.
+void TestCdTuningCdControl::gradeCodesOutsideAsciiThroughARestart()
+{
+    auto& p = gui->platform();
+    windowtest::CdControlInstance real(p, QStringLiteral("gradecodes"));
+    const QString& instance = real.instance;
+    bool ok = false;
+    const auto holds = [&](const QString& relative, int element, const QVariant& value) {
+        return p.waitForElement(instance + relative, element, value, 30000);
+    };
+    QVERIFY(real.load());
+    QVERIFY(p.waitForPublication(instance + ".NbrGradeEntries"));
+    QVERIFY(p.requestUpdate(instance + ".NbrGradeEntries", TarnVArray{3}, 0));
+    QVERIFY(holds(QStringLiteral(".NbrGradeEntries"), 0, 3));
+    real.unload();
+    QVERIFY(real.start());
+    p.waitForValue(instance + ".Grade.CodeTable", [](const TarnVArray& v, int) { return v.size() == 3; }, 30000,
+                   &ok);
+    QVERIFY(ok);
+
+    QWidget* window = gui->openWindow(QStringLiteral("cdtuninggui"), instance);
+    QVERIFY(window);
+    auto closeWindow = windowtest::closedAtEnd(window);
+    window->findChild<QTabWidget*>(QStringLiteral("tabWidgetCdTuning"))
+        ->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("tabGrades")));
+    auto* codes = window->findChild<QTableWidget*>(QStringLiteral("tarnTableGradeCodeTable"));
+    auto* current = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode_2"));
+    auto* general = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeCode"));
+    auto* index = window->findChild<QLineEdit*>(QStringLiteral("tarnLineEditCurrentGradeIndex_2"));
+    QVERIFY(codes && current && general && index);
+    const auto enter = [window](QLineEdit* e, const QString& text) {
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        e->setFocus(Qt::OtherFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        // Typed as the input method hands it over: key events carry Latin-1 only.
+        e->insert(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(codes->rowCount(), 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(2, 0) ? codes->item(2, 0)->text() : QString(), QStringLiteral("grade_#002"), 30000);
+
+    const QString pattern = QString::fromUtf8("Gr\xc3\xa5papp*");
+    const QString made = QString::fromUtf8("Gr\xc3\xa5papp \xe6\x97\xa5 80");
+    QPointer<QLineEdit> editor = windowtest::typeIntoCell(window, codes, 2, 0, pattern);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QVERIFY(holds(QStringLiteral(".Grade.CodeTable"), 2, pattern));
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(2, 0)->text(), pattern, 30000);
+
+    // The pattern's first letters without the rest match nothing: the code in force stays.
+    const QString before = general->text();
+    enter(current, QString::fromUtf8("Gr\xc3\xa5"));
+    QTRY_COMPARE_WITH_TIMEOUT(current->text(), before, 30000);
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentIndex"), 0, 0));
+
+    enter(current, made);
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentIndex"), 0, 2));
+    QTRY_COMPARE_WITH_TIMEOUT(index->text(), QStringLiteral("2"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(general->text(), made, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
+
+    real.unload();
+    QTRY_VERIFY_WITH_TIMEOUT(codes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QVERIFY(real.start());
+    QVERIFY(holds(QStringLiteral(".Grade.CodeTable"), 2, pattern));
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentCode"), 0, made));
+    QVERIFY(holds(QStringLiteral(".Grade.CurrentIndex"), 0, 2));
+    QTRY_VERIFY_WITH_TIMEOUT(!codes->toolTip().startsWith(QLatin1String("***")), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(codes->item(2, 0)->text(), pattern, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(current->text(), made, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(general->text(), made, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(markedRows(codes), QList<int>{2}, 30000);
 }
 
 QTEST_MAIN(TestCdTuningCdControl)
