@@ -1020,25 +1020,19 @@ private slots:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("lines");
+        // What the box says of the versions and builds, in every language.
+        const QStringList versions{QString("Qt %1 (").arg(qVersion()), "TarnCore-2.0.8 + TarnLib-2.1.0 +",
+                                   "TarnQwt-6.1.0 + TarnSbi-2.1.0", "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
+                                   "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
         QTest::newRow("Tarn") << "tarn"
                               << "en"
                               << "About Tarn"
                               << QStringList{"The Tarn platform provides a reliable high",
                                              "performance plugin based design for industrial",
                                              "control and communication applications.",
-                                             "",
-                                             "",
-                                             "",
-                                             "",
-                                             "",
-                                             "",
-                                             "",
-                                             "Tarn plug-in platform for paper machine quality control",
-                                             QString("Qt %1 (").arg(qVersion()),
-                                             "TarnCore-2.0.8 + TarnLib-2.1.0 +",
-                                             "TarnQwt-6.1.0 + TarnSbi-2.1.0",
-                                             "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
-                                             "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
+                                             "", "", "", "", "", "", "",
+                                             "Tarn plug-in platform for paper machine quality control"}
+                                 + versions;
         QTest::newRow("Qt") << "qt"
                             << "en"
                             << "About Qt" << QStringList{QString("Qt Version running is %1").arg(qVersion())};
@@ -1049,19 +1043,9 @@ private slots:
             << QStringList{QString::fromUtf8("Die Tarn-Plattform bietet einen zuverl\xc3\xa4ssigen, leistungsf\xc3\xa4higen"),
                            QString::fromUtf8("auf Plugins beruhenden Aufbau f\xc3\xbcr industrielle"),
                            "Steuerungs- und Kommunikationsanwendungen.",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           "",
-                           QString::fromUtf8("Tarn-Plugin-Plattform f\xc3\xbcr die Qualit\xc3\xa4tsregelung von Papiermaschinen"),
-                           QString("Qt %1 (").arg(qVersion()),
-                           "TarnCore-2.0.8 + TarnLib-2.1.0 +",
-                           "TarnQwt-6.1.0 + TarnSbi-2.1.0",
-                           "SVN Version 2, Build 3740 of Fri, 22 Jun 2018",
-                           "SVN TarnCore, Build 1792 of Wed, 20 Jun 2018"};
+                           "", "", "", "", "", "", "",
+                           QString::fromUtf8("Tarn-Plugin-Plattform f\xc3\xbcr die Qualit\xc3\xa4tsregelung von Papiermaschinen")}
+                   + versions;
         QTest::newRow("Qt in German") << "qt"
                                       << "de" << QString::fromUtf8("\xc3\x9c" "ber Qt")
                                       << QStringList{QString("Laufende Qt-Version: %1").arg(qVersion())};

@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTest>
 #include <QVariant>
 
 namespace cdtest {
@@ -43,6 +44,12 @@ inline tarl::test::RecordingPlugin* registerStandIn(tarl::test::PlatformHarness&
     };
     harness.registerPlugin(plugin, name);
     return plugin;
+}
+
+// The current row's tag, fit to be part of an instance name.
+inline QString dataTagAsName()
+{
+    return QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
 }
 
 } // namespace cdtest

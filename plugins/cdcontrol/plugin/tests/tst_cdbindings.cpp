@@ -1225,7 +1225,7 @@ void TestCdBindings::settingOfAReshapedStoredRowComesBack()
     QFETCH(Getter, inForce);
 
     const QString instance =
-        QStringLiteral("reshaped_") + QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        QStringLiteral("reshaped_") + dataTagAsName();
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
     harness->unload(startInstance(instance, database).second);
     {
@@ -1895,7 +1895,7 @@ void TestCdBindings::settingSetByTheControlLeftToItsSource()
     QFETCH(QVariant, written);
     QFETCH(double, adaptiveGain);
 
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString tag = dataTagAsName();
     const QString instance = QStringLiteral("setbycontrol_") + tag;
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
     const QString source = QStringLiteral("setsource_") + tag;
@@ -1964,7 +1964,7 @@ void TestCdBindings::simulatedScanLeftOutOfALinkedRawProfile()
 {
     QFETCH(QString, name);
 
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))
+    const QString tag = dataTagAsName()
                             .remove(QLatin1Char('#'));
     const QString instance = QStringLiteral("simraw_") + tag;
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);

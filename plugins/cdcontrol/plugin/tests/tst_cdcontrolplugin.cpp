@@ -471,7 +471,7 @@ void TestCdControlPlugin::linkedFirstSettingLeftToItsSource()
     QFETCH(QString, sizedBy);
     QFETCH(int, size);
 
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString tag = dataTagAsName();
     const QString instance = QStringLiteral("linked_") + tag;
     const QString database = harness->tempPath() + QStringLiteral("/linked-%1.db").arg(tag);
     tarl::PluginInterface* first = load(instance, database);

@@ -1136,7 +1136,7 @@ void TestCdInputs::linkedSheetBreakLeftToItsSource()
     QFETCH(bool, controlSees);
 
     const QString tag =
-        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        dataTagAsName();
     const QString instance = QStringLiteral("sheet_") + tag;
     const QString source = QStringLiteral("qcs_") + tag;
     const QString name = QStringLiteral(".Machine.SheetBreak");
@@ -1432,7 +1432,7 @@ void TestCdInputs::linkedInputTakenAtStart()
     QFETCH(int, sourceType);
     QFETCH(QVariant, held);
     const QString tag =
-        QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+        dataTagAsName();
     const QString instance = QStringLiteral("at_start_") + tag;
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
     harness->unload(startInstance(instance, database).second);

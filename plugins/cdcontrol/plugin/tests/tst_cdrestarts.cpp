@@ -629,7 +629,7 @@ void TestCdRestarts::linkedTargetLeftToItsSourceWhileTheTableChanges()
     QFETCH(QString, change);
     QFETCH(QVariant, value);
     QFETCH(int, index);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString tag = dataTagAsName();
     const QString name = QStringLiteral("linked_run_") + tag;
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
     const QString source = QStringLiteral("mill_run_") + tag;
@@ -705,7 +705,7 @@ void TestCdRestarts::storedRowSelectionNamingNoRow()
     QFETCH(QString, typeName);
     QFETCH(QString, trigger);
     const QString name = QStringLiteral("rowsel_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
     loadOn(name);
     TarnVArray rows;

@@ -69,11 +69,6 @@ cdcontrol::DoubleArray doubles(std::initializer_list<double> list)
     return a;
 }
 
-// The current row's tag, fit to be part of an instance name.
-QString dataTagAsName()
-{
-    return QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
-}
 } // namespace
 
 class TestCdResultHooks : public QObject, private PluginFixture {

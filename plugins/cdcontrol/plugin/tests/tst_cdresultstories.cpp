@@ -81,7 +81,7 @@ void TestCdResultStories::modelResultsWrittenFromOutside()
     QFETCH(QString, trigger);
     QFETCH(QVariant, triggerValue);
     loadOn(QStringLiteral("model_") +
-           QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+           dataTagAsName());
     const QVariantList before = vlist(values(result));
     QVERIFY(before.size() > element);
     QCOMPARE(request(result, TarnVArray{QVariant(99.5)}, element), 1);
@@ -114,7 +114,7 @@ void TestCdResultStories::fixedSizeResultsWrittenTooLong()
     QFETCH(bool, kept);
     QFETCH(int, timed);
     const QString name = QStringLiteral("long_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     loadOn(name);
     const QVariantList atStart = vlist(values(result));
     QCOMPARE(atStart.size(), size);
@@ -158,7 +158,7 @@ void TestCdResultStories::keptDataEditedInTheStore()
 {
     QFETCH(QString, edit);
     const QString name = QStringLiteral("edited_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(name);
     const QStringList kept{".Machine.ReelSpeed",
                            ".Machine.ReelNumber",
@@ -238,7 +238,7 @@ void TestCdResultStories::setpointsEditedInTheStore()
     QFETCH(double, setpoint);
     QFETCH(double, stored);
     const QString name = QStringLiteral("setpoints_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
     const QString sets = QStringLiteral(".Actuator.StoredSetpoint.Array");
     loadOn(name);
@@ -522,7 +522,7 @@ void TestCdResultStories::simulationStartLeavesLinkedSettingsToTheirSource()
     QFETCH(QString, name);
     QFETCH(int, type);
     QFETCH(QVariant, held);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString tag = dataTagAsName();
     const QString instance = QStringLiteral("siminit_") + tag;
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
     const QString source = QStringLiteral("simsource_") + tag;

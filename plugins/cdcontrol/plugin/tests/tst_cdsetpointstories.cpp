@@ -71,7 +71,7 @@ void TestCdSetpointStories::setpointsFollowANarrowedRange()
     QFETCH(double, narrowed);
     QFETCH(double, held);
     const QString name = QStringLiteral("narrowed_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
     loadOn(name);
     QCOMPARE(request(QStringLiteral(".Actuator.GlobalMode"), TarnVArray{2}), 1);
@@ -151,7 +151,7 @@ void TestCdSetpointStories::statisticsWrittenFromOutside()
     QFETCH(QString, array);
     QFETCH(TarnVArray, update);
     loadOn(QStringLiteral("statistics_") +
-           QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')));
+           dataTagAsName());
     QCOMPARE(request(array, update), 1);
     const QVariantList before = vlist(values(statistics));
     QVERIFY(before.size() > 4);
@@ -178,7 +178,7 @@ void TestCdSetpointStories::savedSetOverARestart()
 {
     QFETCH(int, zones);
     const QString name = QStringLiteral("saved_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString table = QStringLiteral(".Actuator.StoredSetpoint.Array");
     const QString index = QStringLiteral(".Actuator.StoredSetpoint.Index");
     const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
@@ -264,7 +264,7 @@ void TestCdSetpointStories::mappingOverARestart()
     QFETCH(QString, count);
     QFETCH(int, newCount);
     const QString name = QStringLiteral("mapping_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString mapping = QStringLiteral(".CdControl.Mapping");
     loadOn(name);
     const QVariantList fitted = vlist(values(mapping));
@@ -306,7 +306,7 @@ void TestCdSetpointStories::bumpTestOverACountChange()
     QFETCH(QString, count);
     QFETCH(int, newCount);
     const QString name = QStringLiteral("bumptest_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString mapping = QStringLiteral(".CdControl.Mapping");
     loadOn(name);
     QCOMPARE(request(QStringLiteral(".BumpTest.ZoneLow"), TarnVArray{2}), 1);
@@ -641,7 +641,7 @@ void TestCdSetpointStories::positionsHandedOverByALinkedDriver()
     QFETCH(QString, linked);
     QFETCH(double, position);
     const QString name = QStringLiteral("handedover_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString driverName = name + QStringLiteral("_driver");
     loadOn(name);
     QCOMPARE(request(QStringLiteral(".Actuator.NoRealFeedbacks"), TarnVArray{false}), 1);
@@ -694,7 +694,7 @@ void TestCdSetpointStories::statusHandedOverByALinkedDriver()
     QFETCH(QString, line);
     QFETCH(int, count);
     const QString name = QStringLiteral("statushandedover_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString driverName = name + QStringLiteral("_driver");
     const QString linked = QStringLiteral(".Actuator.ZoneStatusReal");
     const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
@@ -785,7 +785,7 @@ void TestCdSetpointStories::modesHandedOverByALinkedSource()
     QFETCH(int, status);
     QFETCH(bool, allInLocal);
     const QString name = QStringLiteral("modeshandedover_") +
-                         QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+                         dataTagAsName();
     const QString sourceName = name + QStringLiteral("_source");
     loadOn(name);
     unload();

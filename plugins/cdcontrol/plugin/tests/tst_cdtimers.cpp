@@ -1125,7 +1125,7 @@ void TestCdTimers::startWithTheSimulationOn()
     QFETCH(bool, initialised);
     const QString aside =
         QStringLiteral("^^^ CD control simulation stands aside, a real actuator link is alive ^^^");
-    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'));
+    const QString tag = dataTagAsName();
     const QString instance = QStringLiteral("started_") + tag;
     const QString database = harness->tempPath() + QStringLiteral("/%1.cdcontrol.db").arg(instance);
     const QString setpoints = QStringLiteral(".Actuator.Setpoint.Array");
