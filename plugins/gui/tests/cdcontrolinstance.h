@@ -61,6 +61,23 @@ private:
     tarl::test::PlatformHarness& p;
 };
 
+// Types the text over what a field of its window, made the active one, shows, and takes it with
+// Return. False when the window or the field would not take the focus.
+inline bool typeIntoField(QWidget* window, QLineEdit* field, const QString& text)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return false;
+    field->setFocus(Qt::OtherFocusReason);
+    if (!QTest::qWaitFor([field] { return field->hasFocus(); }, 30000))
+        return false;
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    return true;
+}
+
 // Opens the editor of a table cell in its window, made the active one, and types the text into it:
 // Return takes it. The editor, or null when none opened.
 inline QPointer<QLineEdit> typeIntoCell(QWidget* window, QTableWidget* table, int row, int column,

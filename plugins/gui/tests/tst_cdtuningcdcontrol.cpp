@@ -233,14 +233,7 @@ void TestCdTuningCdControl::modelRowsEditedInTwoWindowsWithOutsideWritesThroughA
 
 void TestCdTuningCdControl::typeInto(QLineEdit* e, const QString& text)
 {
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    e->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Return);
+    QVERIFY(windowtest::typeIntoField(w, e, text));
 }
 
 tarl::Publication* TestCdTuningCdControl::publication(const QString& relative)
@@ -1561,14 +1554,7 @@ void TestCdTuningCdControl::optimisationAndAdaptionEditedInTwoWindowsThroughARes
         for (const auto& step : path)
             step.first->setCurrentWidget(step.second);
         QTRY_VERIFY_WITH_TIMEOUT(e->isVisible(), 30000);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        e->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(windowtest::typeIntoField(window, e, text));
     };
     const auto fieldText = [](QWidget* window, const char* field) {
         return window->findChild<QLineEdit*>(QLatin1String(field))->text();
@@ -1703,14 +1689,7 @@ void TestCdTuningCdControl::actuatorAndSimulationEditedInTwoWindowsWithOutsideWr
             if (tabs->widget(i)->isAncestorOf(e))
                 tabs->setCurrentIndex(i);
         QTRY_VERIFY_WITH_TIMEOUT(e->isVisible() && !e->toolTip().startsWith(QLatin1String("***")), 30000);
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        e->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(windowtest::typeIntoField(window, e, text));
     };
     const char* fields[] = {"tarnLineEditActuatorPositionMaximum",    "tarnLineEditActuatorPositionMinimum",
                             "tarnLineEditActuatorPositionDeadband",   "tarnLineEditActuatorStepsForFullRange",
@@ -1989,14 +1968,7 @@ void TestCdTuningCdControl::windowOpenedBeforeItsControl()
         return window->findChild<QLineEdit*>(QString::fromLatin1(name));
     };
     const auto enter = [window](QLineEdit* e, const QString& text) {
-        window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
-        e->setFocus(Qt::OtherFocusReason);
-        QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(windowtest::typeIntoField(window, e, text));
         QTRY_VERIFY_WITH_TIMEOUT(!e->hasFocus(), 30000);
     };
     QLineEdit* length = field("tarnLineEditMachineWebLength");

@@ -3,6 +3,7 @@
 // current model changes, and the settings entered on these pages kept by the control's store
 // through a restart while the window stays open.
 
+#include "cdcontrolinstance.h"
 #include "guiharness.h"
 #include "publication.h"
 
@@ -88,14 +89,7 @@ void TestCdTuningSettingsRestart::enter(QWidget* window, QLineEdit* e, const QSt
 {
     showPage(e);
     QTRY_VERIFY_WITH_TIMEOUT(e->isVisible(), 30000);
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
-    e->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY_WITH_TIMEOUT(e->hasFocus(), 30000);
-    e->selectAll();
-    QTest::keyClick(e, Qt::Key_Backspace);
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Return);
+    QVERIFY(windowtest::typeIntoField(window, e, text));
 }
 
 void TestCdTuningSettingsRestart::currentModelCopiesItsRowIntoTheFields_data()
